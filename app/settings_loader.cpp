@@ -1,0 +1,122 @@
+#include "app/settings_file.h"
+#include "app/settings_values.h"
+#include "platform/file_names.h"
+#include "platform/ini_file.h"
+#include "platform/text_encoding.h"
+
+#include <string>
+
+namespace tolvan::app {
+namespace {
+
+std::string firstChars(std::string_view value, std::size_t n) { return std::string(platform::CutToChars(value, n)); }
+
+void setDigitField(int& field, std::string_view value, int builtIn) { field = DigitValue(value).value_or(builtIn); }
+
+void applyComport(AppState& state, std::string_view value) {
+    state.Settings.Comport = firstChars(value, 4);
+    const std::string_view name = state.Settings.Comport;
+    if (name == "COM1") {
+        state.InterfaceSelection = Interface::Com1;
+    } else if (name == "COM2") {
+        state.InterfaceSelection = Interface::Com2;
+    } else if (name == "COM3") {
+        state.InterfaceSelection = Interface::Com3;
+    } else if (name.substr(0, 3) == "COM") {
+        // A further port: one digit names it. COM0 names no port.
+        const auto digit = DigitValue(name.substr(name.size() >= 4 ? 3 : name.size()));
+        if (digit && *digit > 0) {
+            state.InterfaceSelection = Interface::Comx;
+            state.ComxNumber = *digit;
+        } else {
+            state.ConfigState = kConfigIncomplete;
+        }
+    } else if (name.substr(0, 3) == "USB") {
+        state.InterfaceSelection = Interface::Usb;
+    } else {
+        state.ConfigState = kConfigIncomplete;
+    }
+}
+
+int programModeOf(std::string_view value) {
+    const std::string text = firstChars(value, 16);
+    if (text == "customer") {
+        return kProgramModeCustomer;
+    }
+    if (text == "development") {
+        return kProgramModeDevelopment;
+    }
+    if (text == "production") {
+        return kProgramModeProduction;
+    }
+    if (text == "test") {
+        return kProgramModeTest;
+    }
+    return kProgramModeCustomer;
+}
+
+} // namespace
+
+void LoadSettings(AppState& state) {
+    state.ConfigState = kConfigValid;
+    const auto path = platform::FindNoCase(state.BaseDirectory, kSettingsFile);
+    if (!path) {
+        state.ConfigState = kConfigFileMissing;
+        return;
+    }
+    // An unreadable or oversized file reads like one without keys.
+    const platform::IniFile file = platform::IniFile::Load(*path).file;
+    const SettingsRecord builtIn;
+    SettingsRecord& s = state.Settings;
+
+    static constexpr std::string_view kKeys[] = {"Comport", "Price1",   "Price2",    "Price3",     "Cointype",
+                                                 "Sprache", "Version",  "Simulator", "Monitor",    "BattMode",
+                                                 "Monrestart", "SimplexV", "TokenA", "TokenB", "TokenC"};
+    for (const std::string_view key : kKeys) {
+        const platform::ProfileRead read = file.read(kSettingsSection, key, kAbsentMarker, kProfileBuffer);
+        if (read.count == 0) {
+            continue;
+        }
+        const std::string_view v = read.value;
+        if (v.substr(0, 4) == kAbsentMarker) {
+            state.ConfigState = kConfigIncomplete;
+            continue;
+        }
+        if (key == "Comport") {
+            applyComport(state, v);
+        } else if (key == "Price1") {
+            s.Price1 = firstChars(v, 6);
+        } else if (key == "Price2") {
+            s.Price2 = firstChars(v, 6);
+        } else if (key == "Price3") {
+            s.Price3 = firstChars(v, 6);
+        } else if (key == "Cointype") {
+            s.Cointype = firstChars(v, 16);
+        } else if (key == "Sprache") {
+            s.Language = v.front() == '0' ? 0 : 1;
+        } else if (key == "Version") {
+            state.ProgramMode = programModeOf(v);
+        } else if (key == "Simulator") {
+            setDigitField(s.Simulator, v, builtIn.Simulator);
+        } else if (key == "Monitor") {
+            setDigitField(s.Monitor, v, builtIn.Monitor);
+        } else if (key == "BattMode") {
+            setDigitField(s.BattMode, v, builtIn.BattMode);
+        } else if (key == "Monrestart") {
+            setDigitField(s.Monrestart, v, builtIn.Monrestart);
+        } else if (key == "SimplexV") {
+            setDigitField(s.SimplexV, v, builtIn.SimplexV);
+        } else if (key == "TokenA") {
+            s.TokenA = firstChars(v, 6);
+            s.TokenAValue = DecimalValue(s.TokenA);
+        } else if (key == "TokenB") {
+            s.TokenB = firstChars(v, 6);
+            s.TokenBValue = DecimalValue(s.TokenB);
+        } else if (key == "TokenC") {
+            s.TokenC = firstChars(v, 6);
+            s.TokenCValue = DecimalValue(s.TokenC);
+        }
+    }
+}
+
+} // namespace tolvan::app

@@ -1,0 +1,12 @@
+# Fails when one of FILES includes a Qt header; touches STAMP otherwise.
+foreach(f IN LISTS FILES)
+  if(NOT EXISTS ${f})
+    continue()
+  endif()
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt[A-Za-z]*/)")
+  if(hits)
+    list(GET hits 0 first)
+    message(FATAL_ERROR "${f} is in a Qt-free layer but includes a Qt header: ${first}")
+  endif()
+endforeach()
+file(TOUCH ${STAMP})

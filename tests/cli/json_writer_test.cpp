@@ -1,0 +1,16 @@
+#include "cli/json_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::cli {
+namespace {
+
+TEST(JsonObject, EscapesAndKeepsOrder) {
+    JsonObject o;
+    o.add("b", "a\"b\\c\n\x01\xC3\xA4").add("a", 12).add("d", 0.5).addRaw("e", "[1, 2]");
+    EXPECT_EQ(o.str(), R"({"b": "a\"b\\c\n\u0001ä", "a": 12, "d": 0.5, "e": [1, 2]})");
+    EXPECT_EQ(JsonObject{}.str(), "{}");
+}
+
+} // namespace
+} // namespace tolvan::cli
