@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/app_state.h"
+
 #include <optional>
 #include <string_view>
-
-#include "app/app_state.h"
 
 namespace tolvan::app {
 

@@ -9,9 +9,13 @@
 namespace tolvan::app {
 namespace {
 
-std::string firstChars(std::string_view value, std::size_t n) { return std::string(platform::CutToChars(value, n)); }
+std::string firstChars(std::string_view value, std::size_t n) {
+    return std::string(platform::CutToChars(value, n));
+}
 
-void setDigitField(int& field, std::string_view value, int builtIn) { field = DigitValue(value).value_or(builtIn); }
+void setDigitField(int& field, std::string_view value, int builtIn) {
+    field = DigitValue(value).value_or(builtIn);
+}
 
 void applyComport(AppState& state, std::string_view value) {
     state.Settings.Comport = firstChars(value, 4);
@@ -69,9 +73,9 @@ void LoadSettings(AppState& state) {
     const SettingsRecord builtIn;
     SettingsRecord& s = state.Settings;
 
-    static constexpr std::string_view kKeys[] = {"Comport", "Price1",   "Price2",    "Price3",     "Cointype",
-                                                 "Sprache", "Version",  "Simulator", "Monitor",    "BattMode",
-                                                 "Monrestart", "SimplexV", "TokenA", "TokenB", "TokenC"};
+    static constexpr std::string_view kKeys[] = {"Comport",    "Price1",   "Price2",    "Price3",  "Cointype",
+                                                 "Sprache",    "Version",  "Simulator", "Monitor", "BattMode",
+                                                 "Monrestart", "SimplexV", "TokenA",    "TokenB",  "TokenC"};
     for (const std::string_view key : kKeys) {
         const platform::ProfileRead read = file.read(kSettingsSection, key, kAbsentMarker, kProfileBuffer);
         if (read.count == 0) {

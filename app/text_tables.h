@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/app_state.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "app/app_state.h"
 
 namespace tolvan::app {
 

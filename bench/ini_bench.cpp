@@ -3,7 +3,6 @@
 #include "platform/ini_file.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/app_state.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include "app/app_state.h"
 
 namespace tolvan::cli {
 

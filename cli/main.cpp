@@ -2,15 +2,33 @@
 #include "cli/settings_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App app{"tolvan-cli: the headless face of Tolvan, the service and test tool for the payment "
                  "peripherals of vending machines"};
     app.set_version_flag("--version", std::string("tolvan-cli ") + TOLVAN_VERSION);
     app.require_subcommand(1);
     tolvan::cli::CliContext context;
-    app.add_option("--base-dir", context.baseDir, "Folder holding Textfiles/ (default: working folder or per-user data)");
+    app.add_option("--base-dir", context.baseDir,
+                   "Folder holding Textfiles/ (default: working folder or per-user data)");
     tolvan::cli::AddSettingsCommands(app, context);
     CLI11_PARSE(app, argc, argv);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tolvan-cli: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "tolvan-cli: unexpected failure\n";
+    }
+    return 1;
 }

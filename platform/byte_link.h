@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <cstdint>
 #include <span>
-
-#include "platform/clock.h"
 
 namespace tolvan::platform {
 

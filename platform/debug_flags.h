@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/registry_store.h"
+
+#include <cstdint>
 
 namespace tolvan::platform {
 

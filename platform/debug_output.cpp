@@ -22,7 +22,8 @@ Sink& sink() {
 }
 
 void configureLocked(Sink& s) {
-    const char* value = std::getenv("TOLVAN_DEBUG_OUTPUT"); // NOLINT(concurrency-mt-unsafe): under the sink lock
+    const char* value =
+        std::getenv("TOLVAN_DEBUG_OUTPUT"); // NOLINT(concurrency-mt-unsafe): under the sink lock
     const std::string target = value != nullptr ? value : "";
     s.toStderr = target == "stderr";
     s.fileName = (target.empty() || s.toStderr) ? std::string{} : target;

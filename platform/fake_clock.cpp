@@ -4,7 +4,9 @@ namespace tolvan::platform {
 
 FakeClock::FakeClock(WallTime wallStart) : wallStart_(wallStart) {}
 
-Milliseconds FakeClock::now() const { return Milliseconds{nowMs_.load()}; }
+Milliseconds FakeClock::now() const {
+    return Milliseconds{nowMs_.load()};
+}
 
 void FakeClock::sleep(Milliseconds duration) {
     if (duration.count() > 0) {
@@ -17,8 +19,12 @@ WallTime FakeClock::wallNow() const {
     return wallStart_ + std::chrono::duration_cast<WallTime::duration>(now());
 }
 
-void FakeClock::advance(Milliseconds duration) { nowMs_ += duration.count(); }
+void FakeClock::advance(Milliseconds duration) {
+    nowMs_ += duration.count();
+}
 
-Milliseconds FakeClock::slept() const { return Milliseconds{sleptMs_.load()}; }
+Milliseconds FakeClock::slept() const {
+    return Milliseconds{sleptMs_.load()};
+}
 
 } // namespace tolvan::platform

@@ -64,7 +64,8 @@ WriteStatus WriteFileAtomically(const std::filesystem::path& path, std::string_v
         }
         mode = st.st_mode & 07777;
     }
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path{"."};
+    const std::filesystem::path dir =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path{"."};
     std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {

@@ -19,7 +19,8 @@ struct FileBytes {
 [[nodiscard]] FileBytes ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes);
 
 // At most maxBytes from the start of the file; nullopt when it cannot be opened.
-[[nodiscard]] std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, std::size_t maxBytes);
+[[nodiscard]] std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path,
+                                                        std::size_t maxBytes);
 
 enum class WriteStatus { Ok, ReadOnly, Failed };
 

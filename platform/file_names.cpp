@@ -28,7 +28,9 @@ std::vector<std::string> components(std::string_view relative) {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               auto fold = [](char c) {
+                   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return fold(x) == fold(y);
            });
 }
@@ -43,7 +45,8 @@ std::filesystem::path JoinBackslashPath(const std::filesystem::path& base, std::
     return out;
 }
 
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& base, std::string_view relative) {
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& base,
+                                                std::string_view relative) {
     std::filesystem::path current = base;
     std::error_code ec;
     for (const std::string& part : components(relative)) {

@@ -7,7 +7,8 @@
 namespace tolvan::platform {
 
 // Joins a backslash name such as "Textfiles\Booter.DEF" onto base with the platform separator.
-[[nodiscard]] std::filesystem::path JoinBackslashPath(const std::filesystem::path& base, std::string_view relative);
+[[nodiscard]] std::filesystem::path JoinBackslashPath(const std::filesystem::path& base,
+                                                      std::string_view relative);
 
 // The existing file or folder that matches relative (backslash or slash separated) below base,
 // each component compared without regard to case; an exact match wins.

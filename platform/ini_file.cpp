@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) {
@@ -23,9 +25,8 @@ std::string_view trim(std::string_view s) {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return out;
 }
 
@@ -67,7 +68,8 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
             f.lines_.push_back({text.substr(start), ""});
             break;
         }
-        const std::size_t eolLen = (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1;
+        const std::size_t eolLen =
+            (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1;
         f.lines_.push_back({text.substr(start, brk - start), text.substr(brk, eolLen)});
         start = brk + eolLen;
     }
@@ -105,7 +107,8 @@ void IniFile::reindex() {
         if (keyText.empty()) {
             continue;
         }
-        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
         current->emplace(lower(keyText), Entry{i, std::string(value)});
     }
 }
@@ -132,7 +135,9 @@ bool IniFile::hasKey(std::string_view section, std::string_view key) const {
     return sec != index_.end() && sec->second.count(lower(key)) != 0;
 }
 
-bool IniFile::hasSection(std::string_view section) const { return sectionLines_.count(lower(section)) != 0; }
+bool IniFile::hasSection(std::string_view section) const {
+    return sectionLines_.count(lower(section)) != 0;
+}
 
 std::string IniFile::defaultEol() const {
     for (const Line& l : lines_) {
@@ -180,7 +185,8 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
         if (insertAt == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) {
             lines_.back().eol = eol;
         }
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{std::string(key) + "=" + clean, eol});
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                      Line{std::string(key) + "=" + clean, eol});
         reindex();
         return;
     }
@@ -209,6 +215,8 @@ std::string IniFile::bytes() const {
     return out;
 }
 
-WriteStatus IniFile::save(const std::filesystem::path& path) const { return WriteFileAtomically(path, bytes()); }
+WriteStatus IniFile::save(const std::filesystem::path& path) const {
+    return WriteFileAtomically(path, bytes());
+}
 
 } // namespace tolvan::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_io.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -7,8 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/file_io.h"
 
 namespace tolvan::platform {
 
@@ -34,8 +34,8 @@ public:
 
     // Like GetPrivateProfileString: value (or defaultValue when the key is absent) cut to
     // bufferSize - 1 characters. A present key with an empty value gives count 0.
-    [[nodiscard]] ProfileRead read(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                   std::size_t bufferSize) const;
+    [[nodiscard]] ProfileRead read(std::string_view section, std::string_view key,
+                                   std::string_view defaultValue, std::size_t bufferSize) const;
     [[nodiscard]] bool hasKey(std::string_view section, std::string_view key) const;
     [[nodiscard]] bool hasSection(std::string_view section) const;
 

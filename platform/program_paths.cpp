@@ -30,7 +30,7 @@ std::filesystem::path ProgramFolder() {
 }
 
 std::filesystem::path InstalledDataFolder() {
-    const std::filesystem::path fromEnv = envPath("TOLVAN_DATA_DIR");
+    std::filesystem::path fromEnv = envPath("TOLVAN_DATA_DIR");
     if (!fromEnv.empty()) {
         return fromEnv;
     }
@@ -42,11 +42,11 @@ std::filesystem::path ResolveBaseDirectory(const std::optional<std::filesystem::
         return *override;
     }
     std::error_code ec;
-    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
     if (!ec && FindNoCase(cwd, "Textfiles")) {
         return cwd;
     }
-    const std::filesystem::path user = userDataFolder();
+    std::filesystem::path user = userDataFolder();
     if (!FindNoCase(user, "Textfiles")) {
         const std::filesystem::path defaults = InstalledDataFolder() / "Textfiles";
         if (std::filesystem::is_directory(defaults, ec)) {

@@ -15,6 +15,7 @@ namespace tolvan::platform {
 // The base directory for every relative file of the program. An override wins; otherwise the
 // working directory when it holds Textfiles; otherwise the per-user data folder, filled from the
 // installed defaults on first use.
-[[nodiscard]] std::filesystem::path ResolveBaseDirectory(const std::optional<std::filesystem::path>& override);
+[[nodiscard]] std::filesystem::path
+ResolveBaseDirectory(const std::optional<std::filesystem::path>& override);
 
 } // namespace tolvan::platform

@@ -14,6 +14,8 @@ void RealClock::sleep(Milliseconds duration) {
     }
 }
 
-WallTime RealClock::wallNow() const { return std::chrono::system_clock::now(); }
+WallTime RealClock::wallNow() const {
+    return std::chrono::system_clock::now();
+}
 
 } // namespace tolvan::platform

@@ -66,7 +66,8 @@ bool RegistryStore::keyExists(Hive hive, std::string_view keyPath) const {
     return loaded.file.hasSection(keyPath);
 }
 
-std::optional<RegistryValue> RegistryStore::query(Hive hive, std::string_view keyPath, std::string_view name) const {
+std::optional<RegistryValue> RegistryStore::query(Hive hive, std::string_view keyPath,
+                                                  std::string_view name) const {
     const auto loaded = IniFile::Load(fileOf(hive));
     if (loaded.status != ReadStatus::Ok || !loaded.file.hasKey(keyPath, name)) {
         return std::nullopt;
@@ -74,7 +75,8 @@ std::optional<RegistryValue> RegistryStore::query(Hive hive, std::string_view ke
     return parse(loaded.file.read(keyPath, name, "", kValueBuffer).value);
 }
 
-bool RegistryStore::setRaw(Hive hive, std::string_view keyPath, std::string_view name, const std::string& raw) {
+bool RegistryStore::setRaw(Hive hive, std::string_view keyPath, std::string_view name,
+                           const std::string& raw) {
     const std::filesystem::path& file = fileOf(hive);
     auto loaded = IniFile::Load(file);
     if (loaded.status != ReadStatus::Ok && loaded.status != ReadStatus::Missing) {
@@ -88,11 +90,13 @@ bool RegistryStore::setRaw(Hive hive, std::string_view keyPath, std::string_view
     return loaded.file.save(file) == WriteStatus::Ok;
 }
 
-bool RegistryStore::setString(Hive hive, std::string_view keyPath, std::string_view name, std::string_view value) {
+bool RegistryStore::setString(Hive hive, std::string_view keyPath, std::string_view name,
+                              std::string_view value) {
     return setRaw(hive, keyPath, name, "sz:" + std::string(value));
 }
 
-bool RegistryStore::setDword(Hive hive, std::string_view keyPath, std::string_view name, std::uint32_t value) {
+bool RegistryStore::setDword(Hive hive, std::string_view keyPath, std::string_view name,
+                             std::uint32_t value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "dword:%08x", value);
     return setRaw(hive, keyPath, name, buf);

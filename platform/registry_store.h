@@ -27,7 +27,8 @@ public:
     [[nodiscard]] static RegistryStore FromEnvironment();
 
     [[nodiscard]] bool keyExists(Hive hive, std::string_view keyPath) const;
-    [[nodiscard]] std::optional<RegistryValue> query(Hive hive, std::string_view keyPath, std::string_view name) const;
+    [[nodiscard]] std::optional<RegistryValue> query(Hive hive, std::string_view keyPath,
+                                                     std::string_view name) const;
     bool setString(Hive hive, std::string_view keyPath, std::string_view name, std::string_view value);
     bool setDword(Hive hive, std::string_view keyPath, std::string_view name, std::uint32_t value);
 

@@ -32,7 +32,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+std::uint8_t byteAt(std::string_view s, std::size_t i) {
+    return static_cast<std::uint8_t>(s[i]);
+}
 
 // Length of the valid UTF-8 sequence at i, or 0 when it is not valid.
 std::size_t sequenceLength(std::string_view s, std::size_t i) {

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-
 namespace tolvan::app {
 namespace {
 
-std::filesystem::path resources() { return std::filesystem::path(TOLVAN_TEST_SOURCE_DIR) / "resources"; }
+std::filesystem::path resources() {
+    return std::filesystem::path(TOLVAN_TEST_SOURCE_DIR) / "resources";
+}
 
 TEST(DefaultFiles, SettingsAreCompleteAndValid) {
     AppState state;
@@ -26,8 +27,8 @@ TEST(DefaultFiles, EveryTextNumberIsPresentInBothLanguagesWithinItsLimit) {
         int count;
         std::size_t chars;
     };
-    for (const Table t : {Table{"MainText.DEF", kMainTextCount, kMainTextChars}, Table{"CCTalkText.DEF", 95, 50},
-                          Table{"K7Text.DEF", 95, 50}}) {
+    for (const Table t : {Table{"MainText.DEF", kMainTextCount, kMainTextChars},
+                          Table{"CCTalkText.DEF", 95, 50}, Table{"K7Text.DEF", 95, 50}}) {
         const auto loaded = platform::IniFile::Load(resources() / "Textfiles" / t.file);
         ASSERT_EQ(loaded.status, platform::ReadStatus::Ok) << t.file;
         for (const char* section : {"English", "German"}) {

@@ -9,10 +9,11 @@ namespace {
 using test::SettingsFolder;
 
 TEST(SaveSettings, RoundTripsAFileWithCommentsByteForByte) {
-    const std::string original = "; Tolvan settings\r\n\r\n[Boot]\r\n; the port\r\nComport = COM2\r\nPrice1=1.00\r\n"
-                                 "Price2=1.50\r\nPrice3=2.00\r\nCointype=1515151500000000\r\nSprache=0\r\n"
-                                 "Version=development\r\nSimulator=2\r\nMonitor=\r\nBattMode=1\r\nMonrestart=0\r\n"
-                                 "SimplexV=0\r\nTokenA=0.50\r\nTokenB=1.00\r\nTokenC=2.00\r\n\r\n[Other]\r\nx=y\r\n";
+    const std::string original =
+        "; Tolvan settings\r\n\r\n[Boot]\r\n; the port\r\nComport = COM2\r\nPrice1=1.00\r\n"
+        "Price2=1.50\r\nPrice3=2.00\r\nCointype=1515151500000000\r\nSprache=0\r\n"
+        "Version=development\r\nSimulator=2\r\nMonitor=\r\nBattMode=1\r\nMonrestart=0\r\n"
+        "SimplexV=0\r\nTokenA=0.50\r\nTokenB=1.00\r\nTokenC=2.00\r\n\r\n[Other]\r\nx=y\r\n";
     const SettingsFolder folder(original);
     AppState state = folder.state();
     LoadSettings(state);

@@ -1,10 +1,8 @@
 #include "app/language_switch.h"
 #include "app/text_tables.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace tolvan::app {
@@ -12,8 +10,9 @@ namespace {
 
 TEST(LoadTexts, GapsEmptiesFreiAndLimits) {
     const tolvan::test::TempDir dir;
-    dir.write("Textfiles/K7Text.DEF", "[English]\ntext1=One\ntext2=\ntext3=" + std::string(60, 'k') +
-                                          "\ntext4=Frei ends it\ntext5=Five\n[German]\ntext1=Eins\ntext3=Drei\n");
+    dir.write("Textfiles/K7Text.DEF",
+              "[English]\ntext1=One\ntext2=\ntext3=" + std::string(60, 'k') +
+                  "\ntext4=Frei ends it\ntext5=Five\n[German]\ntext1=Eins\ntext3=Drei\n");
     std::vector<std::string> table(6, "old");
     LoadSequentialTexts(dir.path(), 0, kK7TextFile, table, kDialogTextChars);
     EXPECT_EQ(table, (std::vector<std::string>{"One", "old", std::string(50, 'k'), "old", "old", "old"}));

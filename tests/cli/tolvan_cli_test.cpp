@@ -1,11 +1,10 @@
 // End to end: the real tolvan-cli binary on real settings files.
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -33,22 +32,24 @@ CliRun runCli(const std::string& args) {
 
 TEST(TolvanCli, SettingsShowPrintsTheLoadedRecord) {
     const tolvan::test::TempDir dir;
-    dir.write("Textfiles/Booter.DEF", "[Boot]\r\nComport=COM12\r\nPrice1=1.00\r\nPrice2=1.50\r\nPrice3=2.00\r\n"
-                                      "Cointype=1F15151500000000\r\nSprache=1\r\nVersion=Production\r\nSimulator=1\r\n"
-                                      "Monitor=\r\nBattMode=0\r\nMonrestart=0\r\nSimplexV=0\r\nTokenA=0.5\r\n"
-                                      "TokenB=1\r\nTokenC=2.25\r\n");
+    dir.write("Textfiles/Booter.DEF",
+              "[Boot]\r\nComport=COM12\r\nPrice1=1.00\r\nPrice2=1.50\r\nPrice3=2.00\r\n"
+              "Cointype=1F15151500000000\r\nSprache=1\r\nVersion=Production\r\nSimulator=1\r\n"
+              "Monitor=\r\nBattMode=0\r\nMonrestart=0\r\nSimplexV=0\r\nTokenA=0.5\r\n"
+              "TokenB=1\r\nTokenC=2.25\r\n");
     const tolvan::test::TempDir registry;
     ::setenv("TOLVAN_REGISTRY_USER", (registry.path() / "u.ini").c_str(), 1);
     ::setenv("TOLVAN_REGISTRY_MACHINE", (registry.path() / "m.ini").c_str(), 1);
     const CliRun r = runCli("settings show --base-dir " + dir.path().string());
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, R"({"ConfigState": 0, "ProgramMode": 0, "Comport": "COM1", "Interface": "COM1", )"
-                     R"("ComxNumber": 0, "Price1": "1.00", "Price2": "1.50", "Price3": "2.00", )"
-                     R"("Cointype": "1F15151500000000", "CointypeBytes": [31, 255, 0, 0], "Language": 1, )"
-                     R"("Simulator": 1, "Monitor": 1, "BattMode": 0, "Monrestart": 0, "SimplexV": 0, )"
-                     R"("TokenA": "0.5", "TokenB": "1", "TokenC": "2.25", "TokenAValue": 0.5, "TokenBValue": 1, )"
-                     R"("TokenCValue": 2.25, "DebugFlags": 32768})"
-                     "\n");
+    EXPECT_EQ(r.out,
+              R"({"ConfigState": 0, "ProgramMode": 0, "Comport": "COM1", "Interface": "COM1", )"
+              R"("ComxNumber": 0, "Price1": "1.00", "Price2": "1.50", "Price3": "2.00", )"
+              R"("Cointype": "1F15151500000000", "CointypeBytes": [31, 255, 0, 0], "Language": 1, )"
+              R"("Simulator": 1, "Monitor": 1, "BattMode": 0, "Monrestart": 0, "SimplexV": 0, )"
+              R"("TokenA": "0.5", "TokenB": "1", "TokenC": "2.25", "TokenAValue": 0.5, "TokenBValue": 1, )"
+              R"("TokenCValue": 2.25, "DebugFlags": 32768})"
+              "\n");
 }
 
 TEST(TolvanCli, MissingSettingsAndTexts) {
@@ -57,7 +58,8 @@ TEST(TolvanCli, MissingSettingsAndTexts) {
     ASSERT_EQ(missing.status, 0) << missing.out;
     EXPECT_NE(missing.out.find(R"("ConfigState": 1000)"), std::string::npos) << missing.out;
 
-    dir.write("Textfiles/CCTalkText.DEF", "[English]\ntext1=Coin\ntext2=Credit\n[German]\ntext1=M\xC3\xBCnze\n");
+    dir.write("Textfiles/CCTalkText.DEF",
+              "[English]\ntext1=Coin\ntext2=Credit\n[German]\ntext1=M\xC3\xBCnze\n");
     EXPECT_EQ(runCli("text CCTALK 2 --language 0 --base-dir " + dir.path().string()).out, "Credit\n");
     EXPECT_EQ(runCli("text cctalk 1 --language 1 --base-dir " + dir.path().string()).out, "M\xC3\xBCnze\n");
     EXPECT_NE(runCli("text K7 96 --base-dir " + dir.path().string()).status, 0);

@@ -2,7 +2,6 @@
 #include "platform/real_clock.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace tolvan::platform {

@@ -1,10 +1,8 @@
 #include "platform/debug_output.h"
-
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace tolvan::platform {

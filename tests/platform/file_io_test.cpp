@@ -1,5 +1,4 @@
 #include "platform/file_io.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "platform/file_names.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +7,10 @@ namespace tolvan::platform {
 namespace {
 
 TEST(FileNames, JoinsBackslashNames) {
-    EXPECT_EQ(JoinBackslashPath("/base", "LongTerm\\MDBMon3.bin"), std::filesystem::path("/base/LongTerm/MDBMon3.bin"));
-    EXPECT_EQ(JoinBackslashPath("/base", "\\Textfiles\\\\Booter.DEF"), std::filesystem::path("/base/Textfiles/Booter.DEF"));
+    EXPECT_EQ(JoinBackslashPath("/base", "LongTerm\\MDBMon3.bin"),
+              std::filesystem::path("/base/LongTerm/MDBMon3.bin"));
+    EXPECT_EQ(JoinBackslashPath("/base", "\\Textfiles\\\\Booter.DEF"),
+              std::filesystem::path("/base/Textfiles/Booter.DEF"));
 }
 
 TEST(FileNames, FindsWithoutRegardToCaseAndPrefersExact) {

@@ -1,7 +1,6 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace tolvan::platform {
@@ -41,20 +40,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"firstDuplicateKeyWins", "[Boot]\nA=1\nA=2\n", "Boot", "A", 512, "1", 1},
         ReadCase{"firstDuplicateSectionWins", "[Boot]\nA=1\n[Boot]\nA=2\nB=3\n", "Boot", "B", 512, "Frei", 4},
         ReadCase{"cutToBufferMinusOne", "[Boot]\nA=123456789\n", "Boot", "A", 5, "1234", 4},
-        ReadCase{"cutCountsCharacters", "[Boot]\nA=\xC3\xA4\xC3\xB6\xC3\xBC\n", "Boot", "A", 3, "\xC3\xA4\xC3\xB6", 2},
+        ReadCase{"cutCountsCharacters", "[Boot]\nA=\xC3\xA4\xC3\xB6\xC3\xBC\n", "Boot", "A", 3,
+                 "\xC3\xA4\xC3\xB6", 2},
         ReadCase{"equalsInValue", "[Boot]\nA=x=y\n", "Boot", "A", 512, "x=y", 3},
         ReadCase{"commentLineIsNoKey", "[Boot]\n;A=1\n", "Boot", "A", 512, "Frei", 4},
         ReadCase{"keysBeforeAnySection", "A=1\n[Boot]\n", "Boot", "A", 512, "Frei", 4},
         ReadCase{"bomSkipped", "\xEF\xBB\xBF[Boot]\nA=1\n", "Boot", "A", 512, "1", 1},
         ReadCase{"loneCrEndsLine", "[Boot]\rA=1\rB=2", "Boot", "B", 512, "2", 1},
-        ReadCase{"cp1252Decoded", "[Boot]\nA=Gr\xF6\xDF" "e\n", "Boot", "A", 512, "Gr\xC3\xB6\xC3\x9F" "e", 5}),
+        ReadCase{"cp1252Decoded",
+                 "[Boot]\nA=Gr\xF6\xDF"
+                 "e\n",
+                 "Boot", "A", 512,
+                 "Gr\xC3\xB6\xC3\x9F"
+                 "e",
+                 5}),
     [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
 TEST(IniFile, UpdatesInPlaceAndKeepsEveryOtherByte) {
-    const std::string original = "; settings\r\n[Boot]\r\nComport=COM1\r\n; keep me\r\nPrice1 = 1.00\r\n\r\n[Other]\nx=1";
+    const std::string original =
+        "; settings\r\n[Boot]\r\nComport=COM1\r\n; keep me\r\nPrice1 = 1.00\r\n\r\n[Other]\nx=1";
     IniFile f = IniFile::FromBytes(original);
     f.write("boot", "PRICE1", "2.50");
-    EXPECT_EQ(f.bytes(), "; settings\r\n[Boot]\r\nComport=COM1\r\n; keep me\r\nPrice1=2.50\r\n\r\n[Other]\nx=1");
+    EXPECT_EQ(f.bytes(),
+              "; settings\r\n[Boot]\r\nComport=COM1\r\n; keep me\r\nPrice1=2.50\r\n\r\n[Other]\nx=1");
     f.write("Boot", "Price1", "1.00");
     f.write("Boot", "Comport", "COM1");
     EXPECT_EQ(f.read("Boot", "Price1", "", 512).value, "1.00");

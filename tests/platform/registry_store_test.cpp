@@ -1,6 +1,5 @@
 #include "platform/debug_flags.h"
 #include "platform/registry_store.h"
-
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +34,8 @@ TEST(DebugFlags, TakesTheDwordOfTheFirstHiveThatHasTheKey) {
             dir.write("machine.ini", c.machine);
         }
         const RegistryStore store(dir.path() / "user.ini", dir.path() / "machine.ini");
-        EXPECT_EQ(ReadDebugFlags(store), c.flags) << (c.user ? c.user : "-") << " / " << (c.machine ? c.machine : "-");
+        EXPECT_EQ(ReadDebugFlags(store), c.flags)
+            << (c.user ? c.user : "-") << " / " << (c.machine ? c.machine : "-");
     }
 }
 

@@ -17,7 +17,8 @@ TEST(TextEncoding, Cp1252RoundTripsEveryByte) {
 }
 
 TEST(TextEncoding, RejectsMalformedUtf8) {
-    EXPECT_TRUE(IsValidUtf8("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"));
+    EXPECT_TRUE(IsValidUtf8("Gr\xC3\xBC\xC3\x9F"
+                            "e \xF0\x9F\x98\x80"));
     for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "a\x80"}) {
         EXPECT_FALSE(IsValidUtf8(bad)) << bad;
     }
@@ -25,7 +26,8 @@ TEST(TextEncoding, RejectsMalformedUtf8) {
 }
 
 TEST(TextEncoding, LimitsCountCharacters) {
-    const std::string text = "\xC3\xA4" "bc\xE2\x82\xAC";
+    const std::string text = "\xC3\xA4"
+                             "bc\xE2\x82\xAC";
     EXPECT_EQ(CountChars(text), 4U);
     EXPECT_EQ(CutToChars(text, 1), "\xC3\xA4");
     EXPECT_EQ(CutToChars(text, 4), text);
