@@ -8,5 +8,5 @@ for preset in dev asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
-  [ "$preset" = dev ] && ./scripts/lint.sh
+  if [ "$preset" = dev ]; then ./scripts/lint.sh; fi
 done
