@@ -96,7 +96,8 @@ TEST(IniFile, KeepsEncodingAndBomOnWrite) {
 
 TEST(IniFile, SurvivesGarbage) {
     std::string garbage(200000, 'x');
-    garbage += std::string("\0\0[Boot]\n\0A=\xFF\xFE\n[", 20);
+    constexpr char kTail[] = "\0\0[Boot]\n\0A=\xFF\xFE\n[";
+    garbage += std::string(kTail, sizeof kTail - 1);
     garbage += std::string(100000, '=');
     IniFile f = IniFile::FromBytes(garbage);
     EXPECT_EQ(f.read("Boot", "A", "Frei", 512).value, "Frei");
