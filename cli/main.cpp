@@ -1,4 +1,5 @@
 #include "cli/cli_context.h"
+#include "cli/monitor_commands.h"
 #include "cli/settings_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -16,6 +17,7 @@ int run(int argc, char** argv) {
     app.add_option("--base-dir", context.baseDir,
                    "Folder holding Textfiles/ (default: working folder or per-user data)");
     tolvan::cli::AddSettingsCommands(app, context);
+    tolvan::cli::AddMonitorCommands(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

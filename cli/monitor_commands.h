@@ -1,0 +1,10 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tolvan::cli {
+
+// "monitor decode".
+void AddMonitorCommands(CLI::App& app);
+
+} // namespace tolvan::cli

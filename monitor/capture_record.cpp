@@ -1,0 +1,54 @@
+#include "monitor/capture_record.h"
+
+namespace tolvan::monitor {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string CodeBytes(const std::uint8_t* bytes, std::size_t count) {
+    std::string out;
+    out.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(kHex[bytes[i] >> 4]);
+        out.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+std::string CodeRecord(const CaptureRecord& record) {
+    const std::uint8_t bytes[] = {record.status, record.time, record.data};
+    return CodeBytes(bytes, 3);
+}
+
+std::optional<CaptureRecord> ParseCodedRecord(std::string_view line) {
+    if (line.size() < 6) {
+        return std::nullopt;
+    }
+    std::uint8_t bytes[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int high = hexValue(line[2 * i]);
+        const int low = hexValue(line[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return CaptureRecord{bytes[0], bytes[1], bytes[2]};
+}
+
+} // namespace tolvan::monitor

@@ -1,0 +1,137 @@
+#include "monitor/monitor_file.h"
+
+#include "monitor/capture_record.h"
+
+namespace tolvan::monitor {
+namespace {
+
+constexpr std::string_view kDataMarker = "Data - Coded:";
+constexpr std::size_t kExaminedFrom = 20;
+constexpr std::size_t kExaminedTo = 500;
+
+// The remarks without their first five carriage returns (the file forms' own convention); the
+// remarks held in memory stay as they are.
+std::string storedRemarks(const std::string& remarks) {
+    std::string out;
+    int removed = 0;
+    for (const char c : remarks) {
+        if (c == '\r' && removed < 5) {
+            ++removed;
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// The remarks as the editor holds them: without the separator the file puts after them, the
+// padding of empty remarks read as none, line ends as CR LF. So a load and save cycle keeps them.
+std::string loadedRemarks(std::string_view stored) {
+    if (stored.size() >= 2 &&
+        (stored.substr(stored.size() - 2) == "\r\n" || stored.substr(stored.size() - 2) == "nn")) {
+        stored.remove_suffix(2);
+    }
+    if (stored == "\r\n\r\n\r\n\r\n\r\n" || stored == "nnnnnnnnnn") {
+        return {};
+    }
+    std::string out;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\n' && (i == 0 || stored[i - 1] != '\r')) {
+            out += "\r\n";
+        } else {
+            out.push_back(stored[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string MonitorFileBytes(MonitorVariant variant, const MonitorRecording& recording) {
+    std::string out(FileHeader(variant));
+    out += "\r\n";
+    out += recording.remarks.empty() ? std::string("\r\n\r\n\r\n\r\n\r\n")
+                                     : withCrLf(storedRemarks(recording.remarks));
+    out += "\r\n";
+    out += recording.dateLine;
+    out += "\r\n";
+    out += kDataMarker;
+    out += "\r\n";
+    out.reserve(out.size() + recording.coded.size() * 8);
+    for (const std::string& line : recording.coded) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string LongTermFileBytes(MonitorVariant variant, const MonitorRecording& recording) {
+    std::string out(FileHeader(variant));
+    out += "nn";
+    out += recording.remarks.empty() ? std::string("nnnnnnnnnn") : storedRemarks(recording.remarks);
+    out += "nn";
+    out += recording.dateLine;
+    out += "n";
+    out += kDataMarker;
+    out += "nn";
+    out.reserve(out.size() + recording.coded.size() * 8);
+    for (const std::string& line : recording.coded) {
+        out += line;
+        out += "nn";
+    }
+    return out;
+}
+
+LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes) {
+    LoadedRecording loaded;
+    if (bytes.size() < 17 || bytes.substr(0, 17) != FileHeader(variant).substr(0, 17)) {
+        loaded.result = LoadResult::WrongHeader;
+        return loaded;
+    }
+    const std::string_view examined = bytes.size() > kExaminedFrom
+                                          ? bytes.substr(kExaminedFrom, kExaminedTo - kExaminedFrom)
+                                          : std::string_view{};
+    const std::size_t data = examined.find(kDataMarker);
+    if (data == std::string_view::npos) {
+        loaded.result = LoadResult::NoData;
+        return loaded;
+    }
+    const std::size_t date = examined.substr(0, data).find("Date :");
+    loaded.recording.remarks =
+        loadedRemarks(examined.substr(0, date == std::string_view::npos ? data : date));
+    if (date != std::string_view::npos) {
+        std::string_view line = examined.substr(date, data - date);
+        if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
+            line.remove_suffix(2);
+        } else if (!line.empty() && line.back() == 'n') {
+            line.remove_suffix(1);
+        }
+        loaded.recording.dateLine = std::string(line);
+    }
+    // Two separator bytes follow the marker in both forms; a trailing incomplete group is ignored.
+    const std::size_t start = kExaminedFrom + data + kDataMarker.size() + 2;
+    for (std::size_t at = start; at + 8 <= bytes.size(); at += 8) {
+        const std::string_view group = bytes.substr(at, 6);
+        if (ParseCodedRecord(group)) {
+            loaded.recording.coded.emplace_back(group);
+        } else {
+            ++loaded.damagedLines;
+        }
+    }
+    loaded.result = LoadResult::Ok;
+    return loaded;
+}
+
+} // namespace tolvan::monitor

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "monitor/capture_record.h"
+#include "monitor/monitor_times.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tolvan::monitor {
+
+enum class Column : std::uint8_t { Master, Slave };
+enum class ResponseKind : std::uint8_t { Empty, Blank, Record, TimeError, CheckError };
+
+// A byte of a row line: the value, and bit 8 for the ninth-bit star.
+using LineByte = std::uint16_t;
+inline constexpr LineByte kStar = 0x100;
+
+struct RowTimes {
+    ResponseKind response = ResponseKind::Empty;
+    CaptureRecord record; // the record whose gap is shown, for ResponseKind::Record
+    std::optional<MicroSeconds> absolute;
+};
+
+// The display rows of a recording, held compactly (bytes and times, not texts) so a day of
+// traffic fits in memory; the five column texts are formatted when asked for.
+class MonitorRows {
+public:
+    void append(Column column, std::span<const LineByte> line, const RowTimes& times);
+    void clear();
+
+    [[nodiscard]] std::size_t size() const { return rows_.size(); }
+    [[nodiscard]] std::string masterText(std::size_t row) const;
+    [[nodiscard]] std::string slaveText(std::size_t row) const;
+    [[nodiscard]] std::string responseText(std::size_t row) const;
+    [[nodiscard]] std::string absoluteText(std::size_t row) const;
+    [[nodiscard]] Column column(std::size_t row) const { return rows_[row].column; }
+
+private:
+    struct Row {
+        std::uint32_t firstByte = 0;
+        std::uint32_t byteCount = 0;
+        Column column = Column::Master;
+        ResponseKind response = ResponseKind::Empty;
+        std::uint8_t responseStatus = 0;
+        std::uint8_t responseTime = 0;
+        bool hasAbsolute = false;
+        MicroSeconds absolute = 0;
+    };
+    [[nodiscard]] std::string lineText(const Row& row) const;
+
+    std::vector<Row> rows_;
+    std::vector<LineByte> bytes_;
+};
+
+// The line as shown: each byte as two lowercase hex digits, "*" after a ninth-bit byte, a blank.
+[[nodiscard]] std::string LineText(std::span<const LineByte> line);
+
+} // namespace tolvan::monitor
