@@ -66,7 +66,10 @@ WriteStatus WriteFileAtomically(const std::filesystem::path& path, std::string_v
     }
     const std::filesystem::path dir =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path{"."};
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = path.filename().string();
+    name.insert(name.begin(), '.');
+    name.append(".XXXXXX");
+    std::string tmpl = (dir / name).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         return errno == EACCES || errno == EROFS ? WriteStatus::ReadOnly : WriteStatus::Failed;

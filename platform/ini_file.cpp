@@ -199,7 +199,10 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
             lines_.push_back({"", eol});
         }
     }
-    lines_.push_back({"[" + std::string(section) + "]", eol});
+    std::string header(section);
+    header.insert(header.begin(), '[');
+    header.push_back(']');
+    lines_.push_back({header, eol});
     lines_.push_back({std::string(key) + "=" + clean, eol});
     reindex();
 }
