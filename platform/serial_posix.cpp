@@ -48,15 +48,14 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& devicePath, int 
     if (fd < 0) {
         return nullptr;
     }
-    // No sharing: a second program on the same adapter would steal its answers.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
     auto port = std::make_unique<SerialPort>(fd, clock);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         error = SerialOpenError::CannotReadState;
+        return nullptr;
+    }
+    // No sharing: a second program on the same adapter would steal its answers.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
         return nullptr;
     }
     ::cfmakeraw(&tio);
