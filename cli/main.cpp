@@ -1,5 +1,8 @@
 #include "cli/cli_context.h"
+#include "cli/link_session.h"
+#include "cli/mdb_commands.h"
 #include "cli/settings_commands.h"
+#include "cli/tester_commands.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,8 +12,12 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("tolvan-cli ") + TOLVAN_VERSION);
     app.require_subcommand(1);
     tolvan::cli::CliContext context;
-    app.add_option("--base-dir", context.baseDir, "Folder holding Textfiles/ (default: working folder or per-user data)");
+    app.add_option("--base-dir", context.baseDir,
+                   "Folder holding Textfiles/ (default: working folder or per-user data)");
+    tolvan::cli::AddLinkOptions(app, context);
     tolvan::cli::AddSettingsCommands(app, context);
+    tolvan::cli::AddTesterCommands(app, context);
+    tolvan::cli::AddMdbCommands(app, context);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -54,10 +54,12 @@ struct TextOptions {
 } // namespace
 
 void AddSettingsCommands(CLI::App& app, CliContext& context) {
-    CLI::App* settings = app.add_subcommand("settings", "The settings file Textfiles/Booter.DEF")->fallthrough();
+    CLI::App* settings =
+        app.add_subcommand("settings", "The settings file Textfiles/Booter.DEF")->fallthrough();
     settings->require_subcommand(1);
     auto legacy = std::make_shared<bool>(false);
-    CLI::App* show = settings->add_subcommand("show", "Print the loaded settings as one JSON object")->fallthrough();
+    CLI::App* show =
+        settings->add_subcommand("show", "Print the loaded settings as one JSON object")->fallthrough();
     show->add_flag("--legacy", *legacy, "Read the legacy record Boot.def instead");
     show->callback([&context, legacy] {
         app::AppState state;
@@ -92,8 +94,9 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
             throw CLI::ValidationError("number", "must be 1.." + std::to_string(size) + " for " + table);
         }
         std::vector<std::string> entries(static_cast<std::size_t>(size));
-        const std::string_view file = main ? app::kMainTextFile : table == "K7" ? app::kK7TextFile
-                                                                                : app::kCcTalkTextFile;
+        const std::string_view file = main            ? app::kMainTextFile
+                                      : table == "K7" ? app::kK7TextFile
+                                                      : app::kCcTalkTextFile;
         app::LoadSequentialTexts(state.BaseDirectory, language, file, entries,
                                  main ? app::kMainTextChars : app::kDialogTextChars);
         std::cout << entries[static_cast<std::size_t>(options->number - 1)] << '\n';
