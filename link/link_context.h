@@ -52,7 +52,7 @@ using BackendFactory =
 
 // Everything the link layer keeps between calls. The program owns one; tests make their own.
 struct LinkContext {
-    platform::Clock* clock = nullptr;
+    platform::Clock* clock = nullptr; // set before the first call: every wait is measured on it
     LinkState link;
     TesterState tester;
     HidBinding hid;
