@@ -42,6 +42,10 @@ bool HidSubsystemReady() {
     return hid_init() == 0;
 }
 
+void HidSubsystemRelease() {
+    hid_exit();
+}
+
 std::unique_ptr<HidDevice> OpenTester(const char* product) {
     if (product == nullptr) {
         return nullptr;

@@ -12,5 +12,7 @@ namespace tolvan::hidlib {
 
 // False when the HID subsystem cannot be used at all.
 [[nodiscard]] bool HidSubsystemReady();
+// Gives back what the HID subsystem holds; the library calls it when it is unloaded.
+void HidSubsystemRelease();
 
 } // namespace tolvan::hidlib

@@ -37,6 +37,15 @@ struct Library {
     std::int32_t handle = kInvalidHandle;
     std::int32_t lastHandle = 0;
     ReportChannel channel{debugText};
+
+    Library() = default;
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    // Runs when the program unloads the library or ends.
+    ~Library() {
+        device.reset();
+        HidSubsystemRelease();
+    }
 };
 
 Library& library() {
