@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvan::cli {
 
 // Options every command shares, and the shell state built from them.
 struct CliContext {
     std::string baseDir;
+    bool trace = false;                // --trace: the adapter trace to stderr
+    bool json = false;                 // --json: one JSON object instead of text
+    std::vector<std::string> portMaps; // --port-map COMn=PATH
     [[nodiscard]] std::filesystem::path baseDirectory() const;
     // The shell state with the settings file loaded.
     [[nodiscard]] app::AppState loadedState() const;

@@ -1,6 +1,9 @@
 #include "cli/cli_context.h"
+#include "cli/link_session.h"
+#include "cli/mdb_commands.h"
 #include "cli/monitor_commands.h"
 #include "cli/settings_commands.h"
+#include "cli/tester_commands.h"
 
 #include <CLI/CLI.hpp>
 #include <exception>
@@ -16,7 +19,10 @@ int run(int argc, char** argv) {
     tolvan::cli::CliContext context;
     app.add_option("--base-dir", context.baseDir,
                    "Folder holding Textfiles/ (default: working folder or per-user data)");
+    tolvan::cli::AddLinkOptions(app, context);
     tolvan::cli::AddSettingsCommands(app, context);
+    tolvan::cli::AddTesterCommands(app, context);
+    tolvan::cli::AddMdbCommands(app, context);
     tolvan::cli::AddMonitorCommands(app);
     CLI11_PARSE(app, argc, argv);
     return 0;

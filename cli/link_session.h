@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cli/cli_context.h"
+#include "mdb/bus.h"
+#include "platform/real_clock.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tolvan::cli {
+
+// The bus of one command: real time, the port map of the settings file and the command line, the
+// trace switch. Closes the port when it goes.
+struct LinkSession {
+    platform::RealClock clock;
+    mdb::Bus bus;
+    std::string port; // what was opened: a port name or a device path
+    int openResult = -1;
+
+    LinkSession() { bus.clock = &clock; }
+    ~LinkSession();
+    LinkSession(const LinkSession&) = delete;
+    LinkSession& operator=(const LinkSession&) = delete;
+};
+
+// Opens port (a port name, a device path, or empty for the settings' port) at 38400 baud.
+// Returns the open result; error gets a message for a bad --port-map.
+int OpenLinkSession(const CliContext& context, const std::string& port, LinkSession& session,
+                    std::string& error);
+
+// The options every command shares: --trace, --json, --port-map.
+void AddLinkOptions(CLI::App& app, CliContext& context);
+
+// "020305" for the JSON, "02 03 05" for text.
+[[nodiscard]] std::string HexAnswer(std::span<const std::uint8_t> bytes);
+
+} // namespace tolvan::cli

@@ -1,0 +1,122 @@
+#include "cli/mdb_commands.h"
+
+#include "cli/json_writer.h"
+#include "cli/link_session.h"
+#include "link/tester_checks.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+#include "mdb/mdb_transaction.h"
+
+#include <array>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvan::cli {
+namespace {
+
+struct SendOptions {
+    std::string port;
+    std::vector<std::string> hex;
+};
+
+// "0B", "3300" or "33 00" pieces to bytes; nullopt on anything else.
+std::optional<std::vector<std::uint8_t>> parseHex(const std::vector<std::string>& pieces) {
+    std::string digits;
+    for (const std::string& piece : pieces) {
+        for (const char c : piece) {
+            if (c != ' ') {
+                digits += c;
+            }
+        }
+    }
+    if (digits.empty() || digits.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        unsigned value = 0;
+        for (const char c : digits.substr(i, 2)) {
+            const auto h = static_cast<unsigned char>(c);
+            const int digit = std::isdigit(h) != 0    ? c - '0'
+                              : std::isxdigit(h) != 0 ? (std::toupper(h) - 'A' + 10)
+                                                      : -1;
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+int runSend(const CliContext& context, const SendOptions& options) {
+    const auto message = parseHex(options.hex);
+    if (!message || message->size() > mdb::kMdbMaxMessage) {
+        std::cerr << "mdb send wants 1 to 38 bytes in hexadecimal, e.g. 0B or 33 00\n";
+        return 2;
+    }
+    LinkSession session;
+    std::string error;
+    const int open = OpenLinkSession(context, options.port, session, error);
+    if (!error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    int check = open;
+    int result = 0;
+    int attempts = 0;
+    std::array<std::uint8_t, 75> answer{};
+    if (open == 0) {
+        // The session start of the MDB tools: check, session start, version, then pairs.
+        link::TesterState& tester = session.bus.tester;
+        tester.TesterReadMode = 0;
+        check = link::TesterCheck(session.bus);
+        if (check == 0) {
+            std::array<std::uint8_t, 1> dot{};
+            link::TesterTransfer(session.bus, link::frames::SessionStart(), dot);
+            link::TesterReadVersion(session.bus);
+            tester.TesterReadMode = 1;
+            result = mdb::MdbTransaction(session.bus, *message, answer, attempts);
+            tester.TesterReadMode = 0;
+            link::TesterTransfer(session.bus, link::frames::SessionEnd(), dot);
+        }
+    }
+    const std::span<const std::uint8_t> got{answer.data(), static_cast<std::size_t>(result)};
+    if (context.json) {
+        JsonObject o;
+        o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
+        o.add("Message", HexAnswer(*message)).add("Result", result).add("HexAnswer", HexAnswer(got));
+        o.add("Attempts", attempts);
+        std::cout << o.str() << '\n';
+    } else if (open != 0) {
+        std::cout << "Port " << session.port << " cannot be opened (" << open << ")\n";
+    } else if (check != 0) {
+        std::cout << "No Tester answers on " << session.port << " (" << check << ")\n";
+    } else if (result == 0) {
+        std::cout << "No valid answer after " << attempts << " attempts\n";
+    } else {
+        std::cout << "Answer " << HexAnswer(got) << " (result " << result << ", " << attempts
+                  << (attempts == 1 ? " attempt)\n" : " attempts)\n");
+    }
+    return result > 0 ? 0 : 1;
+}
+
+} // namespace
+
+void AddMdbCommands(CLI::App& app, CliContext& context) {
+    CLI::App* mdbCommand = app.add_subcommand("mdb", "MDB through the Tester")->fallthrough();
+    mdbCommand->require_subcommand(1);
+    auto options = std::make_shared<SendOptions>();
+    CLI::App* send =
+        mdbCommand->add_subcommand("send", "One MDB transaction: address and data bytes in hexadecimal")
+            ->fallthrough();
+    send->add_option("--port", options->port,
+                     "COM1..COM9, USB1 or a device path (default: the settings' port)");
+    send->add_option("bytes", options->hex, "Address and data, e.g. 0B or 33 00")->required();
+    send->callback([&context, options] { std::exit(runSend(context, *options)); });
+}
+
+} // namespace tolvan::cli

@@ -1,0 +1,60 @@
+#include "cli/tester_commands.h"
+
+#include "cli/json_writer.h"
+#include "cli/link_session.h"
+#include "link/tester_checks.h"
+
+#include <iostream>
+#include <memory>
+
+namespace tolvan::cli {
+namespace {
+
+int runCheck(const CliContext& context, const std::string& port) {
+    LinkSession session;
+    std::string error;
+    const int open = OpenLinkSession(context, port, session, error);
+    if (!error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    link::TesterState& tester = session.bus.tester;
+    int check = open;
+    bool version = false;
+    if (open == 0) {
+        tester.TesterReadMode = 0;
+        check = link::TesterCheck(session.bus);
+        version = check == 0 && link::TesterReadVersion(session.bus);
+    }
+    const std::string versionText =
+        version ? std::to_string(tester.versionMajor) + "." + std::to_string(tester.versionMinor) : "";
+    if (context.json) {
+        JsonObject o;
+        o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
+        o.add("TesterVersion", versionText).add("TesterAcksMdb", tester.TesterAcksMdb);
+        std::cout << o.str() << '\n';
+    } else if (open != 0) {
+        std::cout << "Port " << session.port << " cannot be opened (" << open << ")\n";
+    } else if (check != 0) {
+        std::cout << "No Tester answers on " << session.port << " (" << check << ")\n";
+    } else {
+        std::cout << "Tester present on " << session.port << ", firmware "
+                  << (version ? versionText : std::string{"unknown"})
+                  << (tester.TesterAcksMdb != 0 ? ", acknowledges MDB answers itself" : "") << '\n';
+    }
+    return check == 0 ? 0 : 1;
+}
+
+} // namespace
+
+void AddTesterCommands(CLI::App& app, CliContext& context) {
+    CLI::App* tester = app.add_subcommand("tester", "The Tester adapter")->fallthrough();
+    tester->require_subcommand(1);
+    auto port = std::make_shared<std::string>();
+    CLI::App* check =
+        tester->add_subcommand("check", "Presence check (85 0A) and firmware version (90 01)")->fallthrough();
+    check->add_option("--port", *port, "COM1..COM9, USB1 or a device path (default: the settings' port)");
+    check->callback([&context, port] { std::exit(runCheck(context, *port)); });
+}
+
+} // namespace tolvan::cli

@@ -1,0 +1,43 @@
+#include "link/trace_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace tolvan::link {
+namespace {
+
+constexpr std::size_t kReadTraceBytes = 40;
+constexpr std::size_t kWriteTraceBytes = 30;
+
+void appendHex(std::string& line, std::span<const std::uint8_t> bytes, std::size_t limit) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const std::uint8_t b : bytes.first(std::min(bytes.size(), limit))) {
+        line += ' ';
+        line += kDigits[b >> 4U];
+        line += kDigits[b & 0x0FU];
+    }
+    line += '\n';
+}
+
+std::string twoDigits(std::size_t n) {
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(), "%02zu", n);
+    return text.data();
+}
+
+} // namespace
+
+std::string ReadTraceLine(std::size_t count, std::span<const std::uint8_t> received) {
+    std::string line = "read(" + twoDigits(count) + "/" + twoDigits(received.size()) + "):    ";
+    appendHex(line, received, kReadTraceBytes);
+    return line;
+}
+
+std::string WriteTraceLine(std::span<const std::uint8_t> bytes) {
+    std::string line = "write(" + twoDigits(bytes.size()) + "):";
+    appendHex(line, bytes, kWriteTraceBytes);
+    return line;
+}
+
+} // namespace tolvan::link

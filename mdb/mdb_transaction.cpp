@@ -1,0 +1,68 @@
+#include "mdb/mdb_transaction.h"
+
+#include "link/pair_collector.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+
+#include <array>
+
+namespace tolvan::mdb {
+namespace {
+
+constexpr platform::Milliseconds kRetryPause{100};
+
+} // namespace
+
+std::size_t DecodeMdbPairs(std::span<const std::uint8_t> pairs, std::span<std::uint8_t> answer) {
+    std::size_t stored = 0;
+    for (std::size_t i = 0; i + 1 < pairs.size() && stored < answer.size(); i += 2) {
+        const std::uint8_t flag = pairs[i];
+        if (flag > 1) {
+            break;
+        }
+        answer[stored++] = pairs[i + 1];
+        if (flag == 1) {
+            break;
+        }
+    }
+    return stored;
+}
+
+int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message,
+            std::span<std::uint8_t> answer) {
+    const link::TesterFrame frame = link::frames::MdbMessage(message);
+    if (frame.empty()) {
+        return 0;
+    }
+    std::array<std::uint8_t, link::PairCollector::kCapacity> pairs{};
+    const int n = link::TesterTransfer(context, frame, pairs);
+    if (n <= 0) {
+        return 0;
+    }
+    return static_cast<int>(DecodeMdbPairs(std::span{pairs}.first(static_cast<std::size_t>(n)), answer));
+}
+
+int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
+                   std::span<std::uint8_t> answer, int& attempts) {
+    attempts = 0;
+    int result = 0;
+    while (result == 0 && attempts < kMdbAttempts) {
+        result = MdbSend(context, message, answer);
+        if (result >= 2 && !link::MdbChecksumMatches(answer.first(static_cast<std::size_t>(result)))) {
+            result = 0;
+        }
+        ++attempts;
+        if (result == 0) {
+            context.clock->sleep(kRetryPause);
+        }
+    }
+    return result;
+}
+
+int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
+                   std::span<std::uint8_t> answer) {
+    int attempts = 0;
+    return MdbTransaction(context, message, answer, attempts);
+}
+
+} // namespace tolvan::mdb

@@ -1,0 +1,186 @@
+// Tester framing: pair collection, the acknowledge rule, the presence and version checks.
+#include "link/tester_checks.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+#include "tests/link/link_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::link {
+namespace {
+
+using test::LinkFixture;
+
+const Bytes kPoll{0x02, 0x88, 0x0B};
+const Bytes kAck{0x02, 0x86, 0x00};
+
+struct TransferFixture : LinkFixture, ::testing::Test {
+    std::array<std::uint8_t, 80> answer{};
+    int transfer(std::size_t wanted = 80) {
+        return TesterTransfer(context, kPoll, std::span{answer}.first(wanted));
+    }
+    [[nodiscard]] Bytes got(int n) const { return {answer.begin(), answer.begin() + n}; }
+};
+
+TEST_F(TransferFixture, ALoneAckIsOnePairAndIsNotAcknowledged) {
+    wire->expect(kPoll, {ScriptedLink::Data({0x01, 0x00})});
+    EXPECT_EQ(transfer(), 2);
+    EXPECT_EQ(got(2), (Bytes{0x01, 0x00}));
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll}));
+}
+
+TEST_F(TransferFixture, ASoundAnswerIsAcknowledgedOnceUnlessTheTesterDoesIt) {
+    const Bytes pairs{0x00, 0x02, 0x00, 0x03, 0x01, 0x05};
+    wire->expect(kPoll, {ScriptedLink::Data(pairs)});
+    EXPECT_EQ(transfer(), 6);
+    EXPECT_EQ(got(6), pairs);
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll, kAck}));
+
+    context.tester.TesterAcksMdb = 1;
+    wire->expect(kPoll, {ScriptedLink::Data(pairs)});
+    EXPECT_EQ(transfer(), 6);
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll, kAck, kPoll}));
+}
+
+TEST_F(TransferFixture, ADamagedAnswerIsNeverAcknowledged) {
+    // Wrong checksum; a mode bit inside the answer; a flag that is neither 0 nor 1.
+    for (const Bytes& pairs : {Bytes{0x00, 0x02, 0x00, 0x03, 0x01, 0x06}, Bytes{0x01, 0x02, 0x00, 0x03},
+                               Bytes{0x00, 0x02, 0x07, 0x03, 0x01, 0x05}}) {
+        LinkFixture f;
+        f.wire->expect(kPoll, {ScriptedLink::Data(pairs)});
+        std::array<std::uint8_t, 80> buffer{};
+        TesterTransfer(f.context, kPoll, buffer);
+        EXPECT_EQ(f.wire->writes(), (std::vector<Bytes>{kPoll})) << HexBytes(pairs);
+    }
+}
+
+TEST_F(TransferFixture, AnEndlessStreamOfDataPairsStopsAfter38Pairs) {
+    Bytes endless;
+    for (int i = 0; i < 100; ++i) {
+        endless.insert(endless.end(), {0x00, 0x55});
+    }
+    wire->expect(kPoll, {ScriptedLink::Data(endless)});
+    EXPECT_EQ(transfer(), 76);
+    EXPECT_EQ(wire->writes().size(), 1U);
+    EXPECT_EQ(clock.now().count(), 0) << "no read waited: the 39th pair was never asked for";
+}
+
+TEST_F(TransferFixture, NeverCopiesMoreThanTheCallerWants) {
+    wire->expect(kPoll, {ScriptedLink::Data({0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05, 0x00,
+                                             0x06, 0x01, 0x15})});
+    answer.fill(0xEE);
+    EXPECT_EQ(transfer(10), 10);
+    EXPECT_EQ(answer[10], 0xEE);
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll, kAck}));
+}
+
+TEST_F(TransferFixture, APairCutByTheLineIsCompletedOrDropped) {
+    wire->expect(kPoll, {ScriptedLink::Data({0x00}), ScriptedLink::Gap(), ScriptedLink::Data({0x07, 0x01}),
+                         ScriptedLink::Gap(), ScriptedLink::Data({0x07})});
+    EXPECT_EQ(transfer(), 4);
+    EXPECT_EQ(got(4), (Bytes{0x00, 0x07, 0x01, 0x07}));
+
+    wire->expect(kPoll, {ScriptedLink::Data({0x00, 0x07, 0x00}), ScriptedLink::Silence()});
+    EXPECT_EQ(transfer(), 2) << "the half pair is not stored";
+}
+
+TEST_F(TransferFixture, AReadErrorDeliversThePairsSoFar) {
+    wire->expect(kPoll,
+                 {ScriptedLink::Data({0x00, 0x02, 0x00, 0x03}), ScriptedLink::Gap(), ScriptedLink::Fail()});
+    EXPECT_EQ(transfer(), 4);
+    EXPECT_EQ(wire->writes().size(), 1U);
+}
+
+TEST_F(TransferFixture, RawModeAndWriteOnly) {
+    context.tester.TesterReadMode = 0;
+    wire->expect(kPoll, {ScriptedLink::Data({'.', 'X', '.'})});
+    EXPECT_EQ(transfer(2), 2);
+    EXPECT_EQ(transfer(0), 0);
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll, kPoll}));
+    EXPECT_EQ(clock.now().count(), 0) << "wanted 0 reads nothing";
+}
+
+TEST(TesterChecks, PresenceAnswers) {
+    const Bytes check{0x02, 0x85, 0x0A};
+    struct Case {
+        Bytes answer;
+        int check;
+        int raw;
+    };
+    for (const Case& c : {Case{{'.'}, 0, 0}, Case{{'X'}, 0, 0}, Case{{'.', '.'}, 2001, 0},
+                          Case{{'?'}, 2001, 5000}, Case{{}, 2001, 5000}}) {
+        LinkFixture f;
+        f.context.tester.TesterReadMode = 0;
+        f.wire->expect(check, {ScriptedLink::Data(c.answer)});
+        EXPECT_EQ(TesterCheck(f.context), c.check) << HexBytes(c.answer);
+        f.wire->expect(check, {ScriptedLink::Data(c.answer)});
+        EXPECT_EQ(TesterCheckAlive(f.context), c.check == 0 ? 0 : 5000);
+        f.wire->expect(check, {ScriptedLink::Data(c.answer)});
+        EXPECT_EQ(TesterCheckRaw(f.context), c.raw) << HexBytes(c.answer);
+        EXPECT_EQ(f.context.tester.TesterReadMode, 1);
+        EXPECT_TRUE(f.wire->mismatches().empty());
+    }
+    LinkFixture closed;
+    closed.context.link.connection.reset();
+    EXPECT_EQ(TesterCheck(closed.context), 2001);
+}
+
+TEST(TesterChecks, VersionAbove26MeansTheTesterAcknowledges) {
+    const Bytes query{0x02, 0x90, 0x01};
+    struct Case {
+        Bytes answer;
+        bool ok;
+        int acks;
+    };
+    for (const Case& c :
+         {Case{{0x02, 0x07}, true, 1}, Case{{0x02, 0x06}, true, 0}, Case{{0x03, 0x00}, true, 1},
+          Case{{0x02}, false, 0}, Case{{0x02, 0x07, 0x00}, false, 0}}) {
+        LinkFixture f;
+        f.context.tester.TesterReadMode = 0;
+        f.context.tester.TesterAcksMdb = 1;
+        f.wire->expect(query, {ScriptedLink::Data(c.answer)});
+        EXPECT_EQ(TesterReadVersion(f.context), c.ok) << HexBytes(c.answer);
+        EXPECT_EQ(f.context.tester.TesterAcksMdb, c.acks) << HexBytes(c.answer);
+    }
+}
+
+TEST(TesterFrames, TheCatalogue) {
+    const std::array<std::uint8_t, 3> mdb{0x08, 0x01, 0x02};
+    const std::array<std::uint8_t, 39> tooLong{};
+    const std::array<std::uint8_t, 5> cctalk{0x02, 0x00, 0x01, 0xFE, 0xFF};
+    const std::vector<std::pair<TesterFrame, Bytes>> cases{
+        {frames::MonitorEnd(), {0x01, 0x80}},
+        {frames::BdvByte(0x20), {0x02, 0x81, 0x20}},
+        {frames::PresenceCheck(), {0x02, 0x85, 0x0A}},
+        {frames::BdvStart(), {0x05, 0x85, 0x44, 0x04, 0x40, 0xC0}},
+        {frames::MdbAcknowledge(), {0x02, 0x86, 0x00}},
+        {frames::MdbMessage(mdb), {0x04, 0x88, 0x08, 0x01, 0x02}},
+        {frames::MdbMessage(tooLong), {}},
+        {frames::CcTalkMessage(cctalk), {0x06, 0x8D, 0x02, 0x00, 0x01, 0xFE, 0xFF}},
+        {frames::MonitorStartSerialLow(), {0x01, 0x8E}},
+        {frames::WakeUp(), {0x01, 0x8F}},
+        {frames::AboutNotice(), {0x01, 0x90}},
+        {frames::TypeQuery(), {0x02, 0x90, 0x00}},
+        {frames::VersionQuery(), {0x02, 0x90, 0x01}},
+        {frames::MonitorOff(), {0x01, 0x91}},
+        {frames::MonitorDialogOpen(), {0x02, 0x91, 0x00}},
+        {frames::MonitorDialogClose(), {0x02, 0x91, 0x01}},
+        {frames::MonitorStartMdb(true), {0x01, 0x92}},
+        {frames::MonitorStartMdb(false), {0x01, 0x93}},
+        {frames::SessionEnd(), {0x02, 0x94, 0x00}},
+        {frames::SessionStart(), {0x02, 0x94, 0x01}},
+        {frames::DisplayText("<< Diagnostic >"), {0x13, 0x94, 0x03, 0x0A, 0x0D, '<', '<', ' ', 'D', 'i',
+                                                  'a',  'g',  'n',  'o',  's',  't', 'i', 'c', ' ', '>'}},
+        {frames::TalkMonitorStart(), {0x01, 0x95}},
+        {frames::TalkMonitorStop(), {0x01, 0x96}},
+        {frames::MonitorStartSerialHigh(), {0x01, 0x97}},
+        {frames::MonitorStartBdv(), {0x01, 0x98}},
+        {frames::MonitorStartDex(), {0x01, 0x99}},
+    };
+    for (const auto& [frame, bytes] : cases) {
+        EXPECT_EQ(Bytes(frame.bytes().begin(), frame.bytes().end()), bytes) << HexBytes(bytes);
+    }
+}
+
+} // namespace
+} // namespace tolvan::link
