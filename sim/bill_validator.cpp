@@ -12,11 +12,14 @@ constexpr std::uint8_t kDisabledRejected = 0xC0;
 constexpr std::uint8_t kJustReset = 0x06;
 constexpr std::uint8_t kInvalidEscrow = 0x0A;
 
-std::uint8_t Routed(std::uint8_t routing, int type) { return static_cast<std::uint8_t>(routing | type); }
+std::uint8_t Routed(std::uint8_t routing, int type) {
+    return static_cast<std::uint8_t>(routing | type);
+}
 } // namespace
 
 BillValidator::BillValidator(BillValidatorSettings settings, Ledger& ledger)
-    : MdbPeripheral(0x30, 3, "bill"), settings_(std::move(settings)), ledger_(ledger), stacked_(settings_.stacked) {
+    : MdbPeripheral(0x30, 3, "bill"), settings_(std::move(settings)), ledger_(ledger),
+      stacked_(settings_.stacked) {
     if (settings_.credits.size() > 16) {
         settings_.credits.resize(16);
     }

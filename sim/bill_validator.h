@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "sim/bill_validator_settings.h"
 #include "sim/ledger.h"
 #include "sim/mdb_peripheral.h"
+
+#include <optional>
+#include <string>
 
 namespace tolvan::sim {
 
@@ -21,7 +21,8 @@ public:
     [[nodiscard]] int stacked() const { return stacked_; }
 
 private:
-    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data, platform::Milliseconds now) override;
+    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
+                 platform::Milliseconds now) override;
     [[nodiscard]] bool known(int type) const;
     [[nodiscard]] double value(int type) const;
     [[nodiscard]] std::vector<std::uint8_t> identification(bool withFeatures) const;

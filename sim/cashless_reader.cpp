@@ -94,8 +94,8 @@ MdbPeripheral::Reply CashlessReader::answer(std::uint8_t command, std::span<cons
             state_ = State::Disabled;
             std::vector<std::uint8_t> config{kConfigData, static_cast<std::uint8_t>(settings_.level)};
             AppendWord(config, settings_.country);
-            config.insert(config.end(),
-                          {settings_.scaling, settings_.decimals, settings_.maxResponseSeconds, settings_.options});
+            config.insert(config.end(), {settings_.scaling, settings_.decimals, settings_.maxResponseSeconds,
+                                         settings_.options});
             if (settings_.configWithSetup) {
                 return Data(config);
             }

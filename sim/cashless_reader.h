@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "sim/cashless_settings.h"
 #include "sim/ledger.h"
 #include "sim/mdb_peripheral.h"
+
+#include <string>
+#include <string_view>
 
 namespace tolvan::sim {
 
@@ -25,7 +25,8 @@ public:
 private:
     enum class State { Inactive, Disabled, Enabled };
 
-    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data, platform::Milliseconds now) override;
+    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
+                 platform::Milliseconds now) override;
     Reply vend(std::span<const std::uint8_t> data);
     Reply revalue(std::span<const std::uint8_t> data);
     Reply expansion(std::span<const std::uint8_t> data);

@@ -12,9 +12,9 @@ struct CashlessSettings {
     std::uint8_t decimals = 2;
     std::uint8_t maxResponseSeconds = 5;
     std::uint8_t options = 0;
-    bool configWithSetup = true; // READER CONFIG DATA as the SETUP answer, else at the next POLL
-    bool idWithRequest = true;   // PERIPHERAL ID as the REQUEST ID answer, else at the next POLL
-    bool approveVends = true;    // vends within the funds are approved
+    bool configWithSetup = true;  // READER CONFIG DATA as the SETUP answer, else at the next POLL
+    bool idWithRequest = true;    // PERIPHERAL ID as the REQUEST ID answer, else at the next POLL
+    bool approveVends = true;     // vends within the funds are approved
     unsigned revalueLimit = 5000; // scaled units a card may take back in all
     std::string manufacturer = "TLV";
     std::string serial = "SIM000000003";

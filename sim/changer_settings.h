@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/clock.h"
 
 namespace tolvan::sim {
 

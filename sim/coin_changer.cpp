@@ -10,7 +10,9 @@ constexpr std::uint8_t kToken = 0xFF;
 constexpr std::uint8_t kJustReset = 0x0B;
 constexpr std::uint8_t kPayoutBusy = 0x02;
 
-std::uint8_t CountByte(int count) { return static_cast<std::uint8_t>(std::clamp(count, 0, 255)); }
+std::uint8_t CountByte(int count) {
+    return static_cast<std::uint8_t>(std::clamp(count, 0, 255));
+}
 } // namespace
 
 CoinChanger::CoinChanger(ChangerSettings settings, Ledger& ledger)
@@ -51,7 +53,8 @@ std::string CoinChanger::insertCoin(int type, std::optional<CoinRoute> route) {
         return "the changer has no coin type " + std::to_string(type);
     }
     auto& coin = settings_.coins[static_cast<std::size_t>(type)];
-    CoinRoute to = route.value_or(coin.tube && coin.count < coin.capacity ? CoinRoute::Tube : CoinRoute::Cashbox);
+    CoinRoute to =
+        route.value_or(coin.tube && coin.count < coin.capacity ? CoinRoute::Tube : CoinRoute::Cashbox);
     if (to == CoinRoute::Tube && !coin.tube) {
         return "coin type " + std::to_string(type) + " has no tube";
     }
@@ -62,8 +65,9 @@ std::string CoinChanger::insertCoin(int type, std::optional<CoinRoute> route) {
         ++coin.count;
     }
     ledger_.coinIn(type, to, coinValue(type));
-    queueEvent({static_cast<std::uint8_t>(0x40U | (static_cast<unsigned>(to) << 4) | static_cast<unsigned>(type)),
-                CountByte(coin.tube ? coin.count : 0)});
+    queueEvent(
+        {static_cast<std::uint8_t>(0x40U | (static_cast<unsigned>(to) << 4) | static_cast<unsigned>(type)),
+         CountByte(coin.tube ? coin.count : 0)});
     return {};
 }
 
@@ -82,8 +86,9 @@ std::string CoinChanger::dispenseManually(int type, int count) {
     coin.count -= n;
     manualDispensed_[static_cast<std::size_t>(type)] += n;
     ledger_.coinDispensedManually(type, n, coinValue(type));
-    queueEvent({static_cast<std::uint8_t>(0x80U | (static_cast<unsigned>(n) << 4) | static_cast<unsigned>(type)),
-                CountByte(coin.count)});
+    queueEvent(
+        {static_cast<std::uint8_t>(0x80U | (static_cast<unsigned>(n) << 4) | static_cast<unsigned>(type)),
+         CountByte(coin.count)});
     return {};
 }
 
@@ -245,7 +250,8 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         }
         std::vector<int> order;
         for (std::size_t t = 0; t < settings_.coins.size(); ++t) {
-            if (settings_.coins[t].tube && settings_.coins[t].credit != kToken && settings_.coins[t].credit != 0) {
+            if (settings_.coins[t].tube && settings_.coins[t].credit != kToken &&
+                settings_.coins[t].credit != 0) {
                 order.push_back(static_cast<int>(t));
             }
         }
@@ -280,7 +286,8 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         }
         const unsigned soFar = paidValueSoFar(now);
         const unsigned fresh = soFar - valueReported_;
-        return Data({static_cast<std::uint8_t>(std::min(fresh, 255U))}, [this, soFar] { valueReported_ = soFar; });
+        return Data({static_cast<std::uint8_t>(std::min(fresh, 255U))},
+                    [this, soFar] { valueReported_ = soFar; });
     }
     case 0x05: // DIAGNOSTIC STATUS
         return Data({settings_.diagnostic1, settings_.diagnostic2});

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "sim/changer_settings.h"
+#include "sim/ledger.h"
+#include "sim/mdb_peripheral.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "sim/changer_settings.h"
-#include "sim/ledger.h"
-#include "sim/mdb_peripheral.h"
 
 namespace tolvan::sim {
 
@@ -30,7 +30,8 @@ public:
     [[nodiscard]] double coinValue(int type) const;
 
 private:
-    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data, platform::Milliseconds now) override;
+    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
+                 platform::Milliseconds now) override;
     Reply expansion(std::span<const std::uint8_t> data, platform::Milliseconds now);
     [[nodiscard]] std::vector<std::uint8_t> setupData() const;
     [[nodiscard]] std::vector<std::uint8_t> tubeStatusData() const;

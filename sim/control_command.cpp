@@ -1,13 +1,13 @@
 #include "sim/control_command.h"
 
-#include <charconv>
-#include <optional>
-#include <vector>
-
 #include "sim/bill_validator.h"
 #include "sim/cashless_reader.h"
 #include "sim/coin_changer.h"
 #include "sim/k7_validator.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
 
 namespace tolvan::sim {
 
@@ -73,8 +73,12 @@ std::optional<CoinRoute> Route(std::string_view word) {
     return std::nullopt;
 }
 
-std::string Error(const std::string& why) { return "error: " + why; }
-std::string Done(const std::string& problem) { return problem.empty() ? "ok" : Error(problem); }
+std::string Error(const std::string& why) {
+    return "error: " + why;
+}
+std::string Done(const std::string& problem) {
+    return problem.empty() ? "ok" : Error(problem);
+}
 
 template <typename T>
 T* Device(ControlTarget& t, std::string_view name, std::string& problem) {
@@ -221,7 +225,8 @@ std::string Fault(ControlTarget& t, const Words& w) {
     }
     const auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
     if (!kind) {
-        return Error("usage: fault silence|nak|checksum|drop|split|late [next N | prob P] [at DEVICE] | fault clear");
+        return Error(
+            "usage: fault silence|nak|checksum|drop|split|late [next N | prob P] [at DEVICE] | fault clear");
     }
     FaultPlan::Rule rule{*kind, 1, 0.0, std::nullopt};
     for (std::size_t i = 2; i < w.size(); i += 2) {
@@ -259,7 +264,8 @@ std::string Fault(ControlTarget& t, const Words& w) {
 
 std::string_view ControlHelp() {
     return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
-           "card FUNDS | card remove | cashless timedate | cashless display TEXT | k7 coin TYPE [cashbox|reject] | "
+           "card FUNDS | card remove | cashless timedate | cashless display TEXT | k7 coin TYPE "
+           "[cashbox|reject] | "
            "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
            "fault KIND [next N | prob P] [at DEVICE] | fault clear | ledger | stop | help";
 }

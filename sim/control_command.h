@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "sim/fault_plan.h"
 #include "sim/mdb_bus.h"
+
+#include <string>
+#include <string_view>
 
 namespace tolvan::sim {
 

@@ -28,8 +28,8 @@ class FaultPlan {
 public:
     struct Rule {
         FaultKind kind = FaultKind::Silence;
-        int remaining = 0;        // messages still to hit; -1 with a probability
-        double probability = 0.0; // used when remaining is -1
+        int remaining = 0;                   // messages still to hit; -1 with a probability
+        double probability = 0.0;            // used when remaining is -1
         std::optional<std::uint8_t> address; // base address, or every peripheral
     };
 

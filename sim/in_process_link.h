@@ -12,7 +12,8 @@ public:
     explicit InProcessLink(VirtualTester& tester) : tester_(tester) {}
 
     long write(std::span<const std::uint8_t> bytes, platform::Milliseconds timeout) override;
-    long read(std::span<std::uint8_t> buffer, platform::Milliseconds total, platform::Milliseconds interval) override;
+    long read(std::span<std::uint8_t> buffer, platform::Milliseconds total,
+              platform::Milliseconds interval) override;
     void purgeInput() override { tester_.discardReady(); }
 
 private:

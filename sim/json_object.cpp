@@ -15,7 +15,8 @@ std::string Quoted(std::string_view text) {
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
             std::array<char, 8> buf{};
-            std::snprintf(buf.data(), buf.size(), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            std::snprintf(buf.data(), buf.size(), "\\u%04x",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
             out += buf.data();
         } else {
             out += c;

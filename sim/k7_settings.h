@@ -18,7 +18,7 @@ struct K7Settings {
     std::string manufacturer = "TLV";
     std::string serial = "SIM000000004";
     std::string model = "SIM K7";
-    std::uint16_t software = 0x0100;   // BCD
+    std::uint16_t software = 0x0100;     // BCD
     std::uint32_t features = 0x04000000; // first feature byte (identification byte 29) in the top byte
 };
 

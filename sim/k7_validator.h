@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string>
-
 #include "sim/k7_settings.h"
 #include "sim/ledger.h"
 #include "sim/mdb_peripheral.h"
+
+#include <array>
+#include <optional>
+#include <string>
 
 namespace tolvan::sim {
 
@@ -22,7 +22,8 @@ public:
     [[nodiscard]] const std::array<std::uint8_t, 9>& writtenSettings() const { return written_; }
 
 private:
-    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data, platform::Milliseconds now) override;
+    Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
+                 platform::Milliseconds now) override;
 
     K7Settings settings_;
     Ledger& ledger_;

@@ -5,7 +5,9 @@
 namespace tolvan::sim {
 
 namespace {
-bool Valid(int type) { return type >= 0 && type < 16; }
+bool Valid(int type) {
+    return type >= 0 && type < 16;
+}
 } // namespace
 
 void Ledger::coinIn(int type, CoinRoute route, double value) {
@@ -82,7 +84,8 @@ std::string Ledger::json() const {
         if (b.stacked + b.returned == 0) {
             continue;
         }
-        bills.addRaw(std::to_string(t), JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
+        bills.addRaw(std::to_string(t),
+                     JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
     }
     return JsonObject{}
         .addRaw("coins", coins.str())

@@ -15,8 +15,12 @@ public:
     using Micros = std::chrono::microseconds;
     explicit LinkTiming(Timing timing) : real_(timing == Timing::Real) {}
 
-    [[nodiscard]] Micros testerBytes(std::size_t n) const { return real_ ? Micros{n * 10 * 1000000 / 38400} : Micros{0}; }
-    [[nodiscard]] Micros mdbBytes(std::size_t n) const { return real_ ? Micros{n * 11 * 1000000 / 9600} : Micros{0}; }
+    [[nodiscard]] Micros testerBytes(std::size_t n) const {
+        return real_ ? Micros{n * 10 * 1000000 / 38400} : Micros{0};
+    }
+    [[nodiscard]] Micros mdbBytes(std::size_t n) const {
+        return real_ ? Micros{n * 11 * 1000000 / 9600} : Micros{0};
+    }
     // A peripheral's time between the end of the message and its first answer byte.
     [[nodiscard]] Micros response() const { return real_ ? Micros{1000} : Micros{0}; }
     [[nodiscard]] bool real() const { return real_; }

@@ -2,7 +2,9 @@
 
 namespace tolvan::sim {
 
-void MdbBus::attach(std::unique_ptr<MdbPeripheral> device) { slots_.push_back({std::move(device), true}); }
+void MdbBus::attach(std::unique_ptr<MdbPeripheral> device) {
+    slots_.push_back({std::move(device), true});
+}
 
 BusAnswer MdbBus::send(std::span<const std::uint8_t> message, platform::Milliseconds now) {
     lastAnswered_ = nullptr;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "sim/ledger.h"
+#include "sim/mdb_peripheral.h"
+
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "sim/ledger.h"
-#include "sim/mdb_peripheral.h"
 
 namespace tolvan::sim {
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/clock.h"
+#include "sim/mdb_answer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -8,9 +11,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "platform/clock.h"
-#include "sim/mdb_answer.h"
 
 namespace tolvan::sim {
 

@@ -1,9 +1,9 @@
 #include "sim/scenario.h"
 
+#include "sim/virtual_tester.h"
+
 #include <algorithm>
 #include <charconv>
-
-#include "sim/virtual_tester.h"
 
 namespace tolvan::sim {
 
@@ -45,7 +45,8 @@ Scenario Scenario::Parse(std::string_view text) {
         }
         const auto space = line.find_first_of(" \t");
         std::string_view time = line.substr(0, space);
-        const std::string_view command = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+        const std::string_view command =
+            space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
         const bool relative = !time.empty() && time.front() == '+';
         if (relative) {
             time.remove_prefix(1);
@@ -60,7 +61,8 @@ Scenario Scenario::Parse(std::string_view text) {
         previous = when;
         s.steps_.push_back({when, std::string(command), number});
     }
-    std::stable_sort(s.steps_.begin(), s.steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+    std::stable_sort(s.steps_.begin(), s.steps_.end(),
+                     [](const Step& a, const Step& b) { return a.at < b.at; });
     return s;
 }
 

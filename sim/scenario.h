@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/clock.h"
 
 namespace tolvan::sim {
 

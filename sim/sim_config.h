@@ -1,14 +1,14 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
-#include <string>
-
 #include "sim/bill_validator_settings.h"
 #include "sim/cashless_settings.h"
 #include "sim/changer_settings.h"
 #include "sim/k7_settings.h"
 #include "sim/tester_settings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tolvan::sim {
 

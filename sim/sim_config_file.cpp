@@ -1,9 +1,9 @@
 #include "sim/sim_config_file.h"
 
-#include <charconv>
-
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+
+#include <charconv>
 
 namespace tolvan::sim {
 
@@ -92,8 +92,8 @@ public:
         return true;
     }
     void bad(std::string_view key, std::string_view value) {
-        problems_.push_back("[" + std::string(section_) + "] " + std::string(key) + " = '" + std::string(value) +
-                            "' is not valid; default kept");
+        problems_.push_back("[" + std::string(section_) + "] " + std::string(key) + " = '" +
+                            std::string(value) + "' is not valid; default kept");
     }
 
 private:
@@ -118,7 +118,8 @@ void Money(SectionReader& r, Settings& s) {
     r.number("decimals", s.decimals, 0, 9);
 }
 
-bool Enabled(const platform::IniFile& ini, std::string_view section, bool byDefault, std::vector<std::string>& p) {
+bool Enabled(const platform::IniFile& ini, std::string_view section, bool byDefault,
+             std::vector<std::string>& p) {
     if (!ini.hasSection(section)) {
         return byDefault;
     }
@@ -204,7 +205,8 @@ void ReadChanger(SectionReader r, ChangerSettings& c) {
     std::vector<int> capacity;
     if (r.list("tube_capacity", capacity)) {
         for (std::size_t t = 0; t < c.coins.size(); ++t) {
-            c.coins[t].capacity = capacity.size() == 1 ? capacity[0] : (t < capacity.size() ? capacity[t] : 0);
+            c.coins[t].capacity =
+                capacity.size() == 1 ? capacity[0] : (t < capacity.size() ? capacity[t] : 0);
         }
     }
     std::vector<int> diagnostic;

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "sim/sim_config.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sim/sim_config.h"
-
 namespace tolvan::sim {
 
 struct SimConfigLoad {
-    std::optional<SimConfig> config; // absent when the file cannot be read
+    std::optional<SimConfig> config;   // absent when the file cannot be read
     std::vector<std::string> problems; // bad values, each replaced by its default
 };
 

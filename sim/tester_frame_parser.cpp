@@ -9,8 +9,8 @@ std::string Hex(std::uint8_t b) {
 }
 } // namespace
 
-std::vector<TesterFrame> TesterFrameParser::feed(std::span<const std::uint8_t> bytes, platform::Milliseconds now,
-                                                 const Complaint& complain) {
+std::vector<TesterFrame> TesterFrameParser::feed(std::span<const std::uint8_t> bytes,
+                                                 platform::Milliseconds now, const Complaint& complain) {
     std::vector<TesterFrame> frames;
     if (!partial_.empty() && now - lastByte_ > gap_) {
         complain("frame cut short: length byte " + Hex(partial_.front()) + " claimed " +
@@ -38,6 +38,8 @@ std::vector<TesterFrame> TesterFrameParser::feed(std::span<const std::uint8_t> b
     return frames;
 }
 
-void TesterFrameParser::clear() { partial_.clear(); }
+void TesterFrameParser::clear() {
+    partial_.clear();
+}
 
 } // namespace tolvan::sim

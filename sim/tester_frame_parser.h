@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/clock.h"
+#include "sim/tester_frame.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,9 +10,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "platform/clock.h"
-#include "sim/tester_frame.h"
 
 namespace tolvan::sim {
 
@@ -24,8 +24,8 @@ public:
     explicit TesterFrameParser(platform::Milliseconds gap = platform::Milliseconds{50}) : gap_(gap) {}
 
     // Frames completed by bytes arriving at time now; complaints about dropped bytes go to complain.
-    [[nodiscard]] std::vector<TesterFrame> feed(std::span<const std::uint8_t> bytes, platform::Milliseconds now,
-                                                const Complaint& complain);
+    [[nodiscard]] std::vector<TesterFrame> feed(std::span<const std::uint8_t> bytes,
+                                                platform::Milliseconds now, const Complaint& complain);
     void clear();
     [[nodiscard]] std::size_t pendingBytes() const { return partial_.size(); }
 

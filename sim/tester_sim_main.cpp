@@ -1,19 +1,4 @@
 // tester-sim: the virtual Tester on a pseudo-terminal, with control lines on stdin and a socket.
-#include <CLI/CLI.hpp>
-
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <optional>
-#include <poll.h>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
 #include "platform/file_io.h"
 #include "platform/local_socket_server.h"
 #include "platform/pseudo_terminal.h"
@@ -22,12 +7,30 @@
 #include "sim/sim_config_file.h"
 #include "sim/virtual_tester.h"
 
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int) {
+    gStop = 1;
+}
 
-void Note(const std::string& text) { std::cerr << "tester-sim: " << text << std::endl; }
+void Note(const std::string& text) {
+    std::cerr << "tester-sim: " << text << std::endl;
+}
 
 // Splits stdin bytes into lines; a line longer than the limit is cut.
 class LineBuffer {
@@ -69,16 +72,18 @@ bool PublishLink(const std::string& link, const std::string& target) {
 
 int main(int argc, char** argv) {
     using namespace tolvan;
-    CLI::App app{"tester-sim: a virtual Tester adapter with emulated MDB peripherals (changer 08, bill validator "
-                 "30, cashless reader 10, K7 78) on a pseudo-terminal. Prints the terminal's path on the first "
-                 "line; control commands are read line by line from stdin (type 'help')."};
+    CLI::App app{
+        "tester-sim: a virtual Tester adapter with emulated MDB peripherals (changer 08, bill validator "
+        "30, cashless reader 10, K7 78) on a pseudo-terminal. Prints the terminal's path on the first "
+        "line; control commands are read line by line from stdin (type 'help')."};
     app.set_version_flag("--version", std::string("tester-sim ") + TOLVAN_VERSION);
     std::string configPath;
     std::string scenarioPath;
     std::string timing;
     std::string controlPath;
     std::string linkPath;
-    app.add_option("--config", configPath, "Device file (INI sections [tester] [changer] [bill] [cashless] [k7])");
+    app.add_option("--config", configPath,
+                   "Device file (INI sections [tester] [changer] [bill] [cashless] [k7])");
     app.add_option("--scenario", scenarioPath, "Timed control commands, one 'TIME COMMAND' per line");
     app.add_option("--timing", timing, "fast (answers at once) or real (9600 baud MDB, 38400 baud link)")
         ->check(CLI::IsMember({"fast", "real"}));
@@ -131,24 +136,29 @@ int main(int argc, char** argv) {
 
     platform::RealClock clock;
     sim::VirtualTester tester(clock, config, [](const std::string& text) { Note(text); });
-    std::cout << pty->slavePath() << std::endl;
     const bool linked = !linkPath.empty() && PublishLink(linkPath, pty->slavePath());
-
     const auto start = clock.now();
+    const auto runScenario = [&] {
+        for (const auto& reply : scenario->runDue(tester, clock.now() - start)) {
+            if (reply.text.rfind("error", 0) == 0) {
+                Note("scenario line " + std::to_string(reply.line) + ": " + reply.text);
+            } else {
+                std::cout << reply.text << std::endl;
+            }
+        }
+    };
+    if (scenario) {
+        runScenario(); // steps at time 0 set the scene before the port is announced
+    }
+    std::cout << pty->slavePath() << std::endl;
+
     bool stdinOpen = true;
     LineBuffer stdinLines;
     std::vector<std::uint8_t> unsent; // answer bytes the terminal could not take yet
     std::array<std::uint8_t, 512> buffer{};
     while (gStop == 0 && !tester.stopRequested()) {
-        const auto now = clock.now();
         if (scenario) {
-            for (const auto& reply : scenario->runDue(tester, now - start)) {
-                if (reply.text.rfind("error", 0) == 0) {
-                    Note("scenario line " + std::to_string(reply.line) + ": " + reply.text);
-                } else {
-                    std::cout << reply.text << std::endl;
-                }
-            }
+            runScenario();
         }
         const std::size_t n = tester.takeReady(buffer);
         unsent.insert(unsent.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
@@ -165,7 +175,8 @@ int main(int argc, char** argv) {
         }
         if (scenario) {
             if (const auto next = scenario->nextAt()) {
-                wait = std::min(wait, std::max(0L, static_cast<long>((*next - (clock.now() - start)).count())));
+                wait =
+                    std::min(wait, std::max(0L, static_cast<long>((*next - (clock.now() - start)).count())));
             }
         }
         std::vector<pollfd> fds{{pty->masterFd(), POLLIN, 0}};

@@ -1,12 +1,12 @@
 #include "sim/virtual_tester.h"
 
-#include <vector>
-
 #include "sim/bill_validator.h"
 #include "sim/cashless_reader.h"
 #include "sim/coin_changer.h"
-#include "sim/k7_validator.h"
 #include "sim/control_command.h"
+#include "sim/k7_validator.h"
+
+#include <vector>
 
 namespace tolvan::sim {
 
@@ -166,7 +166,8 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     if (link == FaultKind::Drop) {
         pairs.pop_back();
     }
-    const auto start = timing_.testerBytes(frameBytes) + timing_.mdbBytes(message.size()) + timing_.response();
+    const auto start =
+        timing_.testerBytes(frameBytes) + timing_.mdbBytes(message.size()) + timing_.response();
     std::chrono::microseconds extra{0};
     if (link == FaultKind::Late) {
         extra = settings_.latePause;

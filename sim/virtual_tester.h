@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/clock.h"
+#include "sim/fault_plan.h"
+#include "sim/link_timing.h"
+#include "sim/mdb_bus.h"
+#include "sim/sim_config.h"
+#include "sim/tester_frame_parser.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,13 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "platform/clock.h"
-#include "sim/fault_plan.h"
-#include "sim/link_timing.h"
-#include "sim/mdb_bus.h"
-#include "sim/sim_config.h"
-#include "sim/tester_frame_parser.h"
 
 namespace tolvan::sim {
 

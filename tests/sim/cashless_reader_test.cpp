@@ -62,7 +62,8 @@ TEST(CashlessReader, CanGiveConfigurationAndIdentificationAtTheNextPoll) {
     EXPECT_EQ(sim.mdb({0x12}), WithChecksum(level2));
     EXPECT_EQ(sim.mdb(RequestId()), kAck);
     EXPECT_EQ(sim.mdb({0x12}), WithChecksum(ReaderId(false)));
-    EXPECT_TRUE(sim.mdb({0x17, 0x04, 0x00, 0x00, 0x00, 0x00}).empty()) << "no optional features below level 3";
+    EXPECT_TRUE(sim.mdb({0x17, 0x04, 0x00, 0x00, 0x00, 0x00}).empty())
+        << "no optional features below level 3";
 }
 
 TEST(CashlessReader, VendSessionWithinTheCardFunds) {

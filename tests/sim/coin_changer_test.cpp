@@ -44,7 +44,8 @@ TEST(CoinChanger, SetupAndTubeStatusDescribeTheDefaultCoins) {
     // Level 3, country 1978, scaling 5, 2 decimals, types 1..4 to tubes, credits 1 2 4 10 20 40.
     EXPECT_EQ(sim.mdb({0x09}),
               WithChecksum({0x03, 0x19, 0x78, 0x05, 0x02, 0x00, 0x1E, 0x01, 0x02, 0x04, 0x0A, 0x14, 0x28}));
-    EXPECT_EQ(sim.mdb({0x0A}), WithChecksum(Cat({0x00, 0x00}, TubeCounts({{1, 20}, {2, 20}, {3, 20}, {4, 20}}))));
+    EXPECT_EQ(sim.mdb({0x0A}),
+              WithChecksum(Cat({0x00, 0x00}, TubeCounts({{1, 20}, {2, 20}, {3, 20}, {4, 20}}))));
 }
 
 TEST(CoinChanger, TubeFullFlagFollowsTheCapacity) {
@@ -52,7 +53,8 @@ TEST(CoinChanger, TubeFullFlagFollowsTheCapacity) {
     config.changer->coins[2].count = 80;  // capacity 80
     config.changer->coins[4].count = 200; // capacity 60
     SimFixture sim{config};
-    EXPECT_EQ(sim.mdb({0x0A}), WithChecksum(Cat({0x00, 0x14}, TubeCounts({{1, 20}, {2, 80}, {3, 20}, {4, 200}}))));
+    EXPECT_EQ(sim.mdb({0x0A}),
+              WithChecksum(Cat({0x00, 0x14}, TubeCounts({{1, 20}, {2, 80}, {3, 20}, {4, 200}}))));
 }
 
 TEST(CoinChanger, ReportsDepositedCoinsWithRouteAndTubeCount) {

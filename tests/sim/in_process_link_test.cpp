@@ -1,6 +1,5 @@
 // The virtual Tester as a link backend on a fake clock.
 #include "sim/in_process_link.h"
-
 #include "tests/sim/sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,8 @@ TEST(InProcessLink, WaitsForTheRestOfASplitAnswerOnlyWithinTheInterval) {
     const Bytes poll{0x02, 0x88, 0x0B};
     Bytes buf(4);
     link.write(poll, Milliseconds{100});
-    EXPECT_EQ(link.read(buf, Milliseconds{500}, Milliseconds{60}), 4) << "the pause is shorter than the interval";
+    EXPECT_EQ(link.read(buf, Milliseconds{500}, Milliseconds{60}), 4)
+        << "the pause is shorter than the interval";
     EXPECT_EQ(buf, (Bytes{0x00, 0x0B, 0x01, 0x0B}));
     sim.clock.advance(Milliseconds{1000});
     link.write(poll, Milliseconds{100}); // now a lone ACK, split inside its pair

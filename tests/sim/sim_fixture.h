@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/fake_clock.h"
+#include "sim/virtual_tester.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/fake_clock.h"
-#include "sim/virtual_tester.h"
 
 namespace tolvan::sim::test {
 

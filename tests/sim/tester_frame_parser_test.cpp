@@ -22,7 +22,8 @@ Fed Feed(TesterFrameParser& parser, const Bytes& bytes, Milliseconds at) {
 TEST(TesterFrameParser, CutsBackToBackFramesAndSkipsGarbageLengthBytes) {
     TesterFrameParser parser;
     // 00 and FF cannot start a frame; then 85 0A, 01 8F and an MDB POLL to the changer.
-    const Fed fed = Feed(parser, {0x00, 0xFF, 0x02, 0x85, 0x0A, 0x01, 0x8F, 0x02, 0x88, 0x0B}, Milliseconds{0});
+    const Fed fed =
+        Feed(parser, {0x00, 0xFF, 0x02, 0x85, 0x0A, 0x01, 0x8F, 0x02, 0x88, 0x0B}, Milliseconds{0});
     ASSERT_EQ(fed.frames.size(), 3U);
     EXPECT_EQ(fed.complaints, 2);
     EXPECT_EQ(fed.frames[0].command, 0x85);

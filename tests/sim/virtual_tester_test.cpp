@@ -52,9 +52,9 @@ TEST(VirtualTester, UnknownCommandsAndGarbageAreReportedAndServingGoesOn) {
 
 TEST(VirtualTester, ReturnsTheAnswerAsPairsWithTheModeBitOnTheLastByte) {
     SimFixture sim;
-    EXPECT_EQ(sim.pairs({0x08}), (Bytes{0x01, 0x00})); // lone ACK to RESET
+    EXPECT_EQ(sim.pairs({0x08}), (Bytes{0x01, 0x00}));             // lone ACK to RESET
     EXPECT_EQ(sim.pairs({0x0B}), (Bytes{0x00, 0x0B, 0x01, 0x0B})); // changer was reset + checksum
-    EXPECT_TRUE(sim.pairs({0x58}).empty()); // nobody at the hopper address
+    EXPECT_TRUE(sim.pairs({0x58}).empty());                        // nobody at the hopper address
     // A message up to the longest frame the PC builds: 38 bytes.
     Bytes longMessage(38, 0x00);
     longMessage[0] = 0x17; // cashless EXPANSION, not understood: no answer, no crash
