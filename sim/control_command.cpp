@@ -193,6 +193,9 @@ std::string Event(ControlTarget& t, const Words& w) {
         }
         bytes.push_back(*b);
     }
+    if (bytes.size() > 16) {
+        return Error("an event has at most 16 bytes");
+    }
     device->queueEvent(bytes);
     return "ok";
 }

@@ -42,10 +42,11 @@ MdbPeripheral::Reply MdbPeripheral::pollReply(std::span<const std::uint8_t> stat
     std::vector<std::uint8_t> data;
     std::size_t taken = 0;
     for (const auto& event : events_) {
-        if (taken == maxEvents || data.size() + event.size() > maxBytes) {
+        if (taken == maxEvents || (taken > 0 && data.size() + event.size() > maxBytes)) {
             break;
         }
-        data.insert(data.end(), event.begin(), event.end());
+        // An event longer than an answer may be is cut rather than left to block the queue.
+        data.insert(data.end(), event.begin(), event.begin() + static_cast<std::ptrdiff_t>(std::min(event.size(), maxBytes)));
         ++taken;
     }
     for (const std::uint8_t s : status) {
