@@ -90,7 +90,8 @@ MdbPeripheral::Reply CashlessReader::answer(std::uint8_t command, std::span<cons
     case 1: // SETUP
         if (data.size() == 5 && data[0] == 0x00) {
             if (data[2] != 0 && data[3] != 0) {
-                displayBytes_ = std::min<std::size_t>(std::size_t{data[2]} * data[3], 32); // MDB display data: 32 bytes at most
+                displayBytes_ = std::min<std::size_t>(std::size_t{data[2]} * data[3],
+                                                      32); // MDB display data: 32 bytes at most
             }
             state_ = State::Disabled;
             std::vector<std::uint8_t> config{kConfigData, static_cast<std::uint8_t>(settings_.level)};

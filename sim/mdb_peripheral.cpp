@@ -46,7 +46,8 @@ MdbPeripheral::Reply MdbPeripheral::pollReply(std::span<const std::uint8_t> stat
             break;
         }
         // An event longer than an answer may be is cut rather than left to block the queue.
-        data.insert(data.end(), event.begin(), event.begin() + static_cast<std::ptrdiff_t>(std::min(event.size(), maxBytes)));
+        data.insert(data.end(), event.begin(),
+                    event.begin() + static_cast<std::ptrdiff_t>(std::min(event.size(), maxBytes)));
         ++taken;
     }
     for (const std::uint8_t s : status) {

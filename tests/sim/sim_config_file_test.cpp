@@ -1,6 +1,5 @@
 // The device file: each section's values reach the devices; bad values are named and replaced.
 #include "sim/sim_config_file.h"
-
 #include "tests/sim/sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +16,13 @@ TEST(SimConfigFile, AnEmptyFileGivesTheDefaultBus) {
 }
 
 TEST(SimConfigFile, SectionsConfigureTheDevicesTheyName) {
-    const SimConfigLoad load = ParseSimConfig("[tester]\nfirmware = 2.6\ndisplay = 3\ntiming = real\n"
-                                              "[changer]\nlevel = 2\ncountry = 0756\nscaling = 10\ndecimals = 2\n"
-                                              "coins = 5, 10, token\ntubes = 0 1\ntube_counts = 7 8\n"
-                                              "[bill]\nenabled = no\n"
-                                              "[cashless]\nconfig = poll\nid = poll\nlevel = 1\n"
-                                              "[k7]\ncoins = 1 2\nblock = 0A 0B\n");
+    const SimConfigLoad load =
+        ParseSimConfig("[tester]\nfirmware = 2.6\ndisplay = 3\ntiming = real\n"
+                       "[changer]\nlevel = 2\ncountry = 0756\nscaling = 10\ndecimals = 2\n"
+                       "coins = 5, 10, token\ntubes = 0 1\ntube_counts = 7 8\n"
+                       "[bill]\nenabled = no\n"
+                       "[cashless]\nconfig = poll\nid = poll\nlevel = 1\n"
+                       "[k7]\ncoins = 1 2\nblock = 0A 0B\n");
     ASSERT_TRUE(load.config);
     EXPECT_TRUE(load.problems.empty()) << load.problems.front();
     EXPECT_EQ(load.config->tester.timing, Timing::Real);
