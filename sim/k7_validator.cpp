@@ -29,8 +29,8 @@ std::string K7Validator::insertCoin(int type, std::optional<CoinRoute> route) {
         to = CoinRoute::Reject;
     }
     const std::uint8_t credit = settings_.credits[static_cast<std::size_t>(type)];
-    ledger_.coinIn(type, to,
-                   credit == 0xFF ? 0.0 : credit * settings_.scaling / std::pow(10.0, settings_.decimals));
+    ledger_.k7CoinIn(type, to,
+                     credit == 0xFF ? 0.0 : credit * settings_.scaling / std::pow(10.0, settings_.decimals));
     queueEvent(
         {static_cast<std::uint8_t>(0x40U | (static_cast<unsigned>(to) << 4) | static_cast<unsigned>(type)),
          0});

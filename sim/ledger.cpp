@@ -10,11 +10,7 @@ bool Valid(int type) {
 }
 } // namespace
 
-void Ledger::coinIn(int type, CoinRoute route, double value) {
-    if (!Valid(type)) {
-        return;
-    }
-    auto& c = coins_[static_cast<std::size_t>(type)];
+void Ledger::Count(CoinCounts& c, CoinRoute route) {
     switch (route) {
     case CoinRoute::Tube:
         ++c.tube;
@@ -24,9 +20,22 @@ void Ledger::coinIn(int type, CoinRoute route, double value) {
         break;
     case CoinRoute::Reject:
         ++c.reject;
-        return;
+        break;
     }
-    coinsInValue_ += value;
+}
+
+void Ledger::coinIn(int type, CoinRoute route, double value) {
+    if (Valid(type)) {
+        Count(coins_[static_cast<std::size_t>(type)], route);
+        coinsInValue_ += route == CoinRoute::Reject ? 0.0 : value;
+    }
+}
+
+void Ledger::k7CoinIn(int type, CoinRoute route, double value) {
+    if (Valid(type)) {
+        Count(k7Coins_[static_cast<std::size_t>(type)], route);
+        coinsInValue_ += route == CoinRoute::Reject ? 0.0 : value;
+    }
 }
 
 void Ledger::coinPaid(int type, int count, double value) {
@@ -78,6 +87,14 @@ std::string Ledger::json() const {
                                             .add("manual_filled", c.filled)
                                             .str());
     }
+    JsonObject k7;
+    for (std::size_t t = 0; t < k7Coins_.size(); ++t) {
+        const auto& c = k7Coins_[t];
+        if (c.tube + c.cashbox + c.reject > 0) {
+            k7.addRaw(std::to_string(t),
+                      JsonObject{}.add("cashbox", c.cashbox).add("reject", c.reject).str());
+        }
+    }
     JsonObject bills;
     for (std::size_t t = 0; t < bills_.size(); ++t) {
         const auto& b = bills_[t];
@@ -89,6 +106,7 @@ std::string Ledger::json() const {
     }
     return JsonObject{}
         .addRaw("coins", coins.str())
+        .addRaw("k7_coins", k7.str())
         .add("coins_in_value", coinsInValue_)
         .add("coins_paid_value", coinsPaidValue_)
         .addRaw("bills", bills.str())

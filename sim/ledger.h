@@ -12,6 +12,8 @@ enum class CoinRoute { Cashbox = 0, Tube = 1, Reject = 3 };
 class Ledger {
 public:
     void coinIn(int type, CoinRoute route, double value);
+    // Coins taken by the K7 validator, kept apart from the changer's coin types.
+    void k7CoinIn(int type, CoinRoute route, double value);
     void coinPaid(int type, int count, double value);
     void coinDispensedManually(int type, int count, double value);
     void coinFilled(int type, int count);
@@ -37,7 +39,10 @@ private:
         int stacked = 0;
         int returned = 0;
     };
+    static void Count(CoinCounts& c, CoinRoute route);
+
     std::array<CoinCounts, 16> coins_{};
+    std::array<CoinCounts, 16> k7Coins_{};
     std::array<BillCounts, 16> bills_{};
     double coinsInValue_ = 0;
     double coinsPaidValue_ = 0;

@@ -27,6 +27,11 @@ TEST(K7Validator, SetupIdentificationAndSettingsWrite) {
     EXPECT_EQ(sim.mdb({0x7C, 0xFF, 0xFF, 0xFF, 0xFF}), kAck);
     EXPECT_EQ(sim.run("k7 coin 3"), "ok");
     EXPECT_EQ(sim.mdb({0x7B}), WithChecksum({0x43, 0x00}));
+    const std::string ledger = sim.tester.ledgerJson();
+    EXPECT_NE(ledger.find("\"coins\": {}, \"k7_coins\": {\"3\": {\"cashbox\": 1, \"reject\": 0}}, "
+                          "\"coins_in_value\": 0.50"),
+              std::string::npos)
+        << ledger;
 }
 
 TEST(K7Validator, IsOffTheDefaultBus) {

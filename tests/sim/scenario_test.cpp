@@ -42,20 +42,20 @@ TEST(Scenario, CoinsPayoutAndAFaultEndInTheExpectedLedger) {
     ASSERT_EQ(replies.size(), 1U);
     EXPECT_EQ(replies[0].line, 5);
     EXPECT_EQ(replies[0].text, "error: the bill validator has no bill type 9");
-    EXPECT_EQ(
-        sim.tester.ledgerJson(),
-        "{\"coins\": {"
-        "\"1\": {\"tube\": 1, \"cashbox\": 0, \"reject\": 0, \"paid\": 0, \"manual_dispensed\": 0, "
-        "\"manual_filled\": 0}, "
-        "\"2\": {\"tube\": 0, \"cashbox\": 0, \"reject\": 0, \"paid\": 1, \"manual_dispensed\": 0, "
-        "\"manual_filled\": 10}, "
-        "\"3\": {\"tube\": 1, \"cashbox\": 0, \"reject\": 0, \"paid\": 1, \"manual_dispensed\": 0, "
-        "\"manual_filled\": 0}, "
-        "\"5\": {\"tube\": 0, \"cashbox\": 1, \"reject\": 0, \"paid\": 0, \"manual_dispensed\": 0, "
-        "\"manual_filled\": 0}}, "
-        "\"coins_in_value\": 2.60, \"coins_paid_value\": 0.70, \"bills\": {}, \"bills_stacked_value\": 0.00, "
-        "\"card\": {\"granted\": 0.00, \"spent\": 0.00, \"revalued\": 0.00, \"vends_approved\": 0, "
-        "\"vends_denied\": 0}}");
+    EXPECT_EQ(sim.tester.ledgerJson(),
+              "{\"coins\": {"
+              "\"1\": {\"tube\": 1, \"cashbox\": 0, \"reject\": 0, \"paid\": 0, \"manual_dispensed\": 0, "
+              "\"manual_filled\": 0}, "
+              "\"2\": {\"tube\": 0, \"cashbox\": 0, \"reject\": 0, \"paid\": 1, \"manual_dispensed\": 0, "
+              "\"manual_filled\": 10}, "
+              "\"3\": {\"tube\": 1, \"cashbox\": 0, \"reject\": 0, \"paid\": 1, \"manual_dispensed\": 0, "
+              "\"manual_filled\": 0}, "
+              "\"5\": {\"tube\": 0, \"cashbox\": 1, \"reject\": 0, \"paid\": 0, \"manual_dispensed\": 0, "
+              "\"manual_filled\": 0}}, "
+              "\"k7_coins\": {}, \"coins_in_value\": 2.60, \"coins_paid_value\": 0.70, \"bills\": {}, "
+              "\"bills_stacked_value\": 0.00, "
+              "\"card\": {\"granted\": 0.00, \"spent\": 0.00, \"revalued\": 0.00, \"vends_approved\": 0, "
+              "\"vends_denied\": 0}}");
     EXPECT_EQ(sim.run("ledger"), "ok " + sim.tester.ledgerJson());
 }
 
