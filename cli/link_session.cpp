@@ -49,7 +49,7 @@ int OpenLinkSession(const CliContext& context, const std::string& port, LinkSess
         }
     }
     if (context.trace) {
-        ::setenv("TOLVAN_DEBUG_OUTPUT", "stderr", 0);
+        ::setenv("TOLVAN_DEBUG_OUTPUT", "stderr", 0); // NOLINT(concurrency-mt-unsafe): before any thread
         platform::ConfigureDebugOutputFromEnvironment();
         session.bus.debugFlags =
             platform::kDebugFlagsRead | platform::kDebugTraceUsb | platform::kDebugTraceSerial;

@@ -116,7 +116,11 @@ void AddMdbCommands(CLI::App& app, CliContext& context) {
     send->add_option("--port", options->port,
                      "COM1..COM9, USB1 or a device path (default: the settings' port)");
     send->add_option("bytes", options->hex, "Address and data, e.g. 0B or 33 00")->required();
-    send->callback([&context, options] { std::exit(runSend(context, *options)); });
+    send->callback([&context, options] {
+        if (const int rc = runSend(context, *options); rc != 0) {
+            throw CLI::RuntimeError(rc);
+        }
+    });
 }
 
 } // namespace tolvan::cli

@@ -54,7 +54,11 @@ void AddTesterCommands(CLI::App& app, CliContext& context) {
     CLI::App* check =
         tester->add_subcommand("check", "Presence check (85 0A) and firmware version (90 01)")->fallthrough();
     check->add_option("--port", *port, "COM1..COM9, USB1 or a device path (default: the settings' port)");
-    check->callback([&context, port] { std::exit(runCheck(context, *port)); });
+    check->callback([&context, port] {
+        if (const int rc = runCheck(context, *port); rc != 0) {
+            throw CLI::RuntimeError(rc);
+        }
+    });
 }
 
 } // namespace tolvan::cli

@@ -1,0 +1,236 @@
+#include "sim/cashless_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan::sim {
+
+namespace {
+constexpr std::uint8_t kJustReset = 0x00;
+constexpr std::uint8_t kConfigData = 0x01;
+constexpr std::uint8_t kDisplayRequest = 0x02;
+constexpr std::uint8_t kBeginSession = 0x03;
+constexpr std::uint8_t kSessionCancel = 0x04;
+constexpr std::uint8_t kVendApproved = 0x05;
+constexpr std::uint8_t kVendDenied = 0x06;
+constexpr std::uint8_t kEndSession = 0x07;
+constexpr std::uint8_t kCancelled = 0x08;
+constexpr std::uint8_t kPeripheralId = 0x09;
+constexpr std::uint8_t kRevalueApproved = 0x0D;
+constexpr std::uint8_t kRevalueDenied = 0x0E;
+constexpr std::uint8_t kRevalueLimit = 0x0F;
+
+unsigned Word(std::span<const std::uint8_t> d, std::size_t at) {
+    return at + 1 < d.size() ? (unsigned{d[at]} << 8) | d[at + 1] : 0U;
+}
+} // namespace
+
+CashlessReader::CashlessReader(CashlessSettings settings, Ledger& ledger)
+    : MdbPeripheral(0x10, 2, "cashless"), settings_(std::move(settings)), ledger_(ledger) {
+    powerUp();
+}
+
+void CashlessReader::powerUp() {
+    clearEvents();
+    state_ = State::Inactive;
+    session_ = false;
+    approved_ = 0;
+    queueEvent({kJustReset});
+}
+
+double CashlessReader::value(unsigned scaled) const {
+    return scaled * static_cast<double>(settings_.scaling) / std::pow(10.0, settings_.decimals);
+}
+
+std::string CashlessReader::presentCard(double funds) {
+    if (state_ != State::Enabled) {
+        return "the reader is not enabled by the VMC; card refused";
+    }
+    if (session_) {
+        return "a session is open already";
+    }
+    const double scaled = std::round(funds * std::pow(10.0, settings_.decimals) / settings_.scaling);
+    if (scaled > 65534.0) {
+        return "funds beyond what the reader can report";
+    }
+    funds_ = static_cast<unsigned>(scaled);
+    session_ = true;
+    ledger_.fundsGranted(value(funds_));
+    std::vector<std::uint8_t> event{kBeginSession};
+    AppendWord(event, funds_);
+    if (settings_.level >= 2) {
+        // payment media id unknown, payment type "normal vend card", no payment data
+        event.insert(event.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00});
+    }
+    queueEvent(event);
+    return {};
+}
+
+std::string CashlessReader::removeCard() {
+    if (!session_) {
+        return "no session is open";
+    }
+    queueEvent({kSessionCancel});
+    return {};
+}
+
+std::string CashlessReader::requestDisplay(std::string_view text) {
+    std::vector<std::uint8_t> event{kDisplayRequest, 50}; // shown for 5 s
+    AppendText(event, text, displayBytes_);
+    queueEvent(event);
+    return {};
+}
+
+MdbPeripheral::Reply CashlessReader::answer(std::uint8_t command, std::span<const std::uint8_t> data,
+                                            platform::Milliseconds /*now*/) {
+    switch (command) {
+    case 0: // RESET
+        powerUp();
+        return {BusAnswer::Ack(), {}};
+    case 1: // SETUP
+        if (data.size() == 5 && data[0] == 0x00) {
+            if (data[2] != 0 && data[3] != 0) {
+                displayBytes_ = std::min<std::size_t>(std::size_t{data[2]} * data[3],
+                                                      32); // MDB display data: 32 bytes at most
+            }
+            state_ = State::Disabled;
+            std::vector<std::uint8_t> config{kConfigData, static_cast<std::uint8_t>(settings_.level)};
+            AppendWord(config, settings_.country);
+            config.insert(config.end(), {settings_.scaling, settings_.decimals, settings_.maxResponseSeconds,
+                                         settings_.options});
+            if (settings_.configWithSetup) {
+                return Data(config);
+            }
+            queueEvent(config);
+            return {BusAnswer::Ack(), {}};
+        }
+        if (data.size() == 5 && data[0] == 0x01) { // MAX/MIN PRICES
+            return {BusAnswer::Ack(), {}};
+        }
+        return {};
+    case 2: // POLL
+        return pollReply({}, 1, 36);
+    case 3:
+        return vend(data);
+    case 4: // READER
+        if (data.size() != 1 || state_ == State::Inactive) {
+            return {};
+        }
+        if (data[0] == 0x00) {
+            state_ = State::Disabled;
+        } else if (data[0] == 0x01) {
+            state_ = State::Enabled;
+        } else if (data[0] == 0x02) {
+            queueEvent({kCancelled});
+        } else {
+            return {};
+        }
+        return {BusAnswer::Ack(), {}};
+    case 5:
+        return settings_.level >= 2 ? revalue(data) : Reply{};
+    case 7:
+        return expansion(data);
+    default:
+        return {};
+    }
+}
+
+MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
+    if (data.empty()) {
+        return {};
+    }
+    switch (data[0]) {
+    case 0x00: { // VEND REQUEST price item
+        if (data.size() != 5) {
+            return {};
+        }
+        const unsigned price = Word(data, 1);
+        const bool ok = session_ && approved_ == 0 && settings_.approveVends && price <= funds_;
+        ledger_.vend(ok);
+        if (ok) {
+            approved_ = price;
+            std::vector<std::uint8_t> event{kVendApproved};
+            AppendWord(event, price);
+            queueEvent(event);
+        } else {
+            queueEvent({kVendDenied});
+        }
+        return {BusAnswer::Ack(), {}};
+    }
+    case 0x01: // VEND CANCEL
+        approved_ = 0;
+        return Data({kVendDenied});
+    case 0x02: // VEND SUCCESS item
+        if (approved_ != 0) {
+            funds_ -= approved_;
+            ledger_.fundsSpent(value(approved_));
+            approved_ = 0;
+        }
+        return {BusAnswer::Ack(), {}};
+    case 0x03: // VEND FAILURE: the funds go back to the card
+        approved_ = 0;
+        return {BusAnswer::Ack(), {}};
+    case 0x04: // SESSION COMPLETE
+        session_ = false;
+        approved_ = 0;
+        funds_ = 0;
+        return Data({kEndSession});
+    case 0x05: // CASH SALE
+        return {BusAnswer::Ack(), {}};
+    default:
+        return {};
+    }
+}
+
+MdbPeripheral::Reply CashlessReader::revalue(std::span<const std::uint8_t> data) {
+    if (data.size() == 3 && data[0] == 0x00) { // REVALUE REQUEST amount
+        const unsigned amount = Word(data, 1);
+        if (revalued_ + amount > settings_.revalueLimit) {
+            return Data({kRevalueDenied});
+        }
+        return Data({kRevalueApproved}, [this, amount] {
+            revalued_ += amount;
+            if (session_) {
+                funds_ += amount;
+            }
+            ledger_.fundsRevalued(value(amount));
+        });
+    }
+    if (data.size() == 1 && data[0] == 0x01) { // REVALUE LIMIT REQUEST
+        std::vector<std::uint8_t> d{kRevalueLimit};
+        AppendWord(d, settings_.revalueLimit - std::min(revalued_, settings_.revalueLimit));
+        return Data(d);
+    }
+    return {};
+}
+
+MdbPeripheral::Reply CashlessReader::expansion(std::span<const std::uint8_t> data) {
+    if (data.empty()) {
+        return {};
+    }
+    if (data[0] == 0x00 && data.size() == 30) { // REQUEST ID with the VMC's identification
+        std::vector<std::uint8_t> id{kPeripheralId};
+        AppendText(id, settings_.manufacturer, 3);
+        AppendText(id, settings_.serial, 12);
+        AppendText(id, settings_.model, 12);
+        AppendWord(id, settings_.software);
+        if (settings_.level >= 3) {
+            AppendWord(id, settings_.features >> 16);
+            AppendWord(id, settings_.features & 0xFFFFU);
+        }
+        if (settings_.idWithRequest) {
+            return Data(id);
+        }
+        queueEvent(id);
+        return {BusAnswer::Ack(), {}};
+    }
+    if (data[0] == 0x03) { // WRITE TIME/DATE
+        return {BusAnswer::Ack(), {}};
+    }
+    if (data[0] == 0x04 && settings_.level >= 3 && data.size() == 5) { // OPTIONAL FEATURES ENABLED
+        return {BusAnswer::Ack(), {}};
+    }
+    return {};
+}
+
+} // namespace tolvan::sim

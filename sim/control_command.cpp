@@ -1,0 +1,333 @@
+#include "sim/control_command.h"
+
+#include "sim/bill_validator.h"
+#include "sim/cashless_reader.h"
+#include "sim/coin_changer.h"
+#include "sim/k7_validator.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace tolvan::sim {
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+Words Split(std::string_view line) {
+    Words words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+std::optional<int> Int(std::string_view word, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> Number(std::string_view word) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc{} || end != word.data() + word.size() || !(value >= 0.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint8_t> HexByte(std::string_view word) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+    if (ec != std::errc{} || end != word.data() + word.size() || word.size() > 2) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+std::optional<CoinRoute> Route(std::string_view word) {
+    if (word == "tube") {
+        return CoinRoute::Tube;
+    }
+    if (word == "cashbox") {
+        return CoinRoute::Cashbox;
+    }
+    if (word == "reject") {
+        return CoinRoute::Reject;
+    }
+    return std::nullopt;
+}
+
+std::string Error(const std::string& why) {
+    return "error: " + why;
+}
+std::string Done(const std::string& problem) {
+    return problem.empty() ? "ok" : Error(problem);
+}
+
+template <typename T>
+T* Device(ControlTarget& t, std::string_view name, std::string& problem) {
+    T* d = t.bus.device<T>(name);
+    if (d == nullptr) {
+        problem = "there is no " + std::string(name) + " on the bus";
+    }
+    return d;
+}
+
+std::string Coin(ControlTarget& t, const Words& w, std::size_t at, std::string_view device) {
+    if (w.size() < at + 1 || w.size() > at + 2) {
+        return Error("usage: coin TYPE [tube|cashbox|reject]");
+    }
+    const auto type = Int(w[at], 0, 15);
+    if (!type) {
+        return Error("coin type must be 0..15, not '" + std::string(w[at]) + "'");
+    }
+    std::optional<CoinRoute> route;
+    if (w.size() == at + 2) {
+        route = Route(w[at + 1]);
+        if (!route) {
+            return Error("route must be tube, cashbox or reject, not '" + std::string(w[at + 1]) + "'");
+        }
+    }
+    std::string problem;
+    if (device == "k7") {
+        if (auto* k7 = Device<K7Validator>(t, "k7", problem)) {
+            return Done(k7->insertCoin(*type, route));
+        }
+        return Error(problem);
+    }
+    if (auto* changer = Device<CoinChanger>(t, "changer", problem)) {
+        return Done(changer->insertCoin(*type, route));
+    }
+    return Error(problem);
+}
+
+std::string TubeCommand(ControlTarget& t, const Words& w, bool fill) {
+    const auto type = w.size() == 3 ? Int(w[1], 0, 15) : std::nullopt;
+    const auto count = w.size() == 3 ? Int(w[2], 1, 255) : std::nullopt;
+    if (!type || !count) {
+        return Error(fill ? "usage: fill TYPE COUNT" : "usage: dispense TYPE COUNT (1..7)");
+    }
+    std::string problem;
+    auto* changer = Device<CoinChanger>(t, "changer", problem);
+    if (changer == nullptr) {
+        return Error(problem);
+    }
+    return Done(fill ? changer->fillManually(*type, *count) : changer->dispenseManually(*type, *count));
+}
+
+std::string Card(ControlTarget& t, const Words& w) {
+    std::string problem;
+    auto* reader = Device<CashlessReader>(t, "cashless", problem);
+    if (reader == nullptr) {
+        return Error(problem);
+    }
+    if (w.size() == 2 && w[1] == "remove") {
+        return Done(reader->removeCard());
+    }
+    const auto funds = w.size() == 2 ? Number(w[1]) : std::nullopt;
+    if (!funds) {
+        return Error("usage: card FUNDS (e.g. card 5.00) or card remove");
+    }
+    return Done(reader->presentCard(*funds));
+}
+
+std::string Cashless(ControlTarget& t, const Words& w, std::string_view line) {
+    std::string problem;
+    auto* reader = Device<CashlessReader>(t, "cashless", problem);
+    if (reader == nullptr) {
+        return Error(problem);
+    }
+    if (w.size() == 2 && w[1] == "timedate") {
+        reader->requestTimeDate();
+        return "ok";
+    }
+    if (w.size() >= 2 && w[1] == "display") {
+        const auto at = line.find("display") + 7;
+        const auto text = line.substr(std::min(line.size(), at + 1));
+        return Done(reader->requestDisplay(text));
+    }
+    return Error("usage: cashless timedate | cashless display TEXT");
+}
+
+std::string Bill(ControlTarget& t, const Words& w) {
+    const auto type = w.size() == 2 ? Int(w[1], 0, 15) : std::nullopt;
+    if (!type) {
+        return Error("usage: bill TYPE (0..15)");
+    }
+    std::string problem;
+    if (auto* validator = Device<BillValidator>(t, "bill", problem)) {
+        return Done(validator->insertBill(*type));
+    }
+    return Error(problem);
+}
+
+std::string Event(ControlTarget& t, const Words& w) {
+    if (w.size() < 3) {
+        return Error("usage: event DEVICE HEXBYTE...");
+    }
+    MdbPeripheral* device = t.bus.find(w[1]);
+    if (device == nullptr) {
+        return Error("there is no " + std::string(w[1]) + " on the bus");
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        const auto b = HexByte(w[i]);
+        if (!b) {
+            return Error("'" + std::string(w[i]) + "' is not a hexadecimal byte");
+        }
+        bytes.push_back(*b);
+    }
+    if (bytes.size() > 16) {
+        return Error("an event has at most 16 bytes");
+    }
+    device->queueEvent(bytes);
+    return "ok";
+}
+
+std::string Plug(ControlTarget& t, const Words& w, bool plugged) {
+    if (w.size() != 2) {
+        return Error(plugged ? "usage: replug tester|DEVICE" : "usage: unplug tester|DEVICE");
+    }
+    if (w[1] == "tester") {
+        t.testerPlugged = plugged;
+        return "ok";
+    }
+    return t.bus.setPlugged(w[1], plugged) ? "ok" : Error("there is no " + std::string(w[1]) + " on the bus");
+}
+
+std::string Reset(ControlTarget& t, const Words& w) {
+    MdbPeripheral* device = w.size() == 2 ? t.bus.find(w[1]) : nullptr;
+    if (device == nullptr) {
+        return Error("usage: reset DEVICE (a device on the bus)");
+    }
+    device->powerUp();
+    return "ok";
+}
+
+// fault KIND [next N | prob P] [at DEVICE] | fault clear
+std::string Fault(ControlTarget& t, const Words& w) {
+    if (w.size() == 2 && w[1] == "clear") {
+        t.faults.clear();
+        return "ok";
+    }
+    const auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
+    if (!kind) {
+        return Error(
+            "usage: fault silence|nak|checksum|drop|split|late [next N | prob P] [at DEVICE] | fault clear");
+    }
+    FaultPlan::Rule rule{*kind, 1, 0.0, std::nullopt};
+    for (std::size_t i = 2; i < w.size(); i += 2) {
+        if (i + 1 >= w.size()) {
+            return Error("'" + std::string(w[i]) + "' needs a value");
+        }
+        if (w[i] == "next") {
+            const auto n = Int(w[i + 1], 1, 1000000);
+            if (!n) {
+                return Error("next needs a count of messages, 1 or more");
+            }
+            rule.remaining = *n;
+        } else if (w[i] == "prob") {
+            const auto p = Number(w[i + 1]);
+            if (!p || *p > 1.0) {
+                return Error("prob needs a probability from 0 to 1");
+            }
+            rule.remaining = -1;
+            rule.probability = *p;
+        } else if (w[i] == "at") {
+            const MdbPeripheral* device = t.bus.find(w[i + 1]);
+            if (device == nullptr) {
+                return Error("there is no " + std::string(w[i + 1]) + " on the bus");
+            }
+            rule.address = device->baseAddress();
+        } else {
+            return Error("unknown fault option '" + std::string(w[i]) + "'");
+        }
+    }
+    t.faults.add(rule);
+    return "ok";
+}
+
+} // namespace
+
+std::string_view ControlHelp() {
+    return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
+           "card FUNDS | card remove | cashless timedate | cashless display TEXT | k7 coin TYPE "
+           "[cashbox|reject] | "
+           "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
+           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ledger | stop | help";
+}
+
+std::string RunControlCommand(std::string_view line, ControlTarget target) {
+    const Words w = Split(line);
+    if (w.empty() || w.front().front() == '#') {
+        return "ok";
+    }
+    const std::string_view verb = w.front();
+    if (verb == "coin") {
+        return Coin(target, w, 1, "changer");
+    }
+    if (verb == "k7" && w.size() >= 2 && w[1] == "coin") {
+        return Coin(target, w, 2, "k7");
+    }
+    if (verb == "escrow" && w.size() == 1) {
+        std::string problem;
+        if (auto* changer = Device<CoinChanger>(target, "changer", problem)) {
+            changer->pressEscrowLever();
+            return "ok";
+        }
+        return Error(problem);
+    }
+    if (verb == "dispense" || verb == "fill") {
+        return TubeCommand(target, w, verb == "fill");
+    }
+    if (verb == "bill") {
+        return Bill(target, w);
+    }
+    if (verb == "card") {
+        return Card(target, w);
+    }
+    if (verb == "cashless") {
+        return Cashless(target, w, line);
+    }
+    if (verb == "event") {
+        return Event(target, w);
+    }
+    if (verb == "unplug" || verb == "replug") {
+        return Plug(target, w, verb == "replug");
+    }
+    if (verb == "reset") {
+        return Reset(target, w);
+    }
+    if (verb == "fault") {
+        return Fault(target, w);
+    }
+    if (verb == "ledger" && w.size() == 1) {
+        return "ok " + target.bus.ledger().json();
+    }
+    if ((verb == "stop" || verb == "quit") && w.size() == 1) {
+        target.stop = true;
+        return "ok";
+    }
+    if (verb == "help") {
+        return "ok " + std::string(ControlHelp());
+    }
+    return Error("unknown command '" + std::string(line.substr(0, 60)) + "'; try help");
+}
+
+} // namespace tolvan::sim

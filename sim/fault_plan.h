@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvan::sim {
+
+enum class FaultKind {
+    Silence,  // the peripheral does not answer
+    Nak,      // the peripheral answers NAK instead of doing the command
+    Checksum, // the peripheral's data answer carries a wrong checksum
+    Drop,     // the last byte of the answer is lost on the Tester link
+    Split,    // the answer reaches the PC in two parts with a pause between them
+    Late,     // the whole answer reaches the PC late
+};
+
+[[nodiscard]] std::optional<FaultKind> ParseFaultKind(std::string_view word);
+[[nodiscard]] std::string_view FaultName(FaultKind kind);
+
+// Faults armed for the next N MDB messages or with a probability per message, optionally only for
+// one peripheral address block. Deterministic for a given seed.
+class FaultPlan {
+public:
+    struct Rule {
+        FaultKind kind = FaultKind::Silence;
+        int remaining = 0;                   // messages still to hit; -1 with a probability
+        double probability = 0.0;            // used when remaining is -1
+        std::optional<std::uint8_t> address; // base address, or every peripheral
+    };
+
+    explicit FaultPlan(std::uint32_t seed = 1) : random_(seed) {}
+
+    void add(Rule rule) { rules_.push_back(rule); }
+    void clear() { rules_.clear(); }
+    [[nodiscard]] const std::vector<Rule>& rules() const { return rules_; }
+
+    // The fault that hits this message, among the kinds asked for; a counted rule is used up.
+    [[nodiscard]] std::optional<FaultKind> draw(std::uint8_t address, std::initializer_list<FaultKind> kinds);
+
+private:
+    std::vector<Rule> rules_;
+    std::mt19937 random_;
+};
+
+} // namespace tolvan::sim

@@ -1,0 +1,124 @@
+#include "sim/ledger.h"
+
+#include "sim/json_object.h"
+
+namespace tolvan::sim {
+
+namespace {
+bool Valid(int type) {
+    return type >= 0 && type < 16;
+}
+} // namespace
+
+void Ledger::Count(CoinCounts& c, CoinRoute route) {
+    switch (route) {
+    case CoinRoute::Tube:
+        ++c.tube;
+        break;
+    case CoinRoute::Cashbox:
+        ++c.cashbox;
+        break;
+    case CoinRoute::Reject:
+        ++c.reject;
+        break;
+    }
+}
+
+void Ledger::coinIn(int type, CoinRoute route, double value) {
+    if (Valid(type)) {
+        Count(coins_[static_cast<std::size_t>(type)], route);
+        coinsInValue_ += route == CoinRoute::Reject ? 0.0 : value;
+    }
+}
+
+void Ledger::k7CoinIn(int type, CoinRoute route, double value) {
+    if (Valid(type)) {
+        Count(k7Coins_[static_cast<std::size_t>(type)], route);
+        coinsInValue_ += route == CoinRoute::Reject ? 0.0 : value;
+    }
+}
+
+void Ledger::coinPaid(int type, int count, double value) {
+    if (Valid(type)) {
+        coins_[static_cast<std::size_t>(type)].paid += count;
+        coinsPaidValue_ += value * count;
+    }
+}
+
+void Ledger::coinDispensedManually(int type, int count, double value) {
+    if (Valid(type)) {
+        coins_[static_cast<std::size_t>(type)].manual += count;
+        coinsPaidValue_ += value * count;
+    }
+}
+
+void Ledger::coinFilled(int type, int count) {
+    if (Valid(type)) {
+        coins_[static_cast<std::size_t>(type)].filled += count;
+    }
+}
+
+void Ledger::billStacked(int type, double value) {
+    if (Valid(type)) {
+        ++bills_[static_cast<std::size_t>(type)].stacked;
+        billsValue_ += value;
+    }
+}
+
+void Ledger::billReturned(int type) {
+    if (Valid(type)) {
+        ++bills_[static_cast<std::size_t>(type)].returned;
+    }
+}
+
+std::string Ledger::json() const {
+    JsonObject coins;
+    for (std::size_t t = 0; t < coins_.size(); ++t) {
+        const auto& c = coins_[t];
+        if (c.tube + c.cashbox + c.reject + c.paid + c.manual + c.filled == 0) {
+            continue;
+        }
+        coins.addRaw(std::to_string(t), JsonObject{}
+                                            .add("tube", c.tube)
+                                            .add("cashbox", c.cashbox)
+                                            .add("reject", c.reject)
+                                            .add("paid", c.paid)
+                                            .add("manual_dispensed", c.manual)
+                                            .add("manual_filled", c.filled)
+                                            .str());
+    }
+    JsonObject k7;
+    for (std::size_t t = 0; t < k7Coins_.size(); ++t) {
+        const auto& c = k7Coins_[t];
+        if (c.tube + c.cashbox + c.reject > 0) {
+            k7.addRaw(std::to_string(t),
+                      JsonObject{}.add("cashbox", c.cashbox).add("reject", c.reject).str());
+        }
+    }
+    JsonObject bills;
+    for (std::size_t t = 0; t < bills_.size(); ++t) {
+        const auto& b = bills_[t];
+        if (b.stacked + b.returned == 0) {
+            continue;
+        }
+        bills.addRaw(std::to_string(t),
+                     JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
+    }
+    return JsonObject{}
+        .addRaw("coins", coins.str())
+        .addRaw("k7_coins", k7.str())
+        .add("coins_in_value", coinsInValue_)
+        .add("coins_paid_value", coinsPaidValue_)
+        .addRaw("bills", bills.str())
+        .add("bills_stacked_value", billsValue_)
+        .addRaw("card", JsonObject{}
+                            .add("granted", granted_)
+                            .add("spent", spent_)
+                            .add("revalued", revalued_)
+                            .add("vends_approved", vendsApproved_)
+                            .add("vends_denied", vendsDenied_)
+                            .str())
+        .str();
+}
+
+} // namespace tolvan::sim

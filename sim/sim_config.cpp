@@ -1,0 +1,13 @@
+#include "sim/sim_config.h"
+
+namespace tolvan::sim {
+
+SimConfig SimConfig::Default() {
+    SimConfig c;
+    c.changer = ChangerSettings::Default();
+    c.billValidator = BillValidatorSettings{};
+    c.cashless = CashlessSettings{};
+    return c;
+}
+
+} // namespace tolvan::sim

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sim/bill_validator_settings.h"
+#include "sim/cashless_settings.h"
+#include "sim/changer_settings.h"
+#include "sim/k7_settings.h"
+#include "sim/tester_settings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tolvan::sim {
+
+// The Tester and the peripherals on its bus; an absent peripheral is not on the bus.
+struct SimConfig {
+    TesterSettings tester;
+    std::optional<ChangerSettings> changer;
+    std::optional<BillValidatorSettings> billValidator;
+    std::optional<CashlessSettings> cashless;
+    std::optional<K7Settings> k7;
+
+    // A complete bus: changer, bill validator and cashless reader; no K7.
+    [[nodiscard]] static SimConfig Default();
+};
+
+} // namespace tolvan::sim

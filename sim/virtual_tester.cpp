@@ -1,0 +1,205 @@
+#include "sim/virtual_tester.h"
+
+#include "sim/bill_validator.h"
+#include "sim/cashless_reader.h"
+#include "sim/coin_changer.h"
+#include "sim/control_command.h"
+#include "sim/k7_validator.h"
+
+#include <vector>
+
+namespace tolvan::sim {
+
+namespace {
+constexpr std::uint8_t kCheck = 0x85;
+constexpr std::uint8_t kAck = 0x86;
+constexpr std::uint8_t kMdb = 0x88;
+constexpr std::uint8_t kWakeUp = 0x8F;
+constexpr std::uint8_t kQuery = 0x90;
+constexpr std::uint8_t kMode = 0x94;
+
+std::string HexByte(std::uint8_t b) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[b >> 4], kDigits[b & 0x0F]};
+}
+} // namespace
+
+VirtualTester::VirtualTester(platform::Clock& clock, SimConfig config, LogSink log)
+    : clock_(clock), settings_(config.tester), timing_(config.tester.timing), log_(std::move(log)),
+      parser_(config.tester.frameGap), faults_(config.tester.seed) {
+    if (config.changer) {
+        bus_.attach(std::make_unique<CoinChanger>(*config.changer, bus_.ledger()));
+    }
+    if (config.cashless) {
+        bus_.attach(std::make_unique<CashlessReader>(*config.cashless, bus_.ledger()));
+    }
+    if (config.billValidator) {
+        bus_.attach(std::make_unique<BillValidator>(*config.billValidator, bus_.ledger()));
+    }
+    if (config.k7) {
+        bus_.attach(std::make_unique<K7Validator>(*config.k7, bus_.ledger()));
+    }
+}
+
+void VirtualTester::complain(const std::string& text) const {
+    if (log_) {
+        log_(text);
+    }
+}
+
+void VirtualTester::receive(std::span<const std::uint8_t> bytes) {
+    const std::scoped_lock lock(mutex_);
+    const auto frames = parser_.feed(bytes, clock_.now(), [this](const std::string& t) { complain(t); });
+    for (const auto& frame : frames) {
+        if (plugged_) {
+            handle(frame, frame.data.size() + 2);
+        }
+    }
+}
+
+std::size_t VirtualTester::takeReady(std::span<std::uint8_t> out) {
+    const std::scoped_lock lock(mutex_);
+    const auto now = clock_.now();
+    std::size_t n = 0;
+    while (n < out.size() && !out_.empty() && out_.front().at <= now) {
+        out[n++] = out_.front().byte;
+        out_.pop_front();
+    }
+    return n;
+}
+
+std::optional<platform::Milliseconds> VirtualTester::nextReadyAt() const {
+    const std::scoped_lock lock(mutex_);
+    if (out_.empty()) {
+        return std::nullopt;
+    }
+    return out_.front().at;
+}
+
+void VirtualTester::discardReady() {
+    const std::scoped_lock lock(mutex_);
+    const auto now = clock_.now();
+    while (!out_.empty() && out_.front().at <= now) {
+        out_.pop_front();
+    }
+}
+
+void VirtualTester::emit(std::chrono::microseconds offset, std::uint8_t byte) {
+    const auto ms = std::chrono::ceil<platform::Milliseconds>(offset);
+    auto at = clock_.now() + ms;
+    // The link keeps the byte order even when a later byte was scheduled sooner.
+    if (!out_.empty() && out_.back().at > at) {
+        at = out_.back().at;
+    }
+    out_.push_back({at, byte});
+}
+
+void VirtualTester::reply(std::uint8_t byte, std::size_t frameBytes) {
+    emit(timing_.testerBytes(frameBytes + 1), byte);
+}
+
+void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
+    const auto first = frame.data.empty() ? -1 : int{frame.data.front()};
+    switch (frame.command) {
+    case kCheck:
+    case kMode:
+    case kWakeUp:
+        reply(settings_.checkReply, frameBytes);
+        return;
+    case kQuery:
+        if (first == 0x01) {
+            reply(settings_.firmwareMajor, frameBytes);
+            reply(settings_.firmwareMinor, frameBytes);
+        } else if (first == 0x00 && settings_.displayType != 0) {
+            reply(settings_.displayType, frameBytes);
+        } else {
+            reply(settings_.checkReply, frameBytes);
+        }
+        return;
+    case kAck:
+        bus_.acknowledge();
+        return;
+    case kMdb:
+        mdbMessage(frame, frameBytes);
+        return;
+    default:
+        complain("Tester command " + HexByte(frame.command) + " is not emulated; no answer");
+        return;
+    }
+}
+
+void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes) {
+    if (frame.data.empty()) {
+        complain("MDB message without an address byte; no answer");
+        return;
+    }
+    const std::uint8_t address = frame.data.front();
+    std::vector<std::uint8_t> message = frame.data;
+    message.push_back(MdbChecksum(frame.data));
+
+    const auto before = faults_.draw(address, {FaultKind::Silence, FaultKind::Nak});
+    BusAnswer answer;
+    if (before == FaultKind::Nak) {
+        answer = BusAnswer::Nak();
+    } else if (!before) {
+        answer = bus_.send(message, clock_.now());
+    }
+    if (answer.silent()) {
+        return;
+    }
+    if (answer.bytes.size() > 1 && faults_.draw(address, {FaultKind::Checksum})) {
+        answer.bytes.back() = static_cast<std::uint8_t>(answer.bytes.back() ^ 0x5AU);
+    }
+    const bool autoAck = settings_.firmwareMajor * 10 + settings_.firmwareMinor > 26;
+    if (autoAck && answer.bytes.size() > 1 &&
+        MdbChecksum(std::span(answer.bytes).first(answer.bytes.size() - 1)) == answer.bytes.back()) {
+        bus_.acknowledge();
+    }
+
+    // Each bus byte reaches the PC as (flag, data); the flag marks the byte with the mode bit.
+    std::vector<std::uint8_t> pairs;
+    for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
+        pairs.push_back(i + 1 == answer.bytes.size() ? 1 : 0);
+        pairs.push_back(answer.bytes[i]);
+    }
+    const auto link = faults_.draw(address, {FaultKind::Drop, FaultKind::Split, FaultKind::Late});
+    if (link == FaultKind::Drop) {
+        pairs.pop_back();
+    }
+    const auto start =
+        timing_.testerBytes(frameBytes) + timing_.mdbBytes(message.size()) + timing_.response();
+    std::chrono::microseconds extra{0};
+    if (link == FaultKind::Late) {
+        extra = settings_.latePause;
+    }
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (link == FaultKind::Split && i == pairs.size() / 2) {
+            extra = settings_.splitPause;
+        }
+        emit(start + timing_.mdbBytes(i / 2 + 1) + timing_.testerBytes(i + 1) + extra, pairs[i]);
+    }
+}
+
+std::string VirtualTester::execute(std::string_view line) {
+    const std::scoped_lock lock(mutex_);
+    ControlTarget target{bus_, faults_, plugged_, stop_};
+    const bool wasPlugged = plugged_;
+    std::string result = RunControlCommand(line, target);
+    if (wasPlugged && !plugged_) {
+        out_.clear();
+        parser_.clear();
+    }
+    return result;
+}
+
+std::string VirtualTester::ledgerJson() const {
+    const std::scoped_lock lock(mutex_);
+    return bus_.ledger().json();
+}
+
+bool VirtualTester::stopRequested() const {
+    const std::scoped_lock lock(mutex_);
+    return stop_;
+}
+
+} // namespace tolvan::sim

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "sim/fault_plan.h"
+#include "sim/link_timing.h"
+#include "sim/mdb_bus.h"
+#include "sim/sim_config.h"
+#include "sim/tester_frame_parser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolvan::sim {
+
+// The Tester adapter with its MDB bus: bytes from the PC go in, the Tester's answers come out, each
+// byte ready at the time the link timing gives it. Safe to share between a link and a control thread.
+class VirtualTester {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+
+    VirtualTester(platform::Clock& clock, SimConfig config, LogSink log = {});
+
+    // Bytes written by the PC.
+    void receive(std::span<const std::uint8_t> bytes);
+    // Copies the answer bytes whose time has come; returns their count.
+    std::size_t takeReady(std::span<std::uint8_t> out);
+    // When the next answer byte becomes ready, if one is waiting.
+    [[nodiscard]] std::optional<platform::Milliseconds> nextReadyAt() const;
+    // Drops the answer bytes that are ready but not read.
+    void discardReady();
+
+    // One control command line; returns the reply ("ok ..." or "error: ...").
+    std::string execute(std::string_view line);
+    [[nodiscard]] std::string ledgerJson() const;
+    [[nodiscard]] bool stopRequested() const;
+    [[nodiscard]] platform::Clock& clock() const { return clock_; }
+
+private:
+    void handle(const TesterFrame& frame, std::size_t frameBytes);
+    void mdbMessage(const TesterFrame& frame, std::size_t frameBytes);
+    void reply(std::uint8_t byte, std::size_t frameBytes);
+    void emit(std::chrono::microseconds offset, std::uint8_t byte);
+    void complain(const std::string& text) const;
+
+    platform::Clock& clock_;
+    TesterSettings settings_;
+    LinkTiming timing_;
+    LogSink log_;
+    mutable std::mutex mutex_;
+    TesterFrameParser parser_;
+    MdbBus bus_;
+    FaultPlan faults_;
+    struct Out {
+        platform::Milliseconds at;
+        std::uint8_t byte;
+    };
+    std::deque<Out> out_;
+    bool plugged_ = true;
+    bool stop_ = false;
+};
+
+} // namespace tolvan::sim

@@ -1,0 +1,116 @@
+// The cashless reader at 10, byte for byte against the MDB cashless device command set.
+#include "tests/sim/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::sim::test {
+namespace {
+
+const Bytes kConfig{0x01, 0x03, 0x19, 0x78, 0x01, 0x02, 0x05, 0x00};
+const Bytes kVmcSetup{0x11, 0x00, 0x03, 0x10, 0x02, 0x01};
+
+Bytes RequestId() {
+    Bytes m{0x17, 0x00, 'Z', 'E', 'K'};
+    m.resize(31, 0x30);
+    return m;
+}
+
+Bytes ReaderId(bool withFeatures) {
+    Bytes id{0x09, 'T', 'L', 'V'};
+    for (const char c : std::string("SIM000000003SIM CASHLESS")) {
+        id.push_back(static_cast<std::uint8_t>(c));
+    }
+    id.insert(id.end(), {0x01, 0x00});
+    if (withFeatures) {
+        id.insert(id.end(), {0x00, 0x00, 0x00, 0x00});
+    }
+    return id;
+}
+
+// A reader brought up to "enabled" as a VMC does it.
+struct Reader : SimFixture {
+    explicit Reader(SimConfig config = SimConfig::Default()) : SimFixture(std::move(config)) {
+        mdb({0x10});
+        EXPECT_EQ(mdb({0x12}), WithChecksum({0x00})) << "JUST RESET";
+        mdb(kVmcSetup);
+        mdb(RequestId());
+        EXPECT_EQ(mdb({0x14, 0x01}), kAck);
+    }
+};
+
+TEST(CashlessReader, GivesConfigurationAndIdentificationWithTheCommand) {
+    SimFixture sim;
+    EXPECT_EQ(sim.mdb({0x10}), kAck);
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x00}));
+    EXPECT_EQ(sim.mdb(kVmcSetup), WithChecksum(kConfig));
+    EXPECT_EQ(sim.mdb({0x11, 0x01, 0x00, 0x28, 0x00, 0x10}), kAck);
+    EXPECT_EQ(sim.mdb(RequestId()), WithChecksum(ReaderId(true)));
+    EXPECT_EQ(sim.mdb({0x17, 0x04, 0x00, 0x00, 0x00, 0x00}), kAck);
+    EXPECT_EQ(sim.mdb({0x12}), kAck);
+}
+
+TEST(CashlessReader, CanGiveConfigurationAndIdentificationAtTheNextPoll) {
+    SimConfig config = SimConfig::Default();
+    config.cashless->configWithSetup = false;
+    config.cashless->idWithRequest = false;
+    config.cashless->level = 2;
+    SimFixture sim{config};
+    sim.mdb({0x12});
+    EXPECT_EQ(sim.mdb(kVmcSetup), kAck);
+    Bytes level2 = kConfig;
+    level2[1] = 0x02;
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum(level2));
+    EXPECT_EQ(sim.mdb(RequestId()), kAck);
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum(ReaderId(false)));
+    EXPECT_TRUE(sim.mdb({0x17, 0x04, 0x00, 0x00, 0x00, 0x00}).empty())
+        << "no optional features below level 3";
+}
+
+TEST(CashlessReader, VendSessionWithinTheCardFunds) {
+    Reader sim;
+    EXPECT_EQ(sim.run("card 5.00"), "ok");
+    // BEGIN SESSION: funds 500 (scale 1, 2 decimals), media id unknown, normal card, no data.
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x03, 0x01, 0xF4, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(sim.mdb({0x13, 0x00, 0x00, 0x96, 0x00, 0x01}), kAck); // 1.50, item 1
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x05, 0x00, 0x96})) << "VEND APPROVED";
+    EXPECT_EQ(sim.mdb({0x13, 0x02, 0x00, 0x01}), kAck);
+    EXPECT_EQ(sim.mdb({0x13, 0x00, 0x01, 0x90, 0x00, 0x02}), kAck); // 4.00 > 3.50 left
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x06})) << "VEND DENIED";
+    EXPECT_EQ(sim.mdb({0x13, 0x01}), WithChecksum({0x06})) << "VEND CANCEL";
+    EXPECT_EQ(sim.mdb({0x13, 0x04}), WithChecksum({0x07})) << "SESSION COMPLETE ends the session";
+    const std::string ledger = sim.tester.ledgerJson();
+    EXPECT_NE(ledger.find("\"granted\": 5.00, \"spent\": 1.50"), std::string::npos) << ledger;
+}
+
+TEST(CashlessReader, RevalueWithinTheLimit) {
+    Reader sim;
+    EXPECT_EQ(sim.mdb({0x15, 0x01}), WithChecksum({0x0F, 0x13, 0x88})) << "limit 50.00";
+    EXPECT_EQ(sim.mdb({0x15, 0x00, 0x00, 0xFA}), WithChecksum({0x0D})) << "2.50 approved";
+    EXPECT_EQ(sim.mdb({0x15, 0x00, 0x13, 0x88}), WithChecksum({0x0E})) << "beyond the limit";
+    EXPECT_EQ(sim.mdb({0x15, 0x01}), WithChecksum({0x0F, 0x12, 0x8E}));
+}
+
+TEST(CashlessReader, CardNeedsAnEnabledReaderAndRequestsReachThePoll) {
+    SimFixture sim;
+    EXPECT_EQ(sim.run("card 1.00"), "error: the reader is not enabled by the VMC; card refused");
+    EXPECT_EQ(sim.run("card lots"), "error: usage: card FUNDS (e.g. card 5.00) or card remove");
+    sim.mdb({0x12});
+    EXPECT_EQ(sim.run("cashless timedate"), "ok");
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x11}));
+    EXPECT_EQ(sim.run("cashless display Hello"), "ok");
+    Bytes display{0x02, 0x32, 'H', 'e', 'l', 'l', 'o'};
+    display.resize(2 + 32, ' ');
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum(display));
+}
+
+TEST(CashlessReader, LevelOneBeginSessionCarriesTheFundsOnly) {
+    SimConfig config = SimConfig::Default();
+    config.cashless->level = 1;
+    Reader sim{config};
+    EXPECT_EQ(sim.run("card 0.75"), "ok");
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x03, 0x00, 0x4B}));
+    EXPECT_TRUE(sim.mdb({0x15, 0x01}).empty()) << "no revalue at level 1";
+}
+
+} // namespace
+} // namespace tolvan::sim::test
