@@ -154,6 +154,7 @@ std::vector<std::uint8_t> CoinChanger::identification() const {
 
 std::vector<std::uint8_t> CoinChanger::Counts(const std::array<int, 16>& counts) {
     std::vector<std::uint8_t> d;
+    d.reserve(counts.size());
     for (const int c : counts) {
         d.push_back(CountByte(c));
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace tolvan::sim {
 
@@ -21,7 +22,7 @@ std::optional<platform::Milliseconds> ParseTime(std::string_view word) {
     if (ec != std::errc{} || end != word.data() + word.size() || !(value >= 0.0) || value > 1e9) {
         return std::nullopt;
     }
-    return platform::Milliseconds{static_cast<long long>(value * factor + 0.5)};
+    return platform::Milliseconds{std::llround(value * factor)};
 }
 } // namespace
 

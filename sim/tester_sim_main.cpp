@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -68,9 +69,7 @@ bool PublishLink(const std::string& link, const std::string& target) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tolvan;
     CLI::App app{
         "tester-sim: a virtual Tester adapter with emulated MDB peripherals (changer 08, bill validator "
@@ -235,4 +234,17 @@ int main(int argc, char** argv) {
         std::filesystem::remove(linkPath, ec);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tester-sim: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "tester-sim: unexpected failure\n";
+    }
+    return 1;
 }
