@@ -13,7 +13,7 @@ tolvan::monitor::MonitorRecording pollTraffic(std::size_t records) {
     rec.dateLine = "Date : 14.12.2026  Time : 05:07";
     rec.coded.reserve(records);
     for (std::size_t i = 0; i < records; ++i) {
-        rec.coded.emplace_back(kExchange[i % 7]);
+        rec.coded.push_back(*tolvan::monitor::ParseCodedLine(kExchange[i % 7]));
     }
     return rec;
 }

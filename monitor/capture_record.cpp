@@ -35,6 +35,28 @@ std::string CodeRecord(const CaptureRecord& record) {
     return CodeBytes(bytes, 3);
 }
 
+std::string CodedText(const CodedRecord& coded) {
+    const std::uint8_t bytes[] = {coded.record.status, coded.record.time, coded.record.data};
+    return CodeBytes(bytes, coded.count);
+}
+
+std::optional<CodedRecord> ParseCodedLine(std::string_view line) {
+    std::uint8_t bytes[3] = {};
+    std::uint8_t count = 0;
+    for (; count < 3 && 2U * count + 1 < line.size(); ++count) {
+        const int high = hexValue(line[2U * count]);
+        const int low = hexValue(line[2U * count + 1]);
+        if (high < 0 || low < 0) {
+            break;
+        }
+        bytes[count] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return CodedRecord{{bytes[0], bytes[1], bytes[2]}, count};
+}
+
 std::optional<CaptureRecord> ParseCodedRecord(std::string_view line) {
     if (line.size() < 6) {
         return std::nullopt;

@@ -18,7 +18,21 @@ struct CaptureRecord {
     [[nodiscard]] bool coarseTime() const { return (status & 0x20) != 0; }
     // Time count since the previous byte, 0..4095.
     [[nodiscard]] int ticks() const { return (status & 0x0F) * 256 + time; }
+    bool operator==(const CaptureRecord&) const = default;
 };
+
+// A line of the coded list: a complete record, or the one or two bytes of an incomplete one.
+struct CodedRecord {
+    CaptureRecord record;
+    std::uint8_t count = 3;
+    [[nodiscard]] bool complete() const { return count == 3; }
+    bool operator==(const CodedRecord&) const = default;
+};
+
+// Six hex digits for a complete record, four or two for an incomplete one.
+[[nodiscard]] std::string CodedText(const CodedRecord& coded);
+// A stored line: the hex pairs that are valid from its start (one to three), else nullopt.
+[[nodiscard]] std::optional<CodedRecord> ParseCodedLine(std::string_view line);
 
 // Six lowercase hex digits: status, time, data ("50070b").
 [[nodiscard]] std::string CodeRecord(const CaptureRecord& record);

@@ -57,6 +57,14 @@ std::string loadedRemarks(std::string_view stored) {
     return out;
 }
 
+// Every line takes eight bytes, or all later records would be read misaligned: an incomplete
+// record keeps its place with "xx" for each missing byte and is read back as incomplete.
+std::string storedLine(const CodedRecord& coded) {
+    std::string text = CodedText(coded);
+    text.resize(6, 'x');
+    return text;
+}
+
 } // namespace
 
 std::string MonitorFileBytes(MonitorVariant variant, const MonitorRecording& recording) {
@@ -70,8 +78,8 @@ std::string MonitorFileBytes(MonitorVariant variant, const MonitorRecording& rec
     out += kDataMarker;
     out += "\r\n";
     out.reserve(out.size() + recording.coded.size() * 8);
-    for (const std::string& line : recording.coded) {
-        out += line;
+    for (const CodedRecord& line : recording.coded) {
+        out += storedLine(line);
         out += "\r\n";
     }
     return out;
@@ -87,8 +95,8 @@ std::string LongTermFileBytes(MonitorVariant variant, const MonitorRecording& re
     out += kDataMarker;
     out += "nn";
     out.reserve(out.size() + recording.coded.size() * 8);
-    for (const std::string& line : recording.coded) {
-        out += line;
+    for (const CodedRecord& line : recording.coded) {
+        out += storedLine(line);
         out += "nn";
     }
     return out;
@@ -123,9 +131,8 @@ LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes)
     // Two separator bytes follow the marker in both forms; a trailing incomplete group is ignored.
     const std::size_t start = kExaminedFrom + data + kDataMarker.size() + 2;
     for (std::size_t at = start; at + 8 <= bytes.size(); at += 8) {
-        const std::string_view group = bytes.substr(at, 6);
-        if (ParseCodedRecord(group)) {
-            loaded.recording.coded.emplace_back(group);
+        if (const auto coded = ParseCodedLine(bytes.substr(at, 6))) {
+            loaded.recording.coded.push_back(*coded);
         } else {
             ++loaded.damagedLines;
         }

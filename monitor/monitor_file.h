@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/capture_record.h"
 #include "monitor/monitor_variant.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@ namespace tolvan::monitor {
 struct MonitorRecording {
     std::string remarks;            // as the remarks editor holds it (CR LF line ends)
     std::string dateLine;           // "Date : 1.2.2026  Time : 09:05", or empty
-    std::vector<std::string> coded; // six hex digits per record, oldest first
+    std::vector<CodedRecord> coded; // oldest first
 };
 
 // The monitor file a user saves (CR LF separators).

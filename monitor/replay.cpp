@@ -4,11 +4,11 @@
 
 namespace tolvan::monitor {
 
-void ReplayRecording(MonitorVariant variant, const std::vector<std::string>& coded, MonitorRows& rows) {
+void ReplayRecording(MonitorVariant variant, const std::vector<CodedRecord>& coded, MonitorRows& rows) {
     RowBuilder builder(variant, rows);
-    for (const std::string& line : coded) {
-        if (const auto record = ParseCodedRecord(line)) {
-            builder.add(*record);
+    for (const CodedRecord& line : coded) {
+        if (line.complete()) {
+            builder.add(line.record);
         }
     }
 }

@@ -6,10 +6,17 @@
 namespace tolvan::monitor {
 namespace {
 
+std::vector<CodedRecord> coded(std::initializer_list<const char*> lines) {
+    std::vector<CodedRecord> out;
+    for (const char* line : lines) {
+        out.push_back(*ParseCodedLine(line));
+    }
+    return out;
+}
+
 MonitorRecording sample() {
-    return {"",
-            "Date : 14.12.2026  Time : 05:07",
-            {"10640b", "000a0b", "400c02", "400a00", "500a02", "000600", "10ff0b"}};
+    return {"", "Date : 14.12.2026  Time : 05:07",
+            coded({"10640b", "000a0b", "400c02", "400a00", "500a02", "000600", "10ff0b"})};
 }
 
 std::vector<std::string> texts(const MonitorRows& rows) {
@@ -61,6 +68,15 @@ TEST(MonitorFile, LongTermFormAndRemarks) {
               rec.remarks);
 }
 
+TEST(MonitorFile, IncompleteRecordsKeepTheirPlace) {
+    MonitorRecording rec = sample();
+    const auto incomplete = coded({"4a01", "4a"});
+    rec.coded.insert(rec.coded.begin() + 2, incomplete.begin(), incomplete.end());
+    const std::string bytes = MonitorFileBytes(MonitorVariant::Mdb, rec);
+    EXPECT_NE(bytes.find("000a0b\r\n4a01xx\r\n4axxxx\r\n400c02\r\n"), std::string::npos);
+    EXPECT_EQ(ParseMonitorFile(MonitorVariant::Mdb, bytes).recording.coded, rec.coded);
+}
+
 TEST(MonitorFile, MarkerBeyondTheExaminedBytesOrDamagedGroups) {
     MonitorRecording rec = sample();
     rec.remarks = std::string(480, 'r');
@@ -68,8 +84,8 @@ TEST(MonitorFile, MarkerBeyondTheExaminedBytesOrDamagedGroups) {
               LoadResult::NoData);
     EXPECT_EQ(ParseMonitorFile(MonitorVariant::Mdb, "Quibus Monitor").result, LoadResult::WrongHeader);
     const LoadedRecording damaged =
-        ParseMonitorFile(MonitorVariant::Mdb, "Quibus Monitoring:\r\nData - Coded:\r\n5000zz\r\n500064\r\n");
-    EXPECT_EQ(damaged.recording.coded, std::vector<std::string>{"500064"});
+        ParseMonitorFile(MonitorVariant::Mdb, "Quibus Monitoring:\r\nData - Coded:\r\nzz0000\r\n500064\r\n");
+    EXPECT_EQ(damaged.recording.coded, coded({"500064"}));
     EXPECT_EQ(damaged.damagedLines, 1U);
 }
 
