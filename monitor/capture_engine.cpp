@@ -1,0 +1,210 @@
+#include "monitor/capture_engine.h"
+
+#include "link/port.h"
+
+#include <array>
+#include <utility>
+
+namespace tolvan::monitor {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A failing read is not retried at once: the thread would spin at full speed.
+constexpr platform::Milliseconds kErrorPause = 100ms;
+
+} // namespace
+
+CaptureEngine::CaptureEngine(link::LinkContext& context, CaptureMode mode, std::size_t halfRecords)
+    : context_(context), mode_(mode), halfRecords_(halfRecords == 0 ? kSmallHalfRecords : halfRecords) {
+    if (mode_ == CaptureMode::Intermediate) {
+        ring_.resize(kRingRecords);
+    } else {
+        half_.reserve(halfRecords_);
+    }
+}
+
+CaptureEngine::~CaptureEngine() {
+    stop();
+}
+
+void CaptureEngine::start() {
+    stop();
+    {
+        const std::lock_guard lock(mutex_);
+        counters_ = {};
+        ringNext_ = 0;
+        ringWraps_ = 0;
+        half_.clear();
+        fullHalves_.clear();
+    }
+    run_ = true;
+    thread_ = std::thread([this] { mode_ == CaptureMode::Intermediate ? runIntermediate() : runLongTerm(); });
+}
+
+void CaptureEngine::stop() {
+    run_ = false;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+CaptureCounters CaptureEngine::counters() const {
+    const std::lock_guard lock(mutex_);
+    return counters_;
+}
+
+void CaptureEngine::setDataSeen(int state) {
+    const std::lock_guard lock(mutex_);
+    counters_.dataSeen = state;
+}
+
+void CaptureEngine::resetEmptyReads() {
+    const std::lock_guard lock(mutex_);
+    counters_.emptyReads = 0;
+}
+
+void CaptureEngine::store(const CaptureRecord& record) {
+    const std::lock_guard lock(mutex_);
+    if (counters_.dataSeen == 0) {
+        counters_.dataSeen = 1;
+    }
+    ++counters_.records;
+    ++counters_.totalRecords;
+    counters_.emptyReads = 0;
+    if (mode_ == CaptureMode::Intermediate) {
+        ring_[ringNext_] = record;
+        if (++ringNext_ == ring_.size()) {
+            ringNext_ = 0;
+            ++ringWraps_;
+        }
+        return;
+    }
+    half_.push_back(record);
+    if (half_.size() >= halfRecords_) {
+        switchHalfLocked();
+    }
+}
+
+void CaptureEngine::switchHalfLocked() {
+    fullHalves_.push_back(std::move(half_));
+    half_ = {};
+    half_.reserve(halfRecords_);
+    counters_.records = 0;
+}
+
+void CaptureEngine::closeHalfNow() {
+    const std::lock_guard lock(mutex_);
+    if (!half_.empty()) {
+        switchHalfLocked();
+    }
+}
+
+void CaptureEngine::runIntermediate() {
+    std::array<std::uint8_t, 3> held{};
+    std::size_t count = 0;
+    bool split = false;
+    while (run_) {
+        const int n = link::PortRead(context_, std::span{held}.subspan(count));
+        if (n <= 0) {
+            const std::lock_guard lock(mutex_);
+            if (n == -2) {
+                counters_.connectionLost = true;
+                run_ = false;
+            } else if (n < 0) {
+                ++counters_.errorReads;
+            } else {
+                ++counters_.emptyReads;
+            }
+            if (n == -1) {
+                context_.clock->sleep(kErrorPause);
+            }
+            continue;
+        }
+        count += static_cast<std::size_t>(n);
+        if (count < held.size()) {
+            // The rest of the record comes with the next read; the split is counted once.
+            if (!split) {
+                const std::lock_guard lock(mutex_);
+                ++counters_.errorReads;
+            }
+            split = true;
+            continue;
+        }
+        store({held[0], held[1], held[2]});
+        count = 0;
+        split = false;
+    }
+}
+
+void CaptureEngine::runLongTerm() {
+    std::array<std::uint8_t, 3> held{};
+    while (run_) {
+        int n = link::PortRead(context_, held);
+        if (n == 3) {
+            store({held[0], held[1], held[2]});
+            continue;
+        }
+        if (n == 0) {
+            const std::lock_guard lock(mutex_);
+            ++counters_.emptyReads;
+            continue;
+        }
+        if (!run_) {
+            break;
+        }
+        if (n == -2) {
+            const std::lock_guard lock(mutex_);
+            counters_.connectionLost = true;
+            run_ = false;
+            break;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            ++counters_.errorReads;
+        }
+        if (n < 0) {
+            context_.clock->sleep(kErrorPause);
+            continue;
+        }
+        // Complete a split record rather than drop it: dropping would misalign every later one.
+        std::size_t count = static_cast<std::size_t>(n);
+        while (count < held.size() && run_) {
+            n = link::PortRead(context_, std::span{held}.subspan(count));
+            if (n <= 0) {
+                break;
+            }
+            count += static_cast<std::size_t>(n);
+        }
+        if (count == held.size()) {
+            store({held[0], held[1], held[2]});
+        }
+    }
+}
+
+std::vector<CaptureRecord> CaptureEngine::ringRecords() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<CaptureRecord> out;
+    if (ringWraps_ > 0) {
+        out.assign(ring_.begin() + static_cast<std::ptrdiff_t>(ringNext_), ring_.end());
+    }
+    out.insert(out.end(), ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ringNext_));
+    return out;
+}
+
+long long CaptureEngine::ringWraps() const {
+    const std::lock_guard lock(mutex_);
+    return ringWraps_;
+}
+
+std::vector<std::vector<CaptureRecord>> CaptureEngine::takeFullHalves() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(fullHalves_, {});
+}
+
+std::vector<CaptureRecord> CaptureEngine::takeCurrentHalf() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(half_, {});
+}
+
+} // namespace tolvan::monitor

@@ -1,0 +1,230 @@
+#include "monitor/monitor_recorder.h"
+
+#include "monitor/continuous_step.h"
+#include "monitor/long_term_store.h"
+#include "monitor/monitor_tester.h"
+
+#include <algorithm>
+
+namespace tolvan::monitor {
+namespace {
+
+constexpr int kContinuousSilenceLimit = 1500;
+constexpr int kLongTermIdleLimit = 1500;
+constexpr int kLongTermRestartLimit = 115;
+
+} // namespace
+
+MonitorRecorder::MonitorRecorder(link::LinkContext& context, RecorderSettings settings)
+    : context_(context), settings_(std::move(settings)), builder_(settings_.variant, rows_) {}
+
+bool MonitorRecorder::threaded() const {
+    return settings_.storageMode != 0 || settings_.variant == MonitorVariant::CcTalk;
+}
+
+bool MonitorRecorder::start(const std::string& dateLine) {
+    if (running_) {
+        return true;
+    }
+    recording_.coded.clear();
+    recording_.dateLine = dateLine;
+    rows_.clear();
+    builder_.reset();
+    status_ = {};
+    emptyReads_ = 0;
+    dataSeen_ = 0;
+    restartState_ = 0;
+    powerEvent_ = false;
+    nextFile_ = 0;
+    firstStore_ = true;
+    if (!SendMonitorStart(context_, settings_.variant, settings_.baudIndex)) {
+        status_.connectionError = true;
+        return false;
+    }
+    running_ = true;
+    engineStarted_ = false;
+    return true;
+}
+
+void MonitorRecorder::powerEvent() {
+    powerEvent_ = true;
+}
+
+void MonitorRecorder::tick() {
+    if (running_) {
+        if (!threaded()) {
+            continuousTick();
+        } else if (settings_.storageMode == 2) {
+            longTermTick();
+        } else {
+            intermediateTick();
+        }
+    }
+    if (running_ && powerEvent_ && settings_.autoRestart) {
+        if (engine_ && settings_.storageMode == 2) {
+            engine_->closeHalfNow();
+        }
+        stop();
+    }
+    if (restartState_ == 1) {
+        restartState_ = 2;
+        stop();
+    } else if (restartState_ == 2) {
+        restartState_ = 0;
+        (void)start(recording_.dateLine);
+    }
+}
+
+void MonitorRecorder::continuousTick() {
+    const ContinuousRead read = ContinuousStep(context_, settings_.variant == MonitorVariant::Mdb);
+    switch (read.kind) {
+    case ContinuousRead::Kind::Record:
+        ++status_.received;
+        emptyReads_ = 0;
+        recording_.coded.push_back(read.coded);
+        builder_.add(read.coded.record);
+        break;
+    case ContinuousRead::Kind::Incomplete:
+        ++status_.received;
+        ++status_.errors;
+        recording_.coded.push_back(read.coded);
+        break;
+    case ContinuousRead::Kind::NoConnection:
+        status_.connectionError = true;
+        stop();
+        return;
+    case ContinuousRead::Kind::Empty:
+        if (++emptyReads_ > kContinuousSilenceLimit) {
+            status_.noDataStop = true;
+            stop();
+            return;
+        }
+        break;
+    }
+    status_.light = status_.errors > 0 ? MonitorLight::Fault : MonitorLight::Receiving;
+    status_.shown = static_cast<long long>(recording_.coded.size());
+}
+
+void MonitorRecorder::intermediateTick() {
+    if (!engineStarted_) {
+        engine_ = std::make_unique<CaptureEngine>(context_, CaptureMode::Intermediate);
+        engine_->start();
+        engineStarted_ = true;
+    }
+    const CaptureCounters c = engine_->counters();
+    status_.received = c.totalRecords;
+    status_.errors = c.errorReads;
+    if (c.errorReads > 0) {
+        status_.light = MonitorLight::Fault;
+    } else if (c.emptyReads == 0 && c.dataSeen == 1) {
+        status_.light = MonitorLight::Receiving;
+        engine_->setDataSeen(2);
+    }
+    if (c.connectionLost) {
+        status_.connectionError = true;
+        stop();
+    }
+}
+
+void MonitorRecorder::longTermTick() {
+    if (!engineStarted_) {
+        engine_ = std::make_unique<CaptureEngine>(context_, CaptureMode::LongTerm,
+                                                  settings_.largeHalves ? CaptureEngine::kLargeHalfRecords
+                                                                        : CaptureEngine::kSmallHalfRecords);
+        engine_->start();
+        engineStarted_ = true;
+    }
+    CaptureCounters c = engine_->counters();
+    if (c.emptyReads > kLongTermIdleLimit) {
+        status_.light = MonitorLight::Idle;
+        engine_->setDataSeen(1);
+        engine_->resetEmptyReads();
+        c.emptyReads = 0;
+        c.dataSeen = 1;
+    }
+    status_.received = c.totalRecords;
+    status_.errors = c.errorReads;
+    for (const auto& half : engine_->takeFullHalves()) {
+        storeHalf(half);
+    }
+    if (c.errorReads >= 1) {
+        status_.light = MonitorLight::Fault;
+    } else if (c.emptyReads == 0) {
+        if (c.dataSeen == 1) {
+            status_.light = MonitorLight::Receiving;
+            engine_->setDataSeen(2);
+        }
+    } else if (c.emptyReads > kLongTermRestartLimit && restartState_ == 0) {
+        // A silent bus restarts the recording; what it holds so far is stored, not dropped.
+        restartState_ = 1;
+    }
+    if (c.connectionLost) {
+        status_.connectionError = true;
+        stop();
+    }
+}
+
+void MonitorRecorder::storeHalf(const std::vector<CaptureRecord>& half) {
+    if (half.empty()) {
+        return;
+    }
+    if (firstStore_) {
+        nextFile_ = NextFreeLongTermNumber(settings_.longTermFolders, settings_.variant, nextFile_);
+        firstStore_ = false;
+    }
+    MonitorRecording file{recording_.remarks, recording_.dateLine, {}};
+    file.coded.reserve(half.size());
+    for (const CaptureRecord& r : half) {
+        file.coded.push_back({r, 3});
+    }
+    // A number taken meanwhile by another recorder is skipped rather than overwritten.
+    for (int tries = 0; tries < 16; ++tries) {
+        if (auto path = StoreLongTermFile(settings_.longTermFolders, settings_.variant, nextFile_, file)) {
+            files_.push_back(*path);
+            ++nextFile_;
+            return;
+        }
+        nextFile_ = NextFreeLongTermNumber(settings_.longTermFolders, settings_.variant, nextFile_ + 1);
+    }
+}
+
+void MonitorRecorder::transferRing() {
+    // The ring is replayed from its oldest record, so absolute times count from there.
+    builder_.reset();
+    rows_.clear();
+    recording_.coded.clear();
+    for (const CaptureRecord& r : engine_->ringRecords()) {
+        recording_.coded.push_back({r, 3});
+        builder_.add(r);
+    }
+}
+
+void MonitorRecorder::stop() {
+    if (engine_) {
+        engine_->stop();
+        if (settings_.storageMode == 2) {
+            for (const auto& half : engine_->takeFullHalves()) {
+                storeHalf(half);
+            }
+            storeHalf(engine_->takeCurrentHalf());
+        } else {
+            transferRing();
+        }
+        const CaptureCounters c = engine_->counters();
+        status_.received = c.totalRecords;
+        status_.errors = c.errorReads;
+        engine_.reset();
+    }
+    if (threaded() && settings_.storageMode != 2) {
+        status_.shown =
+            std::min<long long>(status_.received, static_cast<long long>(CaptureEngine::kRingRecords));
+    }
+    if (running_) {
+        (void)MonitorOff(context_);
+    }
+    running_ = false;
+    engineStarted_ = false;
+    status_.light = MonitorLight::Idle;
+}
+
+} // namespace tolvan::monitor

@@ -1,0 +1,141 @@
+// Recordings over a scripted Tester stream: the continuous step, the ring and the long-term halves.
+#include "monitor/long_term_store.h"
+#include "monitor/monitor_recorder.h"
+#include "platform/file_io.h"
+#include "tests/link/link_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tolvan::monitor {
+namespace {
+
+using test::Bytes;
+using test::ScriptedLink;
+
+const Bytes kMonitorOff{0x01, 0x91};
+
+// n distinct master records, as the Tester streams them.
+Bytes stream(std::size_t from, std::size_t n) {
+    Bytes out;
+    for (std::size_t i = from; i < from + n; ++i) {
+        out.insert(out.end(), {static_cast<std::uint8_t>((i >> 16) & 0x0F), static_cast<std::uint8_t>(i >> 8),
+                               static_cast<std::uint8_t>(i)});
+    }
+    return out;
+}
+
+CaptureRecord recordOf(std::size_t i) {
+    return {static_cast<std::uint8_t>((i >> 16) & 0x0F), static_cast<std::uint8_t>(i >> 8),
+            static_cast<std::uint8_t>(i)};
+}
+
+struct Recorder : test::LinkFixture, ::testing::Test {
+    // Ticks until the recorder has received n records; the capture thread reads meanwhile.
+    static void tickUntil(MonitorRecorder& r, long long n) {
+        while (r.status().received < n) {
+            r.tick();
+            std::this_thread::yield();
+        }
+    }
+};
+
+TEST_F(Recorder, ContinuousMdbCompletesRecordsThatArriveInPieces) {
+    wire->expect({0x01, 0x92},
+                 {ScriptedLink::Data({0x10, 0x05, 0x0B}), ScriptedLink::Gap(),
+                  ScriptedLink::Data({0x00, 0x02}), ScriptedLink::Gap(), ScriptedLink::Data({0x0B}),
+                  ScriptedLink::Gap(), ScriptedLink::Data({0x50, 0x03})});
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    MonitorRecorder recorder(context, {MonitorVariant::Mdb, 0, false, false, 0, {}});
+    ASSERT_TRUE(recorder.start("Date : 14.12.2026  Time : 05:07"));
+    for (int i = 0; i < 3; ++i) {
+        recorder.tick();
+    }
+    recorder.stop();
+    const auto& coded = recorder.recording().coded;
+    ASSERT_EQ(coded.size(), 3U);
+    EXPECT_EQ(CodedText(coded[1]), "00020b");
+    EXPECT_EQ(CodedText(coded[2]), "5003") << "an incomplete record is coded, not decoded";
+    EXPECT_EQ(recorder.status().received, 3);
+    EXPECT_EQ(recorder.status().errors, 1);
+    EXPECT_EQ(recorder.rows().size(), 1U);
+    EXPECT_TRUE(wire->scriptDone());
+    EXPECT_TRUE(wire->mismatches().empty());
+}
+
+TEST_F(Recorder, ContinuousDisplayGivesUpAfterLongSilence) {
+    wire->expect({0x01, 0x93}, {});
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    MonitorRecorder recorder(context, {MonitorVariant::Mdb, 0, false, false, 1, {}});
+    ASSERT_TRUE(recorder.start(""));
+    int ticks = 0;
+    while (recorder.running() && ticks < 2000) {
+        recorder.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 1501);
+    EXPECT_TRUE(recorder.status().noDataStop);
+    EXPECT_TRUE(wire->scriptDone());
+}
+
+TEST_F(Recorder, IntermediateRingKeepsTheNewestRecordsOldestFirst) {
+    const std::size_t total = CaptureEngine::kRingRecords + 5;
+    wire->expect({0x01, 0x8E}, {ScriptedLink::Data(stream(0, total))});
+    MonitorRecorder recorder(context, {MonitorVariant::CcTalk, 0, false, false, 0, {}});
+    ASSERT_TRUE(recorder.start(""));
+    tickUntil(recorder, static_cast<long long>(total));
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    recorder.stop();
+    const auto& coded = recorder.recording().coded;
+    ASSERT_EQ(coded.size(), CaptureEngine::kRingRecords);
+    EXPECT_EQ(coded.front().record, recordOf(5));
+    EXPECT_EQ(coded.back().record, recordOf(total - 1));
+    EXPECT_EQ(recorder.status().received, static_cast<long long>(total));
+    EXPECT_EQ(recorder.status().shown, static_cast<long long>(CaptureEngine::kRingRecords));
+}
+
+TEST_F(Recorder, LongTermFillsNumberedFilesWithoutLosingARecord) {
+    const tolvan::test::TempDir dir;
+    dir.write("LongTerm/MDBMon0.bin", "someone else's recording");
+    const std::size_t total = CaptureEngine::kSmallHalfRecords + 7;
+    wire->expect({0x01, 0x92}, {ScriptedLink::Data(stream(0, total))});
+    MonitorRecorder recorder(context, {MonitorVariant::Mdb, 2, false, false, 0, {dir.path() / "LongTerm"}});
+    ASSERT_TRUE(recorder.start("Date : 14.12.2026  Time : 05:07"));
+    tickUntil(recorder, static_cast<long long>(total));
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    recorder.stop();
+
+    ASSERT_EQ(recorder.filesWritten().size(), 2U);
+    EXPECT_EQ(recorder.filesWritten()[0], dir.path() / "LongTerm" / "MDBMon1.bin");
+    EXPECT_EQ(dir.read("LongTerm/MDBMon0.bin"), "someone else's recording");
+    std::size_t next = 0;
+    for (const auto& path : recorder.filesWritten()) {
+        const auto loaded =
+            ParseMonitorFile(MonitorVariant::Mdb, platform::ReadFileBytes(path, 1U << 24).bytes);
+        ASSERT_EQ(loaded.result, LoadResult::Ok);
+        EXPECT_EQ(loaded.recording.dateLine, "Date : 14.12.2026  Time : 05:07");
+        for (const CodedRecord& c : loaded.recording.coded) {
+            ASSERT_EQ(c.record, recordOf(next)) << path;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, total);
+}
+
+TEST(LongTermStore, NeverOverwritesAndSkipsTakenNumbers) {
+    const tolvan::test::TempDir dir;
+    dir.write("mdbmon3.BIN", "x");
+    const std::vector<std::filesystem::path> folders{dir.path() / "missing", dir.path()};
+    EXPECT_EQ(NextFreeLongTermNumber(folders, MonitorVariant::Mdb, 3), 4);
+    const MonitorRecording rec{"", "", {}};
+    EXPECT_FALSE(StoreLongTermFile(folders, MonitorVariant::Mdb, 3, rec));
+    const auto written = StoreLongTermFile(folders, MonitorVariant::Jvi, 3, rec);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, dir.path() / "JVIMon3.bin");
+    EXPECT_EQ(dir.read("JVIMon3.bin"), "JVI -- Monitoring:nnnnnnnnnnnnnnnData - Coded:nn");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary left";
+}
+
+} // namespace
+} // namespace tolvan::monitor
