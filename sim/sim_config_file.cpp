@@ -164,6 +164,15 @@ void ReadTester(SectionReader r, TesterSettings& t) {
         }
     }
     r.number("seed", t.seed, 0, 0xFFFFFFFFLL);
+    r.number("monitor_rate", t.monitorRate, 1, 10000);
+    if (r.has("monitor_serial_bus")) {
+        const std::string v = r.text("monitor_serial_bus");
+        if (v == "cctalk" || v == "jvi") {
+            t.monitorSerialIsJvi = v == "jvi";
+        } else {
+            r.bad("monitor_serial_bus", v);
+        }
+    }
     long long split = t.splitPause.count();
     long long late = t.latePause.count();
     r.number("split_pause_ms", split, 0, 60000);

@@ -18,6 +18,10 @@ struct TesterSettings {
     platform::Milliseconds frameGap{50};   // a frame whose bytes pause longer is dropped
     platform::Milliseconds splitPause{50}; // between the two parts of a split answer
     platform::Milliseconds latePause{500}; // by which a late answer is held back
+    // Monitor mode: how much faster than the bus the records are streamed (stress tests), and
+    // which bus the Tester hears after 8E / 97 (ccTalk or JVI share those start commands).
+    int monitorRate = 1;
+    bool monitorSerialIsJvi = false;
 };
 
 } // namespace tolvan::sim

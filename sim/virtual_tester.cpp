@@ -17,6 +17,16 @@ constexpr std::uint8_t kMdb = 0x88;
 constexpr std::uint8_t kWakeUp = 0x8F;
 constexpr std::uint8_t kQuery = 0x90;
 constexpr std::uint8_t kMode = 0x94;
+constexpr std::uint8_t kMonitorEnd = 0x80;
+constexpr std::uint8_t kMonitorSerialLow = 0x8E;
+constexpr std::uint8_t kMonitorControl = 0x91;
+constexpr std::uint8_t kMonitorMdbLow = 0x92;
+constexpr std::uint8_t kMonitorMdbHigh = 0x93;
+constexpr std::uint8_t kMonitorSerialHigh = 0x97;
+constexpr std::uint8_t kMonitorBdv = 0x98;
+constexpr std::uint8_t kMonitorDex = 0x99;
+// Records queued ahead in one go at most; a clock that jumps further skips the rest.
+constexpr std::size_t kMonitorBurst = 200000;
 
 std::string HexByte(std::uint8_t b) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -57,8 +67,46 @@ void VirtualTester::receive(std::span<const std::uint8_t> bytes) {
     }
 }
 
+void VirtualTester::startMonitor(MonitorBus bus) {
+    monitor_.emplace(bus, bus_);
+    monitorNext_ = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now());
+}
+
+void VirtualTester::monitorOff(std::size_t frameBytes) {
+    // Records still on their way are dropped; the "." follows what was already sent.
+    monitor_.reset();
+    const auto now = clock_.now();
+    while (!out_.empty() && out_.back().at > now) {
+        out_.pop_back();
+    }
+    reply('.', frameBytes);
+}
+
+void VirtualTester::pumpMonitor() {
+    if (!monitor_) {
+        return;
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now());
+    std::size_t queued = 0;
+    while (monitorNext_ <= now) {
+        if (queued > kMonitorBurst) {
+            monitorNext_ = now;
+            break;
+        }
+        for (const TimedRecord& r : monitor_->nextExchange(clock_.now())) {
+            monitorNext_ += r.gap / settings_.monitorRate;
+            const auto at = std::chrono::duration_cast<platform::Milliseconds>(monitorNext_);
+            for (const std::uint8_t b : r.bytes) {
+                out_.push_back({std::max(at, out_.empty() ? at : out_.back().at), b});
+            }
+            ++queued;
+        }
+    }
+}
+
 std::size_t VirtualTester::takeReady(std::span<std::uint8_t> out) {
     const std::scoped_lock lock(mutex_);
+    pumpMonitor();
     const auto now = clock_.now();
     std::size_t n = 0;
     while (n < out.size() && !out_.empty() && out_.front().at <= now) {
@@ -71,6 +119,9 @@ std::size_t VirtualTester::takeReady(std::span<std::uint8_t> out) {
 std::optional<platform::Milliseconds> VirtualTester::nextReadyAt() const {
     const std::scoped_lock lock(mutex_);
     if (out_.empty()) {
+        if (monitor_) {
+            return std::chrono::ceil<platform::Milliseconds>(monitorNext_);
+        }
         return std::nullopt;
     }
     return out_.front().at;
@@ -121,6 +172,30 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
         return;
     case kMdb:
         mdbMessage(frame, frameBytes);
+        return;
+    case kMonitorMdbLow:
+    case kMonitorMdbHigh:
+        startMonitor(MonitorBus::Mdb);
+        return;
+    case kMonitorSerialLow:
+    case kMonitorSerialHigh:
+        startMonitor(settings_.monitorSerialIsJvi ? MonitorBus::Jvi : MonitorBus::CcTalk);
+        return;
+    case kMonitorBdv:
+        startMonitor(MonitorBus::Bdv);
+        return;
+    case kMonitorDex:
+        startMonitor(MonitorBus::Dex);
+        return;
+    case kMonitorControl:
+        if (first < 0) {
+            monitorOff(frameBytes);
+        } else {
+            reply('.', frameBytes); // 91 00 at the monitor's open, 91 01 at its end and before DEX/BDP
+        }
+        return;
+    case kMonitorEnd:
+        reply('.', frameBytes);
         return;
     default:
         complain("Tester command " + HexByte(frame.command) + " is not emulated; no answer");

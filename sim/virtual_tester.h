@@ -4,6 +4,7 @@
 #include "sim/fault_plan.h"
 #include "sim/link_timing.h"
 #include "sim/mdb_bus.h"
+#include "sim/monitor_traffic.h"
 #include "sim/sim_config.h"
 #include "sim/tester_frame_parser.h"
 
@@ -48,6 +49,10 @@ private:
     void reply(std::uint8_t byte, std::size_t frameBytes);
     void emit(std::chrono::microseconds offset, std::uint8_t byte);
     void complain(const std::string& text) const;
+    void startMonitor(MonitorBus bus);
+    void monitorOff(std::size_t frameBytes);
+    // Queues the monitor records whose bus time has come.
+    void pumpMonitor();
 
     platform::Clock& clock_;
     TesterSettings settings_;
@@ -62,6 +67,8 @@ private:
         std::uint8_t byte;
     };
     std::deque<Out> out_;
+    std::optional<MonitorTraffic> monitor_;
+    std::chrono::microseconds monitorNext_{0}; // when the next record goes out, on the clock
     bool plugged_ = true;
     bool stop_ = false;
 };

@@ -1,7 +1,10 @@
 // Recordings over a scripted Tester stream: the continuous step, the ring and the long-term halves.
 #include "monitor/long_term_store.h"
 #include "monitor/monitor_recorder.h"
+#include "monitor/replay.h"
 #include "platform/file_io.h"
+#include "sim/in_process_link.h"
+#include "sim/virtual_tester.h"
 #include "tests/link/link_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,6 +124,41 @@ TEST_F(Recorder, LongTermFillsNumberedFilesWithoutLosingARecord) {
         }
     }
     EXPECT_EQ(next, total);
+}
+
+// The whole path against the virtual Tester: its controller polls its changer, a coin goes in, and
+// the recording shows the coin event in the answer rows.
+TEST(RecorderWithVirtualTester, IntermediateStorageShowsACoinInTheAnswers) {
+    platform::FakeClock clock;
+    sim::VirtualTester tester(clock, sim::SimConfig::Default());
+    link::LinkContext context;
+    context.clock = &clock;
+    context.debugFlags = 0x8000;
+    context.link.connection = std::make_unique<sim::InProcessLink>(tester);
+    MonitorRecorder recorder(context, {MonitorVariant::Mdb, 1, false, false, 0, {}});
+    ASSERT_TRUE(recorder.start(""));
+    while (recorder.status().received < 40) {
+        recorder.tick();
+        std::this_thread::yield();
+    }
+    // The capture thread runs on its own: wait for the next 400 records after the coin went in.
+    ASSERT_EQ(tester.execute("coin 2 tube").substr(0, 2), "ok");
+    recorder.tick(); // counts read after the coin went in are at least where the thread was then
+    const long long inserted = recorder.status().received;
+    while (recorder.status().received < inserted + 400) {
+        recorder.tick();
+        std::this_thread::yield();
+    }
+    recorder.stop();
+    bool coinSeen = false;
+    for (std::size_t i = 0; i < recorder.rows().size(); ++i) {
+        const std::string slave = recorder.rows().slaveText(i);
+        coinSeen = coinSeen || slave.find("52 ") != std::string::npos;
+    }
+    EXPECT_TRUE(coinSeen) << "the POLL answer with the coin event is shown";
+    EXPECT_EQ(recorder.status().errors, 0);
+    EXPECT_GT(recorder.rows().size(), 100U);
+    EXPECT_FALSE(recorder.status().connectionError);
 }
 
 TEST(LongTermStore, NeverOverwritesAndSkipsTakenNumbers) {

@@ -43,7 +43,7 @@ TEST(VirtualTester, ConfiguredDisplayCheckReplyAndFirmware) {
 
 TEST(VirtualTester, UnknownCommandsAndGarbageAreReportedAndServingGoesOn) {
     SimFixture sim;
-    EXPECT_TRUE(sim.raw({0x01, 0x92}).empty());
+    EXPECT_TRUE(sim.raw({0x01, 0x9A}).empty());
     EXPECT_TRUE(sim.raw({0xFF, 0x00}).empty());
     EXPECT_TRUE(sim.raw({0x01, 0x88}).empty()); // an MDB message without address
     EXPECT_EQ(sim.complaints.size(), 4U);
