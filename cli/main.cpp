@@ -23,7 +23,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddSettingsCommands(app, context);
     tolvan::cli::AddTesterCommands(app, context);
     tolvan::cli::AddMdbCommands(app, context);
-    tolvan::cli::AddMonitorCommands(app);
+    tolvan::cli::AddMonitorCommands(app, context);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/monitor_commands.h"
 
 #include "cli/json_writer.h"
+#include "cli/monitor_record.h"
 #include "monitor/copy_text.h"
 #include "monitor/monitor_file.h"
 #include "monitor/replay.h"
@@ -81,7 +82,7 @@ int decode(const DecodeOptions& o) {
 
 } // namespace
 
-void AddMonitorCommands(CLI::App& app) {
+void AddMonitorCommands(CLI::App& app, CliContext& context) {
     CLI::App* monitor = app.add_subcommand("monitor", "Bus monitor recordings")->fallthrough();
     monitor->require_subcommand(1);
     auto options = std::make_shared<DecodeOptions>();
@@ -91,6 +92,7 @@ void AddMonitorCommands(CLI::App& app) {
         ->check(CLI::IsMember({"mdb", "cctalk", "jvi", "bdv", "dex", "bdp"}));
     dec->add_option("--format", options->format, "tsv (five columns), text (copy layout) or json")
         ->check(CLI::IsMember({"tsv", "text", "json"}));
+    AddMonitorRecordCommand(*monitor, context);
     dec->callback([options] {
         if (const int rc = decode(*options); rc != 0) {
             throw CLI::RuntimeError(rc);
