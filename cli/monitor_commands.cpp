@@ -70,12 +70,7 @@ int decode(const DecodeOptions& o) {
             .addRaw("Rows", list);
         std::cout << out.str() << '\n';
     } else {
-        std::string out;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            out += rows.masterText(i) + '\t' + rows.slaveText(i) + '\t' + rows.responseText(i) + "\t \t" +
-                   rows.absoluteText(i) + '\n';
-        }
-        std::cout << out;
+        std::cout << monitor::RowsAsTsv(rows);
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cli/cli_context.h"
+
+#include <CLI/CLI.hpp>
 
 namespace tolvan::cli {
 

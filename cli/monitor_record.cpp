@@ -58,14 +58,16 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     platform::InstallInterruptFlag();
     session.bus.tester.TesterReadMode = 1;
     monitor::SendMonitorDialogOpen(session.bus);
-    monitor::MonitorRecorder recorder(session.bus, {*variant, storage, false, o.largeHalves, o.baud, {o.dir}});
+    monitor::MonitorRecorder recorder(session.bus,
+                                      {*variant, storage, false, o.largeHalves, o.baud, {o.dir}});
     if (!recorder.start(dateLine(session.clock))) {
         std::cerr << "tolvan-cli: the Tester on " << session.port << " does not answer the monitor start\n";
         return 1;
     }
     const auto start = session.clock.now();
     auto lastReport = start;
-    const auto limit = std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
+    const auto limit =
+        std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
     while (recorder.running() && !platform::InterruptRequested() &&
            (o.duration <= 0 || session.clock.now() - start < limit)) {
         recorder.tick();
@@ -115,16 +117,18 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
 
 void AddMonitorRecordCommand(CLI::App& monitor, CliContext& context) {
     auto o = std::make_shared<RecordOptions>();
-    CLI::App* rec = monitor.add_subcommand("record", "Record a bus headlessly until Ctrl-C or --duration")
-                        ->fallthrough();
+    CLI::App* rec =
+        monitor.add_subcommand("record", "Record a bus headlessly until Ctrl-C or --duration")->fallthrough();
     rec->add_option("--port", o->port, "COM1..COM9, USB1 or a device path (default: the settings' port)");
     rec->add_option("--bus", o->bus, "mdb, cctalk, jvi, bdv, dex or bdp")
         ->check(CLI::IsMember({"mdb", "cctalk", "jvi", "bdv", "dex", "bdp"}));
     rec->add_option("--mode", o->mode, "continuous, intermediate or long-term")
         ->check(CLI::IsMember({"continuous", "intermediate", "long-term"}));
-    rec->add_option("--dir", o->dir, "Folder for Monitor.BIN or the long-term files")->check(CLI::ExistingDirectory);
+    rec->add_option("--dir", o->dir, "Folder for Monitor.BIN or the long-term files")
+        ->check(CLI::ExistingDirectory);
     rec->add_option("--duration", o->duration, "Seconds to record (default: until Ctrl-C)");
-    rec->add_option("--baud", o->baud, "Baud choice of the monitor: 0 first, 1 second, 2 third")->check(CLI::Range(0, 2));
+    rec->add_option("--baud", o->baud, "Baud choice of the monitor: 0 first, 1 second, 2 third")
+        ->check(CLI::Range(0, 2));
     rec->add_flag("--large-halves", o->largeHalves, "100 KB long-term files instead of 50 KB");
     rec->callback([&context, o] {
         if (const int rc = runRecord(context, *o); rc != 0) {

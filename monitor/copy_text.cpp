@@ -25,4 +25,13 @@ std::string CopyText(const MonitorRows& rows, std::span<const std::size_t> selec
     return out;
 }
 
+std::string RowsAsTsv(const MonitorRows& rows) {
+    std::string out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out += rows.masterText(i) + '\t' + rows.slaveText(i) + '\t' + rows.responseText(i) + "\t \t" +
+               rows.absoluteText(i) + '\n';
+    }
+    return out;
+}
+
 } // namespace tolvan::monitor

@@ -7,7 +7,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void onInterrupt(int /*signal*/) { interrupted = 1; }
+extern "C" void onInterrupt(int /*signal*/) {
+    interrupted = 1;
+}
 
 } // namespace
 
@@ -19,6 +21,8 @@ void InstallInterruptFlag() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool InterruptRequested() { return interrupted != 0; }
+bool InterruptRequested() {
+    return interrupted != 0;
+}
 
 } // namespace tolvan::platform
