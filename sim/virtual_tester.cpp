@@ -69,16 +69,22 @@ void VirtualTester::receive(std::span<const std::uint8_t> bytes) {
 
 void VirtualTester::startMonitor(MonitorBus bus) {
     monitor_.emplace(bus, bus_);
+    monitorQueued_ = 0;
     monitorNext_ = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now());
 }
 
 void VirtualTester::monitorOff(std::size_t frameBytes) {
     // Records still on their way are dropped; the "." follows what was already sent.
-    monitor_.reset();
     const auto now = clock_.now();
+    long long dropped = 0;
     while (!out_.empty() && out_.back().at > now) {
         out_.pop_back();
+        ++dropped;
     }
+    if (monitor_) {
+        complain("monitor off: " + std::to_string(monitorQueued_ - dropped / 3) + " records streamed");
+    }
+    monitor_.reset();
     reply('.', frameBytes);
 }
 
@@ -100,6 +106,7 @@ void VirtualTester::pumpMonitor() {
                 out_.push_back({std::max(at, out_.empty() ? at : out_.back().at), b});
             }
             ++queued;
+            ++monitorQueued_;
         }
     }
 }

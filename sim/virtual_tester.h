@@ -69,6 +69,7 @@ private:
     std::deque<Out> out_;
     std::optional<MonitorTraffic> monitor_;
     std::chrono::microseconds monitorNext_{0}; // when the next record goes out, on the clock
+    long long monitorQueued_ = 0;              // records of this recording, for the log
     bool plugged_ = true;
     bool stop_ = false;
 };
