@@ -71,7 +71,21 @@ void Ledger::billReturned(int type) {
     }
 }
 
+void Ledger::tableWritten(int code, int /*blocks*/) {
+    if (code >= 0 && code < 256) {
+        ++tablesWritten_[static_cast<std::size_t>(code)];
+    }
+}
+
 std::string Ledger::json() const {
+    JsonObject tables;
+    for (std::size_t code = 0; code < tablesWritten_.size(); ++code) {
+        if (tablesWritten_[code] > 0) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            const std::string hex{kDigits[code >> 4U], kDigits[code & 0x0FU]};
+            tables.add(hex, tablesWritten_[code]);
+        }
+    }
     JsonObject coins;
     for (std::size_t t = 0; t < coins_.size(); ++t) {
         const auto& c = coins_[t];
@@ -118,6 +132,7 @@ std::string Ledger::json() const {
                             .add("vends_approved", vendsApproved_)
                             .add("vends_denied", vendsDenied_)
                             .str())
+        .addRaw("tables_written", tables.str())
         .str();
 }
 
