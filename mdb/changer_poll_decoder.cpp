@@ -3,6 +3,7 @@
 #include "mdb/mdb_exchange.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvan::mdb {
 namespace {
@@ -18,8 +19,8 @@ void appendEvent(ChangerState& c, int code) {
     }
 }
 
-// A coin event (1yyyxxxx dispensed, 01yyxxxx deposited) with its tube count byte.
-int coinEvent(Bus& bus, std::uint8_t event, std::uint8_t count) {
+// A coin event (1yyyxxxx dispensed, 01yyxxxx deposited) with its tube count byte, if it came.
+int coinEvent(Bus& bus, std::uint8_t event, std::optional<std::uint8_t> count) {
     ChangerState& c = bus.changer;
     const int type = event & 0x0F;
     const int tube = TubeIndexOf(c, type);
@@ -27,7 +28,9 @@ int coinEvent(Bus& bus, std::uint8_t event, std::uint8_t count) {
     if ((event & 0x80U) != 0) {
         const int coins = (event >> 4U) & 0x07;
         if (tube >= 0) {
-            c.TubeCount[static_cast<std::size_t>(tube)] = count;
+            if (count) {
+                c.TubeCount[static_cast<std::size_t>(tube)] = *count;
+            }
             int& counter = c.TubeCounter[static_cast<std::size_t>(tube)];
             counter = std::max(0, counter - coins);
         }
@@ -40,7 +43,9 @@ int coinEvent(Bus& bus, std::uint8_t event, std::uint8_t count) {
     case 1:
         c.VmcCredit += CreditValue(bus, type);
         if (tube >= 0) {
-            c.TubeCount[static_cast<std::size_t>(tube)] = count;
+            if (count) {
+                c.TubeCount[static_cast<std::size_t>(tube)] = *count;
+            }
             int& counter = c.TubeCounter[static_cast<std::size_t>(tube)];
             counter = counter + 1 > kCounterWrap ? 0 : counter + 1;
         }
@@ -79,7 +84,7 @@ int ChangerPoll(Bus& bus) {
     int code = 0;
     std::size_t next = 1;
     if (isCoinEvent(a0)) {
-        code = coinEvent(bus, a0, a.at(1));
+        code = coinEvent(bus, a0, a.size() > 1 ? std::optional{a.at(1)} : std::nullopt);
         next = 2;
     } else {
         code = a0 + 4;
