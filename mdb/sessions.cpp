@@ -89,6 +89,10 @@ int OpenK7Session(Bus& bus, int /*reserved*/) {
     return deviceSession(bus, K7Startup);
 }
 
+int OpenMdbSession(Bus& bus, int /*reserved*/) {
+    return deviceSession(bus, [](Bus&) { return 0; });
+}
+
 int OpenDiagnosticSession(Bus& bus, int /*reserved*/) {
     return serviceSession(bus, true);
 }

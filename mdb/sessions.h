@@ -10,6 +10,8 @@ namespace tolvan::mdb {
 int OpenChangerSession(Bus& bus, int reserved);
 int OpenBillValidatorSession(Bus& bus, int reserved);
 int OpenK7Session(Bus& bus, int reserved);
+// The common part alone: port, Tester checks, MDB answer mode; for devices started by their owner.
+int OpenMdbSession(Bus& bus, int reserved);
 // Sessions of the service dialogs: the Tester's display shows the dialog's name when it has one.
 int OpenDiagnosticSession(Bus& bus, int reserved);
 int OpenSettingsSession(Bus& bus, int reserved);
