@@ -118,8 +118,8 @@ std::string Ledger::json() const {
         bills.addRaw(std::to_string(t),
                      JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
     }
-    return JsonObject{}
-        .addRaw("coins", coins.str())
+    JsonObject all;
+    all.addRaw("coins", coins.str())
         .addRaw("k7_coins", k7.str())
         .add("coins_in_value", coinsInValue_)
         .add("coins_paid_value", coinsPaidValue_)
@@ -131,9 +131,11 @@ std::string Ledger::json() const {
                             .add("revalued", revalued_)
                             .add("vends_approved", vendsApproved_)
                             .add("vends_denied", vendsDenied_)
-                            .str())
-        .addRaw("tables_written", tables.str())
-        .str();
+                            .str());
+    if (!tables.empty()) { // only once a table was written: older readers see the same ledger
+        all.addRaw("tables_written", tables.str());
+    }
+    return all.str();
 }
 
 } // namespace tolvan::sim
