@@ -15,7 +15,6 @@ constexpr std::uint8_t kReadTable = 0xFF;
 constexpr std::uint8_t kRecord = 0xFE;
 constexpr std::uint8_t kStatusRecord = 0x04;
 constexpr std::uint8_t kMeasureRecord = 0x07;
-constexpr std::size_t kCompleteAnswer = 35;
 constexpr std::size_t kMaxBlocks = 255;
 
 enum class Copy { Fixed, LengthMinus4 };
