@@ -1,8 +1,10 @@
+#include "cli/changer_commands.h"
 #include "cli/cli_context.h"
 #include "cli/link_session.h"
 #include "cli/mdb_commands.h"
 #include "cli/monitor_commands.h"
 #include "cli/settings_commands.h"
+#include "cli/table_commands.h"
 #include "cli/tester_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -24,6 +26,8 @@ int run(int argc, char** argv) {
     tolvan::cli::AddTesterCommands(app, context);
     tolvan::cli::AddMdbCommands(app, context);
     tolvan::cli::AddMonitorCommands(app, context);
+    tolvan::cli::AddDeviceCommands(app, context);
+    tolvan::cli::AddTableCommands(app, context);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

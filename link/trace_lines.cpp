@@ -36,7 +36,23 @@ std::string ReadTraceLine(std::size_t count, std::span<const std::uint8_t> recei
 
 std::string WriteTraceLine(std::span<const std::uint8_t> bytes) {
     std::string line = "write(" + twoDigits(bytes.size()) + "):";
-    appendHex(line, bytes, kWriteTraceBytes);
+    const std::span<const std::uint8_t> shown = bytes.first(std::min(bytes.size(), kWriteTraceBytes));
+    // The unlock block of a changer table write (FE 50 and the key text): the key never shows.
+    std::size_t secretFrom = shown.size();
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+        if (shown[i] == 0xFE && shown[i + 1] == 0x50) {
+            secretFrom = i + 2;
+            break;
+        }
+    }
+    appendHex(line, shown.first(secretFrom), kWriteTraceBytes);
+    if (secretFrom < shown.size()) {
+        line.pop_back();
+        for (std::size_t i = secretFrom; i < shown.size(); ++i) {
+            line += " **";
+        }
+        line += '\n';
+    }
     return line;
 }
 

@@ -26,6 +26,7 @@ struct ChangerSettings {
     std::string model = "SIM CHANGER";
     std::uint16_t software = 0x0100; // BCD
     std::uint32_t features = 0x00000007;
+    std::string unlockKey;           // empty: the factory key of the family the model text names
     std::uint8_t diagnostic1 = 0x03; // DIAGNOSTIC STATUS pair: 03 00 = changer fully OK
     std::uint8_t diagnostic2 = 0x00;
     platform::Milliseconds payoutPerCoin{50};

@@ -16,7 +16,8 @@ std::uint8_t CountByte(int count) {
 } // namespace
 
 CoinChanger::CoinChanger(ChangerSettings settings, Ledger& ledger)
-    : MdbPeripheral(0x08, 3, "changer"), settings_(std::move(settings)), ledger_(ledger) {
+    : MdbPeripheral(0x08, 3, "changer"), settings_(std::move(settings)), ledger_(ledger),
+      tables_(FamilyOfModel(settings_.model), settings_.unlockKey, ledger) {
     if (settings_.coins.size() > 16) {
         settings_.coins.resize(16);
     }
@@ -28,6 +29,7 @@ void CoinChanger::powerUp() {
     coinEnable_ = 0;
     manualEnable_ = 0;
     featureEnable_ = 0;
+    tables_.resetTransfer();
     queueEvent({kJustReset});
 }
 
@@ -203,6 +205,9 @@ MdbPeripheral::Reply CoinChanger::answer(std::uint8_t command, std::span<const s
         if (payoutBusy(now)) {
             status.push_back(kPayoutBusy);
         }
+        if (auto request = tables_.takeAnnouncement()) {
+            queueEvent(std::move(*request));
+        }
         return pollReply(status, SIZE_MAX);
     }
     case 4: // COIN TYPE
@@ -290,6 +295,12 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         return Data({static_cast<std::uint8_t>(std::min(fresh, 255U))},
                     [this, soFar] { valueReported_ = soFar; });
     }
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+    case 0xFD:
+    case 0xFE:
+        return fileTransfer(data);
     case 0x05: // DIAGNOSTIC STATUS
         return Data({settings_.diagnostic1, settings_.diagnostic2});
     case 0x06: // MANUAL FILL REPORT
@@ -312,6 +323,24 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
     default:
         return {};
     }
+}
+
+MdbPeripheral::Reply CoinChanger::fileTransfer(std::span<const std::uint8_t> data) {
+    MakerTables::Answer a = tables_.message(data);
+    switch (a.kind) {
+    case MakerTables::Answer::Kind::Ack:
+        return {BusAnswer::Ack(), {}};
+    case MakerTables::Answer::Kind::Nak:
+        return {BusAnswer::Nak(), {}};
+    case MakerTables::Answer::Kind::Data:
+        if (a.data.front() == 0x1D) {
+            return Data(std::move(a.data), [this] { tables_.blockTaken(); });
+        }
+        return Data(std::move(a.data));
+    case MakerTables::Answer::Kind::Silent:
+        break;
+    }
+    return {};
 }
 
 } // namespace tolvan::sim

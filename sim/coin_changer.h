@@ -2,6 +2,7 @@
 
 #include "sim/changer_settings.h"
 #include "sim/ledger.h"
+#include "sim/maker_tables.h"
 #include "sim/mdb_peripheral.h"
 
 #include <array>
@@ -28,11 +29,13 @@ public:
 
     [[nodiscard]] int tubeCount(int type) const;
     [[nodiscard]] double coinValue(int type) const;
+    [[nodiscard]] MakerTables& tables() { return tables_; }
 
 private:
     Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
                  platform::Milliseconds now) override;
     Reply expansion(std::span<const std::uint8_t> data, platform::Milliseconds now);
+    Reply fileTransfer(std::span<const std::uint8_t> data);
     [[nodiscard]] std::vector<std::uint8_t> setupData() const;
     [[nodiscard]] std::vector<std::uint8_t> tubeStatusData() const;
     [[nodiscard]] std::vector<std::uint8_t> identification() const;
@@ -55,6 +58,7 @@ private:
     std::array<int, 16> altPaid_{};         // for PAYOUT STATUS
     std::array<int, 16> manualFilled_{};    // for MANUAL FILL REPORT
     std::array<int, 16> manualDispensed_{}; // for MANUAL PAYOUT REPORT
+    MakerTables tables_;
 };
 
 } // namespace tolvan::sim

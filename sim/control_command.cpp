@@ -211,6 +211,21 @@ std::string Plug(ControlTarget& t, const Words& w, bool plugged) {
     return t.bus.setPlugged(w[1], plugged) ? "ok" : Error("there is no " + std::string(w[1]) + " on the bus");
 }
 
+// ftl deny N: the changer answers the next N file-transfer requests with RETRY/DENY.
+std::string FileTransfer(ControlTarget& t, const Words& w) {
+    const auto count = w.size() == 3 && w[1] == "deny" ? Int(w[2], 0, 1000) : std::nullopt;
+    if (!count) {
+        return Error("usage: ftl deny N");
+    }
+    std::string problem;
+    auto* changer = Device<CoinChanger>(t, "changer", problem);
+    if (changer == nullptr) {
+        return Error(problem);
+    }
+    changer->tables().denyNext(*count);
+    return "ok";
+}
+
 std::string Reset(ControlTarget& t, const Words& w) {
     MdbPeripheral* device = w.size() == 2 ? t.bus.find(w[1]) : nullptr;
     if (device == nullptr) {
@@ -270,7 +285,7 @@ std::string_view ControlHelp() {
            "card FUNDS | card remove | cashless timedate | cashless display TEXT | k7 coin TYPE "
            "[cashbox|reject] | "
            "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
-           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ledger | stop | help";
+           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny N | ledger | stop | help";
 }
 
 std::string RunControlCommand(std::string_view line, ControlTarget target) {
@@ -310,6 +325,9 @@ std::string RunControlCommand(std::string_view line, ControlTarget target) {
     }
     if (verb == "unplug" || verb == "replug") {
         return Plug(target, w, verb == "replug");
+    }
+    if (verb == "ftl") {
+        return FileTransfer(target, w);
     }
     if (verb == "reset") {
         return Reset(target, w);

@@ -71,7 +71,21 @@ void Ledger::billReturned(int type) {
     }
 }
 
+void Ledger::tableWritten(int code, int /*blocks*/) {
+    if (code >= 0 && code < 256) {
+        ++tablesWritten_[static_cast<std::size_t>(code)];
+    }
+}
+
 std::string Ledger::json() const {
+    JsonObject tables;
+    for (std::size_t code = 0; code < tablesWritten_.size(); ++code) {
+        if (tablesWritten_[code] > 0) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            const std::string hex{kDigits[code >> 4U], kDigits[code & 0x0FU]};
+            tables.add(hex, tablesWritten_[code]);
+        }
+    }
     JsonObject coins;
     for (std::size_t t = 0; t < coins_.size(); ++t) {
         const auto& c = coins_[t];
@@ -104,8 +118,8 @@ std::string Ledger::json() const {
         bills.addRaw(std::to_string(t),
                      JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
     }
-    return JsonObject{}
-        .addRaw("coins", coins.str())
+    JsonObject all;
+    all.addRaw("coins", coins.str())
         .addRaw("k7_coins", k7.str())
         .add("coins_in_value", coinsInValue_)
         .add("coins_paid_value", coinsPaidValue_)
@@ -117,8 +131,11 @@ std::string Ledger::json() const {
                             .add("revalued", revalued_)
                             .add("vends_approved", vendsApproved_)
                             .add("vends_denied", vendsDenied_)
-                            .str())
-        .str();
+                            .str());
+    if (!tables.empty()) { // only once a table was written: older readers see the same ledger
+        all.addRaw("tables_written", tables.str());
+    }
+    return all.str();
 }
 
 } // namespace tolvan::sim

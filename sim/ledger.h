@@ -22,6 +22,8 @@ public:
     void fundsGranted(double value) { granted_ += value; }
     void fundsSpent(double value) { spent_ += value; }
     void fundsRevalued(double value) { revalued_ += value; }
+    // A table of the maker's file transfer written into the changer, in blocks.
+    void tableWritten(int code, int blocks);
     void vend(bool approved) { (approved ? vendsApproved_ : vendsDenied_) += 1; }
 
     [[nodiscard]] std::string json() const;
@@ -52,6 +54,7 @@ private:
     double revalued_ = 0;
     int vendsApproved_ = 0;
     int vendsDenied_ = 0;
+    std::array<int, 256> tablesWritten_{};
 };
 
 } // namespace tolvan::sim

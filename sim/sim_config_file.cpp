@@ -183,6 +183,7 @@ void ReadTester(SectionReader r, TesterSettings& t) {
 
 void ReadChanger(SectionReader r, ChangerSettings& c) {
     Money(r, c);
+    r.word("unlock_key", c.unlockKey);
     r.number("scaling", c.scaling, 1, 255);
     Identity(r, c);
     std::vector<int> credits;

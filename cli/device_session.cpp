@@ -1,0 +1,74 @@
+#include "cli/device_session.h"
+
+#include "app/cointype.h"
+#include "app/settings_file.h"
+#include "link/port.h"
+#include "link/port_names.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+#include "platform/file_names.h"
+#include "platform/ini_file.h"
+#include "service/unlock_keys.h"
+
+#include <array>
+
+namespace tolvan::cli {
+namespace {
+
+// A device path named on the command line takes the last COM slot, so the session start opens it.
+constexpr std::size_t kPathSlot = 8;
+constexpr const char* kPathSlotName = "COM9";
+
+void loadSettings(const CliContext& context, mdb::Bus& bus) {
+    const app::AppState state = context.loadedState();
+    const app::SettingsRecord& s = state.Settings;
+    bus.settings.Comport = s.Comport;
+    bus.settings.Cointype = app::CointypeBytes(s.Cointype);
+    bus.settings.Simulator = s.Simulator;
+    bus.settings.TokenA = s.TokenAValue;
+    bus.settings.TokenB = s.TokenBValue;
+    bus.settings.TokenC = s.TokenCValue;
+    bus.settings.Price1 = s.Price1;
+    bus.settings.Price2 = s.Price2;
+    bus.settings.Price3 = s.Price3;
+    if (const auto file = platform::FindNoCase(state.BaseDirectory, app::kSettingsFile)) {
+        const auto loaded = platform::IniFile::Load(*file);
+        if (loaded.status == platform::ReadStatus::Ok) {
+            bus.keys = service::LoadUnlockKeys(loaded.file);
+        }
+    }
+}
+
+} // namespace
+
+DeviceSession::DeviceSession(const CliContext& context, const std::string& port,
+                             const std::function<int(mdb::Bus&, int)>& start) {
+    mdb::Bus& b = link.bus;
+    loadSettings(context, b);
+    // The port map, the trace switch and the checks of the port option.
+    const int checked = OpenLinkSession(context, port, link, error);
+    link::PortClose(b);
+    if (!error.empty()) {
+        open = checked;
+        return;
+    }
+    if (!port.empty() && port.front() == '/') {
+        b.ports[kPathSlot] = port;
+        b.settings.Comport = kPathSlotName;
+    } else if (!port.empty()) {
+        b.settings.Comport = port;
+    }
+    b.tester.TesterReadMode = 0;
+    open = start(b, 1);
+}
+
+DeviceSession::~DeviceSession() {
+    mdb::Bus& b = link.bus;
+    if (b.link.connection) {
+        b.tester.TesterReadMode = 0;
+        std::array<std::uint8_t, 1> dot{};
+        link::TesterTransfer(b, link::frames::SessionEnd(), dot);
+    }
+}
+
+} // namespace tolvan::cli

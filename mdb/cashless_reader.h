@@ -1,0 +1,93 @@
+#pragma once
+
+#include "mdb/bus.h"
+#include "mdb/mdb_exchange.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tolvan::mdb {
+
+inline constexpr int kCashlessNoAnswer = 3001;
+inline constexpr int kCashlessOther = 3002;
+inline constexpr int kCashlessPollOther = 3000;
+inline constexpr int kCashlessPollNoAnswer = 3100;
+inline constexpr int kCashlessOtherByte = 1000;
+inline constexpr int kCashlessOtherAnswer = 1100;
+inline constexpr int kCashlessWithData = 10;
+
+// The cashless device 1 (address 10) of one dialog: its configuration, identification, last poll
+// and session funds. Commands return 0 ACK, 1 NAK, 1000 another single byte, 3001 no answer in
+// two attempts, unless their comment says otherwise.
+class CashlessReader {
+public:
+    explicit CashlessReader(Bus& bus) : bus_(bus) {}
+
+    int readerState = 0; // 0 nothing done, 1 reset accepted, 2 configuration known, 3 enabled
+    int readerLevel = 0;
+    int countryHigh = 0;
+    int countryLow = 0;
+    int scaleFactor = 0;
+    int decimalPlaces = 0;
+    int maxResponseTime = 0;
+    int miscOptions = 0;
+    std::vector<std::uint8_t> peripheralId;
+    std::array<int, 40> pollData{}; // -1 past the last answer byte
+    int pollCount = 0;
+    double sessionFunds = 0.0;
+    double revalueAmount = 0.0;
+    double revalueTotal = 0.0;
+
+    // 94 01 raw: 0 for "." or "X", else 2001.
+    int CashlessTesterCheck();
+    // 12, two attempts 50 ms apart: 0 on any answer.
+    int CashlessProbe();
+    int CashlessReset();
+    // 12 after 100 ms: 0 for JUST RESET, 3002 for another first byte.
+    int CashlessPollJustReset();
+    // 11 00 VMC level 3, 16×2 display: 10 when the configuration came with the answer.
+    int CashlessSetupConfig();
+    int CashlessPollConfig();
+    // 11 01 max min of the settings' prices in scaled units: 0 ACK, 3002 other.
+    int CashlessSetupPrices();
+    // 17 00 with the VMC identification: 10 when the reader's identification came with it.
+    int CashlessRequestId();
+    int CashlessPollId();
+    int CashlessEnableOptions();
+    int CashlessReaderEnable();
+    int CashlessReaderDisable();
+    int CashlessReaderCancel();
+    // 12, one attempt: 0 ACK, 3000 other byte, 3100 none, else the bytes kept in pollData.
+    int CashlessPoll();
+    // price in currency units; 3002 without sending when the reader's scale factor is unknown.
+    int CashlessVendRequest(double price, int item);
+    int CashlessVendCancel();
+    int CashlessVendSuccess();
+    int CashlessVendFailure();
+    // 2 for END SESSION.
+    int CashlessSessionComplete();
+    // 2 for REVALUE APPROVED or DENIED; 3002 without sending when the scale factor is unknown.
+    int CashlessRevalue(double amount);
+    int CashlessWriteTimeDate();
+    // The reader initialisation; 0 with the reader enabled.
+    int CashlessStartup();
+    // The 16-bit funds at pollData position+1, +2 into sessionFunds; the position of the next field.
+    int CashlessFunds(int position);
+
+    // amount in the reader's scaled units; -1 when the scale factor is 0.
+    [[nodiscard]] long ScaledUnits(double amount) const;
+
+private:
+    MdbAnswer twice(std::span<const std::uint8_t> message);
+    MdbAnswer twice(std::initializer_list<std::uint8_t> message) {
+        return twice(std::span<const std::uint8_t>{message.begin(), message.size()});
+    }
+    [[nodiscard]] static int rule(const MdbAnswer& a);
+    void storeConfig(const MdbAnswer& a);
+    int pollFor(std::uint8_t first, std::size_t minBytes, bool config);
+
+    Bus& bus_;
+};
+
+} // namespace tolvan::mdb

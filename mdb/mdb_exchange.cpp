@@ -1,0 +1,59 @@
+#include "mdb/mdb_exchange.h"
+
+#include "mdb/mdb_transaction.h"
+
+#include <cmath>
+
+namespace tolvan::mdb {
+
+MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message) {
+    MdbAnswer answer;
+    answer.result = MdbTransaction(bus, message, answer.bytes);
+    return answer;
+}
+
+MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message) {
+    return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
+}
+
+int AckResult(const MdbAnswer& answer, int noAnswer) {
+    if (answer.none()) {
+        return noAnswer;
+    }
+    if (answer.single() && answer.bytes[0] == 0x00) {
+        return 0;
+    }
+    if (answer.single() && answer.bytes[0] == 0xFF) {
+        return 1;
+    }
+    return 2;
+}
+
+std::string HexText(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t b : bytes) {
+        text += kDigits[b >> 4U];
+        text += kDigits[b & 0x0FU];
+    }
+    return text;
+}
+
+int BcdNumber(std::uint8_t high, std::uint8_t low) {
+    const auto digits = [](std::uint8_t b) { return (b >> 4U) * 10 + (b & 0x0FU); };
+    return static_cast<int>(digits(high) * 100 + digits(low));
+}
+
+double ScaledValue(int credit, int scaling, int decimals) {
+    return static_cast<double>(scaling) * credit / std::pow(10.0, decimals);
+}
+
+std::string AnswerText(const MdbAnswer& answer, std::size_t from, std::size_t width) {
+    std::string text;
+    for (std::size_t i = from; i < from + width && i < answer.size(); ++i) {
+        text += static_cast<char>(answer.bytes[i]);
+    }
+    return text;
+}
+
+} // namespace tolvan::mdb

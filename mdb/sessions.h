@@ -1,0 +1,24 @@
+#pragma once
+
+#include "mdb/bus.h"
+
+namespace tolvan::mdb {
+
+// Each opens the settings' port at 38400 baud, checks the Tester and starts the device.
+// 1001..1004 port, 2001 Tester not answering, else the start-up's result. The caller has set
+// TesterReadMode to 0 and closed any open port. reserved is passed as 1 and not used.
+int OpenChangerSession(Bus& bus, int reserved);
+int OpenBillValidatorSession(Bus& bus, int reserved);
+int OpenK7Session(Bus& bus, int reserved);
+// The common part alone: port, Tester checks, MDB answer mode; for devices started by their owner.
+int OpenMdbSession(Bus& bus, int reserved);
+// Sessions of the service dialogs: the Tester's display shows the dialog's name when it has one.
+int OpenDiagnosticSession(Bus& bus, int reserved);
+int OpenSettingsSession(Bus& bus, int reserved);
+
+// Whether a session result means the adapter is missing (port or Tester error).
+[[nodiscard]] inline bool AdapterMissing(int sessionResult) {
+    return sessionResult >= 1000 && sessionResult <= 2100;
+}
+
+} // namespace tolvan::mdb

@@ -1,0 +1,312 @@
+#include "sim/maker_tables.h"
+
+#include <algorithm>
+
+namespace tolvan::sim {
+namespace {
+
+constexpr std::uint8_t kVmc = 0x00;
+constexpr std::uint8_t kChanger = 0x08;
+constexpr std::uint8_t kFile = 0x10;
+constexpr std::uint8_t kControl = 0x02;
+constexpr std::uint8_t kRetryDeny = 0x1C;
+constexpr std::uint8_t kSendBlock = 0x1D;
+constexpr std::uint8_t kOkToSend = 0x1E;
+constexpr std::uint8_t kRequestToSend = 0x1F;
+constexpr std::size_t kBlockData = 30;
+constexpr std::uint8_t kLayoutMarker = 7;
+
+std::vector<std::uint8_t> text(std::string_view s, std::size_t width) {
+    std::vector<std::uint8_t> out(width, ' ');
+    std::copy_n(s.begin(), std::min(s.size(), width), out.begin());
+    return out;
+}
+
+// A table of n bytes counting up from first by step: plausible limits and thresholds.
+std::vector<std::uint8_t> ramp(std::size_t n, unsigned first, unsigned step) {
+    std::vector<std::uint8_t> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<std::uint8_t>((first + step * i) & 0xFFU);
+    }
+    return out;
+}
+
+std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily family) {
+    switch (family) {
+    case ChangerFamily::V20V30:
+        return {
+            {0xA0, text("KAP-TO V30 SN0047110815 FW312", 30)},
+            {0x2F, {0x0F, 0x3C, 0x14, 0x05, 0x01, 0x00, 0x64, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0}},
+            {0x30, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x03, 0x00, 0, 0, 0, 0, 0,
+                    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0}},
+            {0x31, ramp(60, 0x20, 3)},
+            {0x32, ramp(30, 0x40, 2)},
+            {0x35, ramp(30, 0x50, 4)},
+            {0x39, ramp(30, 0x02, 1)},
+            {0x3A, ramp(30, 0x80, 1)},
+        };
+    case ChangerFamily::K5000:
+        return {
+            {0x30, ramp(30, 0x11, 1)}, {0x31, ramp(30, 0x30, 2)}, {0x35, ramp(30, 0x05, 0)},
+            {0x39, ramp(30, 0x60, 2)}, {0x3B, ramp(30, 0x0A, 5)}, {0x3C, ramp(30, 0x01, 1)},
+            {0x3E, ramp(30, 0x19, 1)}, {0x3F, ramp(30, 0x28, 3)}, {0x42, ramp(30, 0x70, 1)},
+            {0x43, ramp(60, 0x00, 1)},
+        };
+    case ChangerFamily::R2:
+        return {
+            {0x60, ramp(90, 0x01, 1)},
+            {0x61, ramp(60, 0xA0, 1)},
+        };
+    case ChangerFamily::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+ChangerFamily FamilyOfModel(std::string_view model) {
+    if (model.starts_with("KAP-TO")) {
+        return ChangerFamily::V20V30;
+    }
+    if (model.starts_with("H-71") && model.find("K5000") != std::string_view::npos) {
+        return ChangerFamily::K5000;
+    }
+    if (model.starts_with("R2")) {
+        return ChangerFamily::R2;
+    }
+    return ChangerFamily::None;
+}
+
+std::string DefaultUnlockKey(ChangerFamily family) {
+    switch (family) {
+    case ChangerFamily::V20V30:
+        return "TLVN-V2030-K";
+    case ChangerFamily::K5000:
+        return "TLVN-K5000";
+    case ChangerFamily::R2:
+        return "TLVN-R2";
+    case ChangerFamily::None:
+        break;
+    }
+    return {};
+}
+
+MakerTables::MakerTables(ChangerFamily family, std::string unlockKey, Ledger& ledger)
+    : family_(family), unlockKey_(unlockKey.empty() ? DefaultUnlockKey(family) : std::move(unlockKey)),
+      ledger_(ledger), tables_(factoryTables(family)) {}
+
+void MakerTables::resetTransfer() {
+    expectedBlocks_ = 0;
+    received_.clear();
+    outgoing_.clear();
+    nextOut_ = 0;
+    announcement_.reset();
+    unlocked_ = false;
+}
+
+std::vector<std::uint8_t> MakerTables::table(std::uint8_t code) const {
+    const auto it = tables_.find(code);
+    return it == tables_.end() ? std::vector<std::uint8_t>{} : it->second;
+}
+
+void MakerTables::blockTaken() {
+    if (nextOut_ < outgoing_.size()) {
+        ++nextOut_;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> MakerTables::takeAnnouncement() {
+    auto a = std::move(announcement_);
+    announcement_.reset();
+    return a;
+}
+
+MakerTables::Answer MakerTables::message(std::span<const std::uint8_t> data) {
+    if (!active() || data.empty()) {
+        return {};
+    }
+    switch (data[0]) {
+    case 0xFE:
+        return requestToSend(data);
+    case 0xFC:
+        return sendBlock(data);
+    case 0xFD:
+        return okToSend();
+    default:
+        return {};
+    }
+}
+
+MakerTables::Answer MakerTables::requestToSend(std::span<const std::uint8_t> data) {
+    // FE dest source file blocks control
+    if (data.size() != 6 || data[1] != kChanger || data[4] == 0) {
+        return {};
+    }
+    if (denies_ > 0) {
+        --denies_;
+        return {Answer::Kind::Data, {kRetryDeny, kVmc, kChanger}};
+    }
+    expectedBlocks_ = data[4];
+    received_.clear();
+    return {Answer::Kind::Data, {kOkToSend, kVmc, kChanger}};
+}
+
+MakerTables::Answer MakerTables::sendBlock(std::span<const std::uint8_t> data) {
+    // FC dest block d0..d30
+    if (data.size() < 4 || data[1] != kChanger || expectedBlocks_ == 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> block(data.begin() + 3, data.end());
+    block.resize(kBlockData + 1, 0);
+    received_.push_back(std::move(block));
+    if (static_cast<int>(received_.size()) < expectedBlocks_) {
+        return {Answer::Kind::Ack, {}};
+    }
+    Answer a = complete();
+    expectedBlocks_ = 0;
+    received_.clear();
+    return a;
+}
+
+MakerTables::Answer MakerTables::complete() {
+    const auto& first = received_.front();
+    const std::uint8_t d0 = first[0];
+    const std::uint8_t d1 = first[1];
+    if (d0 == 0xFF) {
+        const auto it = tables_.find(d1);
+        if (it == tables_.end()) {
+            return {Answer::Kind::Nak, {}};
+        }
+        queueBlocks(d1, it->second);
+        return {Answer::Kind::Ack, {}};
+    }
+    if (d0 == 0xFE && d1 == 0x50) {
+        std::string key;
+        for (std::size_t i = 2; i < first.size() && first[i] != 0; ++i) {
+            key += static_cast<char>(first[i]);
+        }
+        unlocked_ = key == unlockKey_;
+        return {unlocked_ ? Answer::Kind::Ack : Answer::Kind::Nak, {}};
+    }
+    if (d0 == 0xFE && (d1 == 0x04 || d1 == 0x07)) {
+        queueBlocks(0xFE, d1 == 0x04 ? statusRecord() : measurementRecord());
+        return {Answer::Kind::Ack, {}};
+    }
+    if (protectedTable(d0) && !unlocked_) {
+        return {Answer::Kind::Nak, {}};
+    }
+    unlocked_ = false;
+    std::vector<std::uint8_t> bytes;
+    for (const auto& block : received_) {
+        bytes.insert(bytes.end(), block.begin() + 1, block.end());
+    }
+    tables_[d0] = bytes;
+    ledger_.tableWritten(d0, static_cast<int>(received_.size()));
+    return {Answer::Kind::Ack, {}};
+}
+
+void MakerTables::queueBlocks(std::uint8_t code, const std::vector<std::uint8_t>& bytes) {
+    outgoing_.clear();
+    nextOut_ = 0;
+    for (std::size_t at = 0; at < bytes.size() || outgoing_.empty(); at += kBlockData) {
+        std::vector<std::uint8_t> block{code};
+        for (std::size_t i = at; i < at + kBlockData; ++i) {
+            block.push_back(i < bytes.size() ? bytes[i] : 0);
+        }
+        outgoing_.push_back(std::move(block));
+    }
+    announcement_ = std::vector<std::uint8_t>{
+        kRequestToSend, kVmc, kChanger, kFile, static_cast<std::uint8_t>(outgoing_.size()), kControl};
+}
+
+MakerTables::Answer MakerTables::okToSend() {
+    std::vector<std::uint8_t> block;
+    if (nextOut_ < outgoing_.size()) {
+        block = outgoing_[nextOut_];
+    } else {
+        // Unasked, the changer sends its present status.
+        block = {0xFE};
+        const auto status = statusRecord();
+        block.insert(block.end(), status.begin(), status.end());
+        block.resize(kBlockData + 1, 0);
+    }
+    const auto number = static_cast<std::uint8_t>(nextOut_ < outgoing_.size() ? nextOut_ : 0);
+    std::vector<std::uint8_t> answer{kSendBlock, kVmc, number};
+    answer.insert(answer.end(), block.begin(), block.end());
+    return {Answer::Kind::Data, answer};
+}
+
+bool MakerTables::protectedTable(std::uint8_t code) const {
+    static constexpr std::array<std::uint8_t, 6> kV20{0x2F, 0x39, 0x30, 0x35, 0x3A, 0x31};
+    static constexpr std::array<std::uint8_t, 7> kK5000{0x39, 0x3C, 0x42, 0x30, 0x3F, 0x3B, 0x3E};
+    if (family_ == ChangerFamily::V20V30) {
+        return std::find(kV20.begin(), kV20.end(), code) != kV20.end();
+    }
+    if (family_ == ChangerFamily::K5000) {
+        return std::find(kK5000.begin(), kK5000.end(), code) != kK5000.end();
+    }
+    return false;
+}
+
+// D1..D30 of the status record; the layout check byte sits where each family's readers test it.
+std::vector<std::uint8_t> MakerTables::statusRecord() const {
+    std::vector<std::uint8_t> d(kBlockData, 0);
+    const auto at = [&d](int n) -> std::uint8_t& { return d[static_cast<std::size_t>(n - 1)]; };
+    switch (family_) {
+    case ChangerFamily::V20V30:
+        at(1) = 0x03;  // level
+        at(5) = 0x0F;  // all four tubes above "empty"
+        at(6) = 0xF0;  // and above 75 %
+        at(10) = 0x0F; // frame flags "empty" learnt
+        at(12) = kLayoutMarker;
+        at(14) = 0x00; // no channel blocked
+        break;
+    case ChangerFamily::R2:
+        at(1) = 0x03;
+        at(9) = 0x3F; // six tubes above "empty"
+        at(14) = kLayoutMarker;
+        at(27) = 2; // entries in the error memory
+        break;
+    case ChangerFamily::K5000:
+        at(1) = 0x03;
+        at(5) = 0x0F; // empty sensors active low: all dark
+        at(6) = 0x32; // BDV bus present, interface module 2
+        break;
+    case ChangerFamily::None:
+        break;
+    }
+    return d;
+}
+
+// D1..D30 of the measurement record.
+std::vector<std::uint8_t> MakerTables::measurementRecord() const {
+    std::vector<std::uint8_t> d(kBlockData, 0);
+    const auto set = [&d](int n, std::initializer_list<int> values) {
+        std::size_t i = static_cast<std::size_t>(n - 1);
+        for (const int v : values) {
+            d[i++] = static_cast<std::uint8_t>(v);
+        }
+    };
+    switch (family_) {
+    case ChangerFamily::V20V30:
+        // sensors 1..5, CP3 half/full, string, reference, system voltage, string sensitivity
+        set(2, {200, 198, 201, 199, 180, 90, 180, 120, 121, 240, 8});
+        break;
+    case ChangerFamily::R2:
+        // system voltage, motor sensors L1..R2, tube receivers HL..VR
+        set(2, {240, 100, 101, 102, 103, 104, 105, 150, 151, 152, 153, 154, 155});
+        break;
+    case ChangerFamily::K5000:
+        set(2, {200, 198, 201, 199, 180, 85, 90, 30, 31, 32, 33, 40, 41, 42, 43, 170, 180});
+        set(23, {60, 61, 62, 63});
+        set(27, {120, 238, 0, 121});
+        break;
+    case ChangerFamily::None:
+        break;
+    }
+    return d;
+}
+
+} // namespace tolvan::sim

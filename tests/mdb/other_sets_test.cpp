@@ -1,0 +1,144 @@
+// Bill validator, K7 and cashless command sets: decoding, scaled units and start-ups.
+#include "mdb/bill_validator_commands.h"
+#include "mdb/cashless_reader.h"
+#include "mdb/k7_commands.h"
+#include "tests/mdb/bus_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::mdb {
+namespace {
+
+using test::Bytes;
+
+struct OtherSetsTest : test::BusFixture, ::testing::Test {};
+
+TEST_F(OtherSetsTest, BillValidatorSetupPollAndStacker) {
+    answers({0x31}, {0x01, 0x19, 0x78, 0x00, 0x64, 0x02, 0x01, 0xF4, 0x01, 0xFF, 0xFF, 0x01, 0x05, 0x0A});
+    EXPECT_EQ(BvSetup(bus), 0);
+    EXPECT_EQ(bus.bv.BvCountryText, "1978");
+    EXPECT_EQ(bus.bv.BvStackerCapacity, 500);
+    EXPECT_EQ(bus.bv.CashboxTypeCount, 3);
+    EXPECT_DOUBLE_EQ(bus.bv.BillValue[2], 10.00);
+
+    struct Case {
+        Bytes answer;
+        int code;
+        double credit;
+    };
+    const std::vector<Case> cases{
+        {{0x81}, 1, 5.00},  // type 1 stacked
+        {{0x91}, 2, 5.00},  // type 1 in escrow: nothing yet
+        {{0x06}, 11, 5.00}, // validator was reset
+        {{0x85}, 1, 5.00},  // type 5 has no value: nothing credited, counted
+    };
+    for (const Case& c : cases) {
+        answers({0x33}, c.answer);
+        EXPECT_EQ(BvPoll(bus), c.code) << link::HexBytes(c.answer);
+        EXPECT_DOUBLE_EQ(bus.changer.VmcCredit, c.credit) << link::HexBytes(c.answer);
+    }
+    EXPECT_EQ(bus.bv.UncreditedBills, 1);
+    EXPECT_EQ(BillEvent(bus, 0x80 + 5), 1);
+    EXPECT_DOUBLE_EQ(bus.changer.VmcCredit, 6.00);
+
+    answers({0x36}, {0x80, 0x2A});
+    EXPECT_EQ(BvStacker(bus, true), 0);
+    EXPECT_EQ(bus.bv.StackerFull, 1);
+    EXPECT_EQ(bus.bv.BvStackerStatus, 0x802A);
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(OtherSetsTest, BillValidatorStartsAfterASecondReset) {
+    single({0x30}, 0xFF).single({0x30}, 0x00);
+    answers({0x33}, {0x06});
+    answers({0x31}, {0x01, 0x19, 0x78, 0x00, 0x64, 0x02, 0x01, 0xF4, 0x01, 0xFF, 0xFF, 0x05});
+    answers({0x36}, {0x00, 0x10});
+    single({0x32, 0xFF, 0xFF}, 0x00).single({0x32, 0xFF, 0xFF}, 0x00);
+    answers({0x37, 0x00}, Bytes(29, 'A'));
+    single({0x34, 0xFF, 0xFF, 0xFF, 0xFF}, 0x00);
+    bus.changer.VmcCredit = 2.0;
+    EXPECT_EQ(BvStartup(bus), 0);
+    EXPECT_DOUBLE_EQ(bus.changer.VmcCredit, 0.0);
+    EXPECT_EQ(bus.bv.BvModel, std::string(12, 'A'));
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(OtherSetsTest, K7SettingsTextSetupAndSilentPoll) {
+    EXPECT_EQ(K7SettingsBytes("150000000000000000000000000000000000")[0], 0xF0);
+    EXPECT_EQ(K7SettingsBytes("0102")[0], 0x12);
+    EXPECT_EQ(K7SettingsBytes("x1")[0], 0x10) << "a non-digit counts as 0";
+
+    single({0x78}, 0x00).silent({0x7B});
+    EXPECT_EQ(K7Startup(bus), 3001);
+
+    Bytes setup{0x01, 0x00, 0x49, 0x05, 0x02, 0xAB};
+    answers({0x79}, setup);
+    EXPECT_EQ(K7Setup(bus), 0);
+    EXPECT_EQ(bus.changer.ChangerCountry, 49);
+    EXPECT_EQ(bus.k7.K7SetupByte, 0xAB);
+    EXPECT_EQ(bus.k7.K7CoinCredit[0], 0) << "past the answer";
+    Bytes id(29, 'K');
+    id.push_back(0x04);
+    answers({0x7F, 0x00}, id);
+    EXPECT_EQ(K7ExpansionId(bus), 0);
+    EXPECT_EQ(bus.k7.K7Features & 0x04, 0x04);
+    EXPECT_TRUE(scriptMet());
+}
+
+struct CashlessTest : test::BusFixture, ::testing::Test {
+    CashlessReader reader{bus};
+};
+
+TEST_F(CashlessTest, ScaledUnitsPricesAndFunds) {
+    reader.scaleFactor = 5;
+    reader.decimalPlaces = 2;
+    bus.settings.Price1 = "1.50";
+    bus.settings.Price2 = "0.80";
+    bus.settings.Price3 = "2.00";
+    single({0x11, 0x01, 0x00, 0x28, 0x00, 0x10}, 0x00);
+    EXPECT_EQ(reader.CashlessSetupPrices(), 0);
+    EXPECT_EQ(reader.ScaledUnits(1.45), 29) << "no loss to binary fractions";
+
+    reader.scaleFactor = 1;
+    answers({0x15, 0x00, 0x00, 0xFA}, {0x0D});
+    EXPECT_EQ(reader.CashlessRevalue(2.50), 2);
+    EXPECT_DOUBLE_EQ(reader.revalueTotal, 2.50);
+
+    answers({0x12}, {0x03, 0x00, 0x64});
+    EXPECT_EQ(reader.CashlessPoll(), 4);
+    reader.readerLevel = 1;
+    EXPECT_EQ(reader.CashlessFunds(0), 2);
+    EXPECT_DOUBLE_EQ(reader.sessionFunds, 1.00);
+    EXPECT_EQ(reader.CashlessFunds(3), 4) << "past the answer";
+    EXPECT_DOUBLE_EQ(reader.sessionFunds, 0.0);
+
+    reader.scaleFactor = 0;
+    EXPECT_EQ(reader.CashlessVendRequest(1.0, 1), kCashlessOther) << "nothing is sent unconfigured";
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(CashlessTest, StartupFetchesTheConfigurationByPollAndSkipsOptionsBelowLevel3) {
+    bus.settings.Price1 = "1.00";
+    single({0x10}, 0x00);
+    answers({0x12}, {0x00});
+    single({0x11, 0x00, 0x03, 0x10, 0x02, 0x01}, 0x00);
+    answers({0x12}, {0x01, 0x02, 0x19, 0x78, 0x01, 0x02, 0x05, 0x00});
+    single({0x11, 0x01, 0x00, 0x64, 0x00, 0x00}, 0x00);
+    Bytes id{0x09};
+    id.resize(30, 'R');
+    Bytes request{0x17, 0x00};
+    for (const char ch : std::string("ZEK123456789012PROBEVMC")) {
+        request.push_back(static_cast<std::uint8_t>(ch));
+    }
+    request.insert(request.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x01});
+    answers(request, id);
+    single({0x14, 0x01}, 0x00);
+    EXPECT_EQ(reader.CashlessStartup(), 0);
+    EXPECT_EQ(reader.readerState, 3);
+    EXPECT_EQ(reader.readerLevel, 2);
+    EXPECT_EQ(reader.peripheralId.size(), 29U);
+    EXPECT_TRUE(scriptMet()) << (wire->mismatches().empty() ? "" : wire->mismatches().front());
+}
+
+} // namespace
+} // namespace tolvan::mdb
