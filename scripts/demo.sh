@@ -16,17 +16,13 @@ say() { echo "# $*"; }
 
 say "The Tester answers on the configured port COM1 (mapped to the virtual Tester)"
 cli tester check
-say "Changer start: RESET, POLL (just reset), SETUP, EXPANSION IDENTIFICATION, TUBE STATUS, COIN TYPE"
-cli mdb send 08
-cli mdb send 0B
-cli mdb send 09
-cli mdb send 0F 00
-cli mdb send 0A
-cli mdb send 0C FF FF FF FF
+say "Changer start-up: RESET, POLL, SETUP, EXPANSION IDENTIFICATION, TUBE STATUS, COIN TYPE"
+cli changer startup
 say "A customer inserts a coin of type 2 (to its tube) and one of type 4 (to the cash box)"
 echo "coin 2 tube" >&3
 echo "coin 4 cashbox" >&3
 sleep 0.2
+say "The controller polls: 52 = coin type 2 to its tube (then its tube count), 44 = type 4 to the cash box"
 cli mdb send 0B
 cli mdb send 0B
 say "The virtual Tester's ledger"
