@@ -3,8 +3,9 @@
 #include "app/ui/bus_worker.h"
 #include "mdb/bus.h"
 
-#include <QDialog>
 #include <functional>
+
+#include <QDialog>
 
 namespace tolvan::app::ui {
 

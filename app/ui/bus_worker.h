@@ -2,13 +2,14 @@
 
 #include "mdb/bus.h"
 
-#include <QObject>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <QObject>
 
 namespace tolvan::app::ui {
 

@@ -13,7 +13,8 @@ inline void SetCtrlId(QObject* control, int id) {
 }
 
 // The control of a window with that id, or null.
-template <typename T> T* FindByCtrlId(const QObject* window, int id) {
+template <typename T>
+T* FindByCtrlId(const QObject* window, int id) {
     for (T* child : window->findChildren<T*>()) {
         if (child->property("ctrlId").toInt() == id) {
             return child;

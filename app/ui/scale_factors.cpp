@@ -1,7 +1,8 @@
 #include "app/ui/scale_factors.h"
 
-#include <QWidget>
 #include <cmath>
+
+#include <QWidget>
 
 namespace tolvan::app::ui {
 namespace {
@@ -10,7 +11,8 @@ int Scaled(int value, double factor) {
 }
 } // namespace
 
-ScaleFactors ScaleFromControls(const QWidget& first, const QWidget& second, double designDx, double designDy) {
+ScaleFactors ScaleFromControls(const QWidget& first, const QWidget& second, double designDx,
+                               double designDy) {
     const QPoint a = first.mapTo(first.window(), QPoint(0, 0));
     const QPoint b = second.mapTo(second.window(), QPoint(0, 0));
     ScaleFactors scale;
@@ -37,8 +39,9 @@ QPixmap ScaledPixmap(const QPixmap& design, const ScaleFactors& scale) {
     if (design.isNull()) {
         return design;
     }
-    return design.scaled(std::max(1, Scaled(design.width(), scale.x)), std::max(1, Scaled(design.height(), scale.y)),
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return design.scaled(std::max(1, Scaled(design.width(), scale.x)),
+                         std::max(1, Scaled(design.height(), scale.y)), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
 }
 
 } // namespace tolvan::app::ui
