@@ -91,7 +91,10 @@ void CMainFrame::addMenuNodes(QMenu* menu, const std::vector<MenuNode>& nodes) {
             translatable_.emplace_back(&node, item);
             actions_[node.id] = item;
             const int id = node.id;
-            connect(item, &QAction::triggered, this, [this, id] { runCommand(id); });
+            connect(item, &QAction::triggered, this, [this, id] {
+                runCommand(id);
+                updateMenuStates(); // Qt flips a checkable entry itself; the state decides
+            });
             connect(item, &QAction::hovered, this, [this, id] { showHint(id); });
         }
     }
