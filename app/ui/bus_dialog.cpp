@@ -11,7 +11,7 @@ BusDialog::~BusDialog() {
 }
 
 void BusDialog::runOnBus(std::function<void(mdb::Bus&)> job, std::function<void()> then) {
-    worker_.post(std::move(job), this, std::move(then));
+    worker_.post(std::move(job), std::move(then));
 }
 
 void BusDialog::closeAfterBus(int result) {

@@ -1,13 +1,40 @@
 #include "app/ui/bus_worker.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace tolvan::app::ui {
 namespace {
+
 BusWorker* gCurrent = nullptr; // GUI thread only
+
+const QEvent::Type kDoneEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A job's done function on its way to the GUI thread.
+class DoneEvent : public QEvent {
+public:
+    explicit DoneEvent(std::function<void()> done) : QEvent(kDoneEvent), done_(std::move(done)) {}
+    void run() const { done_(); }
+
+private:
+    std::function<void()> done_;
+};
+
+class Delivery : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == kDoneEvent) {
+            static_cast<DoneEvent*>(event)->run();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
 } // namespace
 
-BusWorker::BusWorker(mdb::Bus& bus) : bus_(bus), thread_([this] { run(); }) {}
+BusWorker::BusWorker(mdb::Bus& bus)
+    : bus_(bus), delivery_(std::make_unique<Delivery>()), thread_([this] { run(); }) {}
 
 BusWorker::~BusWorker() {
     {
@@ -29,12 +56,13 @@ void BusWorker::post(std::function<void(mdb::Bus&)> job) {
     wake_.notify_all();
 }
 
-void BusWorker::post(std::function<void(mdb::Bus&)> job, QObject* receiver, std::function<void()> done) {
-    post([job = std::move(job), receiver, done = std::move(done)](mdb::Bus& bus) mutable {
+void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> done) {
+    QObject* delivery = delivery_.get();
+    post([job = std::move(job), delivery, done = std::move(done)](mdb::Bus& bus) mutable {
         job(bus);
         if (done) {
-            // Dropped by Qt when the receiver is deleted before the GUI thread gets to it.
-            QMetaObject::invokeMethod(receiver, std::move(done), Qt::QueuedConnection);
+            // Qt owns the event; it is dropped with the delivery object if the worker goes first.
+            QCoreApplication::postEvent(delivery, new DoneEvent(std::move(done)));
         }
     });
 }

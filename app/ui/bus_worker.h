@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -18,8 +19,7 @@ namespace tolvan::app::ui {
 // - Jobs run one at a time in the order posted, so a button's exchange never overlaps a tick.
 // - A job may use the Bus and the dialog's presenter; meanwhile the GUI thread touches neither and
 //   renders the copy of the view state the job hands to its done function.
-// - done runs on the GUI thread after its job. The receiver must outlive the worker (a dialog owns
-//   its worker, so the worker joins before the dialog's QObject goes).
+// - done runs on the GUI thread after its job; once the worker is gone, pending ones are dropped.
 // - The destructor lets the queued jobs finish (closing frames must reach the adapter), then joins.
 // - Current() is the worker of the window on top, where device-change notices go (GUI thread).
 class BusWorker {
@@ -30,7 +30,8 @@ public:
     BusWorker& operator=(const BusWorker&) = delete;
 
     void post(std::function<void(mdb::Bus&)> job);
-    void post(std::function<void(mdb::Bus&)> job, QObject* receiver, std::function<void()> done);
+    // done runs on the GUI thread after the job, as long as this worker still lives.
+    void post(std::function<void(mdb::Bus&)> job, std::function<void()> done);
 
     // A long job (the adapter search) asks this between its steps; set when its window closes.
     void requestCancel() { cancel_ = true; }
@@ -47,6 +48,7 @@ private:
     void run();
 
     mdb::Bus& bus_;
+    std::unique_ptr<QObject> delivery_; // lives on the GUI thread, runs the done functions
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void(mdb::Bus&)>> jobs_;

@@ -300,7 +300,6 @@ void CMainFrame::openAdapterTool(const ToolRequest& request, const ToolEntry& en
     setEnabled(false); // one tool at a time, also while its session starts
     worker_.post(
         [outcome, session = entry.session](mdb::Bus& bus) { *outcome = RunAdapterSession(bus, session); },
-        this,
         [this, outcome, request, open = entry.open] {
             setEnabled(true);
             if (outcome->messageText != 0) {

@@ -52,7 +52,9 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
         std::cerr << (saved ? "saved " : "cannot save ") << file.toStdString() << "\n";
         QApplication::exit(saved ? 0 : 1);
     };
-    QTimer::singleShot(300, &window, [&window, search, finish] {
+    auto* moment = new QTimer(&window);
+    moment->setSingleShot(true);
+    QObject::connect(moment, &QTimer::timeout, &window, [&window, search, finish] {
         if (!search) {
             finish();
             return;
@@ -74,6 +76,7 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
         });
         poll->start(50);
     });
+    moment->start(300);
 }
 
 } // namespace
@@ -176,11 +179,15 @@ int CQuibusApp::run(int argc, char** argv) {
 
     CMainFrame frame(context);
     frame.showMaximized();
+    QTimer shown;
     if (options->measureStartup) {
-        QTimer::singleShot(0, &frame, [&sinceStart] {
+        // Runs once the event loop has painted the window.
+        shown.setSingleShot(true);
+        QObject::connect(&shown, &QTimer::timeout, &frame, [&sinceStart] {
             std::cout << "window shown after " << sinceStart.elapsed() << " ms\n";
             QApplication::exit(0);
         });
+        shown.start(0);
     }
     return QApplication::exec();
 }
