@@ -1,0 +1,62 @@
+#include "app/adapter_command.h"
+
+#include "app/settings_file.h"
+#include "link/port.h"
+
+namespace tolvan::app {
+
+int ConfigurationMessageText(int configState) {
+    return configState > kConfigIncomplete ? 107 : 108;
+}
+
+ConfigurationCheck CheckConfiguration(AppState& state, bool legacySettings) {
+    if (state.ConfigState <= 100) {
+        return ConfigurationCheck{true, 0};
+    }
+    if (legacySettings) {
+        LoadLegacySettings(state);
+    } else {
+        LoadSettings(state);
+    }
+    if (state.ConfigState > 100) {
+        return ConfigurationCheck{false, ConfigurationMessageText(state.ConfigState)};
+    }
+    return ConfigurationCheck{false, 0};
+}
+
+SessionOutcome InterpretSessionResult(int result) {
+    SessionOutcome outcome{result, 0, true};
+    switch (result) {
+    case link::kPortOpenFailed:
+        outcome.messageText = 109;
+        break;
+    case link::kPortTimeoutsUnreadable:
+        outcome.messageText = 110;
+        break;
+    case link::kPortStateUnreadable:
+        outcome.messageText = 111;
+        break;
+    case link::kPortStateNotSet:
+        outcome.messageText = 112;
+        break;
+    case 2001:
+        outcome.messageText = 113;
+        break;
+    default:
+        break;
+    }
+    outcome.openDialog = result < 1000 || result > 2100;
+    return outcome;
+}
+
+SessionOutcome RunAdapterSession(mdb::Bus& bus, const SessionOperation& session) {
+    bus.tester.TesterReadMode = 0;
+    link::PortClose(bus);
+    const SessionOutcome outcome = InterpretSessionResult(session ? session(bus, 1) : link::kPortOpenFailed);
+    if (!outcome.openDialog) {
+        link::PortClose(bus);
+    }
+    return outcome;
+}
+
+} // namespace tolvan::app

@@ -1,0 +1,33 @@
+#include "app/ui/bus_dialog.h"
+
+namespace tolvan::app::ui {
+
+BusDialog::BusDialog(mdb::Bus& bus, QWidget* parent) : QDialog(parent), worker_(bus) {
+    previous_ = worker_.makeCurrent();
+}
+
+BusDialog::~BusDialog() {
+    BusWorker::restoreCurrent(previous_);
+}
+
+void BusDialog::runOnBus(std::function<void(mdb::Bus&)> job, std::function<void()> then) {
+    worker_.post(std::move(job), std::move(then));
+}
+
+void BusDialog::closeAfterBus(int result) {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    setEnabled(false);
+    worker_.requestCancel();
+    runOnBus([this](mdb::Bus& bus) { closeOnBus(bus); }, [this, result] { done(result); });
+}
+
+void BusDialog::closeOnBus(mdb::Bus& /*bus*/) {}
+
+void BusDialog::reject() {
+    closeAfterBus(QDialog::Rejected);
+}
+
+} // namespace tolvan::app::ui

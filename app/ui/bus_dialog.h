@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/ui/bus_worker.h"
+#include "mdb/bus.h"
+
+#include <functional>
+
+#include <QDialog>
+
+namespace tolvan::app::ui {
+
+// The base of every tool dialog that talks to the adapter: a Qt-free presenter holds the
+// dialog's logic, the dialog renders its view state, and every bus exchange runs on this
+// dialog's own BusWorker (see docs/dialogs.md).
+class BusDialog : public QDialog {
+public:
+    BusDialog(mdb::Bus& bus, QWidget* parent);
+    ~BusDialog() override;
+    BusDialog(const BusDialog&) = delete;
+    BusDialog& operator=(const BusDialog&) = delete;
+
+    // True while a bus job is queued or running (tests wait on this).
+    [[nodiscard]] bool busBusy() const { return !worker_.idle(); }
+
+    // Escape, the close box and Cancel come here; closing runs closeOnBus() first.
+    void reject() override;
+
+protected:
+    // Runs job on the bus thread, then then() on the GUI thread.
+    void runOnBus(std::function<void(mdb::Bus&)> job, std::function<void()> then = {});
+    // The closing exchange (end frames, PortClose) on the bus thread; the dialog ends with result
+    // once it is done. Further close requests meanwhile are ignored.
+    void closeAfterBus(int result);
+    // What closing sends; empty by default.
+    virtual void closeOnBus(mdb::Bus& bus);
+    [[nodiscard]] BusWorker& worker() { return worker_; }
+
+private:
+    BusWorker worker_;
+    BusWorker* previous_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace tolvan::app::ui

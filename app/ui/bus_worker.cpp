@@ -1,0 +1,106 @@
+#include "app/ui/bus_worker.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace tolvan::app::ui {
+namespace {
+
+BusWorker* gCurrent = nullptr; // GUI thread only
+
+const QEvent::Type kDoneEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A job's done function on its way to the GUI thread.
+class DoneEvent : public QEvent {
+public:
+    explicit DoneEvent(std::function<void()> done) : QEvent(kDoneEvent), done_(std::move(done)) {}
+    void run() const { done_(); }
+
+private:
+    std::function<void()> done_;
+};
+
+class Delivery : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == kDoneEvent) {
+            static_cast<DoneEvent*>(event)->run();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+BusWorker::BusWorker(mdb::Bus& bus)
+    : bus_(bus), delivery_(std::make_unique<Delivery>()), thread_([this] { run(); }) {}
+
+BusWorker::~BusWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+}
+
+void BusWorker::post(std::function<void(mdb::Bus&)> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> done) {
+    QObject* delivery = delivery_.get();
+    post([job = std::move(job), delivery, done = std::move(done)](mdb::Bus& bus) mutable {
+        job(bus);
+        if (done) {
+            // Qt owns the event; it is dropped with the delivery object if the worker goes first.
+            QCoreApplication::postEvent(delivery, new DoneEvent(std::move(done)));
+        }
+    });
+}
+
+bool BusWorker::idle() const {
+    const std::lock_guard lock(mutex_);
+    return jobs_.empty() && !running_;
+}
+
+BusWorker* BusWorker::Current() {
+    return gCurrent;
+}
+
+BusWorker* BusWorker::makeCurrent() {
+    BusWorker* previous = gCurrent;
+    gCurrent = this;
+    return previous;
+}
+
+void BusWorker::restoreCurrent(BusWorker* previous) {
+    gCurrent = previous;
+}
+
+void BusWorker::run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) {
+            return; // stopping, and every queued job has run
+        }
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        running_ = true;
+        lock.unlock();
+        job(bus_);
+        lock.lock();
+        running_ = false;
+    }
+}
+
+} // namespace tolvan::app::ui

@@ -1,0 +1,195 @@
+#include "app/ui/c_quibus_app.h"
+
+#include "app/launch_options.h"
+#include "app/settings_file.h"
+#include "app/text_tables.h"
+#include "app/ui/c_about_dlg.h"
+#include "app/ui/c_com_search.h"
+#include "app/ui/c_main_frame.h"
+#include "app/ui/demo_tester.h"
+#include "app/ui/program_context.h"
+#include "app/ui/resources_init.h"
+#include "link/port_names.h"
+#include "platform/file_names.h"
+#include "platform/ini_file.h"
+#include "platform/program_paths.h"
+#include "platform/real_clock.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tolvan::app::ui {
+namespace {
+
+bool HasDisplay() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): before any thread
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+void LoadPortMapOfSettings(ProgramContext& context) {
+    if (const auto settings = platform::FindNoCase(context.state.BaseDirectory, kSettingsFile)) {
+        const auto loaded = platform::IniFile::Load(*settings);
+        if (loaded.status == platform::ReadStatus::Ok) {
+            link::LoadPortMap(loaded.file, context.bus.ports);
+        }
+    }
+}
+
+// Shows the window, lets it run for a moment (a search dialog searches), saves its picture, ends.
+void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
+    auto finish = [&window, file] {
+        const bool saved = window.grab().save(file, "PNG");
+        std::cerr << (saved ? "saved " : "cannot save ") << file.toStdString() << "\n";
+        QApplication::exit(saved ? 0 : 1);
+    };
+    auto* moment = new QTimer(&window);
+    moment->setSingleShot(true);
+    QObject::connect(moment, &QTimer::timeout, &window, [&window, search, finish] {
+        if (!search) {
+            finish();
+            return;
+        }
+        for (auto* button : window.findChildren<QPushButton*>()) {
+            if (button->property("ctrlId").toInt() == 1652) {
+                button->click();
+            }
+        }
+        auto* poll = new QTimer(&window);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, waited, finish] {
+            const auto* dialog = dynamic_cast<const BusDialog*>(&window);
+            if ((dialog != nullptr && !dialog->busBusy()) || waited.elapsed() > 20000) {
+                poll->stop();
+                finish();
+            }
+        });
+        poll->start(50);
+    });
+    moment->start(300);
+}
+
+} // namespace
+
+int CQuibusApp::run(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = ParseLaunchOptions(args, error);
+    if (!options) {
+        std::cerr << "tolvan: " << error << "\n\n" << LaunchUsage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << LaunchUsage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "tolvan " << TOLVAN_VERSION << "\n";
+        return 0;
+    }
+    const bool screenshot = !options->screenshotClass.empty();
+    if (screenshot || options->measureStartup) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // NOLINT(concurrency-mt-unsafe): before any thread
+    }
+    if (!HasDisplay()) {
+        std::cerr << "tolvan: there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Run it under a virtual X server:   xvfb-run -a "
+                  << argv[0] << (options->demo ? " --demo" : "")
+                  << "\nor look at a window without any display: " << argv[0]
+                  << " --demo --screenshot CMainFrame tolvan.png\n"
+                     "The command-line demo needs no display: ./scripts/demo.sh\n";
+        return 2;
+    }
+
+    platform::RealClock clock;
+    ProgramContext context;
+    context.version = TOLVAN_VERSION;
+    context.bus.clock = &clock;
+    context.state.BaseDirectory = platform::ResolveBaseDirectory(options->baseDirectory);
+    // The main window's construction: monitor mode 1 before the settings, then the texts.
+    context.state.Settings.Monitor = 1;
+    LoadSettings(context.state);
+    if (options->language) {
+        context.state.Settings.Language = *options->language;
+    }
+    LoadMainTexts(context.state);
+    context.bus.tester.TesterAcksMdb = 0;
+    LoadPortMapOfSettings(context);
+    for (const std::string& map : options->portMaps) {
+        if (!link::ApplyPortMapOption(map, context.bus.ports)) {
+            std::cerr << "tolvan: --port-map wants COMn=/absolute/device/path, not " << map << "\n";
+            return 2;
+        }
+    }
+
+    QApplication application(argc, argv);
+    InitResources();
+    QApplication::setApplicationName(QStringLiteral("Tolvan"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+
+    std::unique_ptr<DemoTester> demo;
+    if (options->demo) {
+        demo = DemoTester::Start(error);
+        if (!demo) {
+            std::cerr << "tolvan: " << error << "\n";
+            return 1;
+        }
+        demo->connect(context.bus, context.state.Settings.Comport);
+        std::cerr << "tolvan: the virtual Tester answers on " << context.state.Settings.Comport << " ("
+                  << demo->terminal() << ")\n";
+    }
+
+    if (screenshot) {
+        const QString file = QString::fromStdString(options->screenshotFile);
+        const std::string& name = options->screenshotClass;
+        if (name == "CMainFrame") {
+            CMainFrame frame(context);
+            frame.resize(800, 560);
+            frame.show();
+            ScheduleScreenshot(frame, file, false);
+            return QApplication::exec();
+        }
+        if (name == "CComSearch") {
+            CComSearch search(context, nullptr);
+            search.show();
+            ScheduleScreenshot(search, file, options->demo);
+            return QApplication::exec();
+        }
+        if (name == "CAboutDlg") {
+            CAboutDlg about(context, nullptr);
+            about.show();
+            ScheduleScreenshot(about, file, false);
+            return QApplication::exec();
+        }
+        std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg)\n";
+        return 2;
+    }
+
+    CMainFrame frame(context);
+    frame.showMaximized();
+    QTimer shown;
+    if (options->measureStartup) {
+        // Runs once the event loop has painted the window.
+        shown.setSingleShot(true);
+        QObject::connect(&shown, &QTimer::timeout, &frame, [&sinceStart] {
+            std::cout << "window shown after " << sinceStart.elapsed() << " ms\n";
+            QApplication::exit(0);
+        });
+        shown.start(0);
+    }
+    return QApplication::exec();
+}
+
+} // namespace tolvan::app::ui

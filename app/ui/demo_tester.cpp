@@ -1,0 +1,51 @@
+#include "app/ui/demo_tester.h"
+
+#include "link/port_names.h"
+#include "platform/program_paths.h"
+#include "platform/serial_posix.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace tolvan::app::ui {
+
+std::unique_ptr<DemoTester> DemoTester::Start(std::string& error) {
+    const std::filesystem::path program = platform::ProgramFolder() / "tester-sim";
+    if (!std::filesystem::exists(program)) {
+        error = "the virtual Tester " + program.string() + " is missing";
+        return nullptr;
+    }
+    auto process = std::make_unique<platform::ChildProcess>(program, std::vector<std::string>{});
+    if (!process->started()) {
+        error = "cannot start " + program.string();
+        return nullptr;
+    }
+    const std::string terminal = process->readLine(std::chrono::seconds(5));
+    if (terminal.empty() || terminal.front() != '/') {
+        error = "the virtual Tester did not announce its terminal";
+        return nullptr;
+    }
+    std::unique_ptr<DemoTester> tester(new DemoTester(std::move(process))); // private constructor
+    tester->terminal_ = terminal;
+    return tester;
+}
+
+void DemoTester::connect(link::LinkContext& context, const std::string& portName) const {
+    const auto name = link::ParsePortName(portName);
+    if (name && name->kind == link::PortName::Kind::Com) {
+        context.ports[static_cast<std::size_t>(name->number - 1)] = terminal_;
+        return;
+    }
+    const std::string terminal = terminal_;
+    platform::Clock* clock = context.clock;
+    context.backendFactory = [terminal, clock](const std::string& port,
+                                               int baudRate) -> std::unique_ptr<platform::ByteLink> {
+        if (port != "USB1") {
+            return nullptr;
+        }
+        platform::SerialOpenError failure = platform::SerialOpenError::CannotOpen;
+        return platform::SerialPort::Open(terminal, baudRate, *clock, failure);
+    };
+}
+
+} // namespace tolvan::app::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "link/link_context.h"
+#include "platform/child_process.h"
+
+#include <memory>
+#include <string>
+
+namespace tolvan::app::ui {
+
+// The virtual Tester of the demo: tester-sim from the program's folder on a pseudo-terminal,
+// ended with the program.
+class DemoTester {
+public:
+    // null with error filled when tester-sim is missing or does not announce its terminal.
+    [[nodiscard]] static std::unique_ptr<DemoTester> Start(std::string& error);
+
+    [[nodiscard]] const std::string& terminal() const { return terminal_; }
+    // Routes the port name to the virtual Tester: COMn through the port map, USB1 as a serial link
+    // to the same terminal.
+    void connect(link::LinkContext& context, const std::string& portName) const;
+
+private:
+    explicit DemoTester(std::unique_ptr<platform::ChildProcess> process) : process_(std::move(process)) {}
+    std::unique_ptr<platform::ChildProcess> process_;
+    std::string terminal_;
+};
+
+} // namespace tolvan::app::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+#include <QMessageBox>
+#include <QString>
+
+namespace tolvan::app::ui {
+
+// Every message box of the program goes through here, so tests can answer them.
+using MessageBoxHook =
+    std::function<void(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon)>;
+
+void ShowMessage(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon);
+// An empty hook restores the real message boxes.
+void SetMessageBoxHook(MessageBoxHook hook);
+
+} // namespace tolvan::app::ui
