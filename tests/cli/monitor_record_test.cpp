@@ -3,10 +3,9 @@
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 
