@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -99,13 +99,20 @@ int TesterSimProcess::waitExit(int timeoutMs) {
     if (status_ != -2) {
         return status_;
     }
-    for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 10) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return status_;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid_ <= 0) {
+        return -1;
+    }
+    // Wait on the process itself (a pidfd turns readable when it ends), not on a timer.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        (void)::poll(&p, 1, timeoutMs);
+        ::close(pidfd);
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, pidfd >= 0 ? WNOHANG : 0) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
     }
     return -1;
 }
