@@ -1,5 +1,7 @@
 #include "monitor/capture_record.h"
 
+#include <algorithm>
+
 namespace tolvan::monitor {
 namespace {
 
@@ -20,24 +22,24 @@ int hexValue(char c) {
 
 } // namespace
 
-std::string CodeBytes(const std::uint8_t* bytes, std::size_t count) {
+std::string CodeBytes(std::span<const std::uint8_t> bytes) {
     std::string out;
-    out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.push_back(kHex[bytes[i] >> 4]);
-        out.push_back(kHex[bytes[i] & 0x0F]);
+    out.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 0x0F]);
     }
     return out;
 }
 
 std::string CodeRecord(const CaptureRecord& record) {
     const std::uint8_t bytes[] = {record.status, record.time, record.data};
-    return CodeBytes(bytes, 3);
+    return CodeBytes(bytes);
 }
 
 std::string CodedText(const CodedRecord& coded) {
     const std::uint8_t bytes[] = {coded.record.status, coded.record.time, coded.record.data};
-    return CodeBytes(bytes, coded.count);
+    return CodeBytes(std::span(bytes).first(std::min<std::size_t>(coded.count, 3)));
 }
 
 std::optional<CodedRecord> ParseCodedLine(std::string_view line) {

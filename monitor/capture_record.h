@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,7 @@ struct CodedRecord {
 // Six lowercase hex digits: status, time, data ("50070b").
 [[nodiscard]] std::string CodeRecord(const CaptureRecord& record);
 // Two hex digits per byte of an incomplete record.
-[[nodiscard]] std::string CodeBytes(const std::uint8_t* bytes, std::size_t count);
+[[nodiscard]] std::string CodeBytes(std::span<const std::uint8_t> bytes);
 // The record of a coded line (upper or lower case); nullopt when it is not six hex digits.
 [[nodiscard]] std::optional<CaptureRecord> ParseCodedRecord(std::string_view line);
 

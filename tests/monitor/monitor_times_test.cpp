@@ -37,7 +37,7 @@ TEST(CaptureRecord, CodingRoundTrips) {
     EXPECT_FALSE(ParseCodedRecord("50070"));
     EXPECT_FALSE(ParseCodedRecord("5007xz"));
     const std::uint8_t two[] = {0x4a, 0x01};
-    EXPECT_EQ(CodeBytes(two, 2), "4a01");
+    EXPECT_EQ(CodeBytes(two), "4a01");
 }
 
 } // namespace
