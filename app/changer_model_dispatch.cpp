@@ -16,7 +16,10 @@ bool NamesK5000(std::string_view model) {
 
 } // namespace
 
-ModelChoice ChooseDiagnostics(int sessionResult, std::string_view model) {
+namespace {
+
+// Diagnostics take an r² changer by "R2" anywhere in its model text, settings only at its start.
+ModelChoice choose(int sessionResult, std::string_view model, bool r2Anywhere) {
     if (sessionResult == kNoAnswer) {
         return ModelChoice::TimeoutMessage;
     }
@@ -29,29 +32,20 @@ ModelChoice ChooseDiagnostics(int sessionResult, std::string_view model) {
     if (StartsWith(model, "H-71")) {
         return NamesK5000(model) ? ModelChoice::K5000 : ModelChoice::NoK5000Message;
     }
-    if (model.find("R2") != std::string_view::npos) {
+    if (r2Anywhere ? model.find("R2") != std::string_view::npos : StartsWith(model, "R2")) {
         return ModelChoice::R2;
     }
     return ModelChoice::UnknownModel;
 }
 
+} // namespace
+
+ModelChoice ChooseDiagnostics(int sessionResult, std::string_view model) {
+    return choose(sessionResult, model, true);
+}
+
 ModelChoice ChooseSettings(int sessionResult, std::string_view model) {
-    if (sessionResult == kNoAnswer) {
-        return ModelChoice::TimeoutMessage;
-    }
-    if (sessionResult != 0) {
-        return ModelChoice::None;
-    }
-    if (StartsWith(model, "KAP-TO")) {
-        return ModelChoice::KapTo;
-    }
-    if (StartsWith(model, "H-71")) {
-        return NamesK5000(model) ? ModelChoice::K5000 : ModelChoice::NoK5000Message;
-    }
-    if (StartsWith(model, "R2")) {
-        return ModelChoice::R2;
-    }
-    return ModelChoice::UnknownModel;
+    return choose(sessionResult, model, false);
 }
 
 std::string CoinLegend(int changerCountry) {

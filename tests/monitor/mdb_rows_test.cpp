@@ -10,8 +10,8 @@ using test::Decode;
 using test::Rec;
 using Rows = std::vector<std::string>;
 
-constexpr bool M = false;
-constexpr bool S = true;
+using test::M;
+using test::S;
 
 TEST(MdbRows, PollWithAnswerAndAck) {
     // POLL 0B 0B, answer 02 00 02* after 1 ms, ACK 00, next POLL.

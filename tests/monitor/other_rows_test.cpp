@@ -9,8 +9,8 @@ using test::Decode;
 using test::Rec;
 using Rows = std::vector<std::string>;
 
-constexpr bool M = false;
-constexpr bool S = true;
+using test::M;
+using test::S;
 
 TEST(DirectionRows, SideDecidesTheColumn) {
     // BDV-SV: bit 6 marks the peripheral (slave), like MDB; JVI the other way round.

@@ -8,6 +8,10 @@
 
 namespace tolvan::monitor::test {
 
+// The side of a record: the controller (master) or the peripheral (slave).
+inline constexpr bool M = false;
+inline constexpr bool S = true;
+
 // Records written the way they read in a capture: M/S for the side, '*' for the ninth bit.
 struct Rec {
     bool slave;

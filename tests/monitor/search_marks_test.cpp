@@ -35,8 +35,8 @@ TEST(MonitorMarks, NineAtMostAndTheLowestFreeNumber) {
 }
 
 TEST(RowSearch, GoNextAndTheTenthVisibleRow) {
-    constexpr bool M = false;
-    constexpr bool S = true;
+    using test::M;
+    using test::S;
     std::vector<test::Rec> recs;
     for (int i = 0; i < 3; ++i) {
         for (const test::Rec r :
