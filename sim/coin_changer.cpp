@@ -307,7 +307,11 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         return Data(Counts(manualFilled_), [this] { manualFilled_.fill(0); });
     case 0x07: // MANUAL PAYOUT REPORT
         return Data(Counts(manualDispensed_), [this] { manualDispensed_.fill(0); });
-    case 0xFF: { // maker's diagnostics; 15 = expansion tube status: counts, then capacities
+    case 0xFF: { // maker's commands: 12 security coin acceptance, 15 expansion tube status
+        if (data.size() == 4 && data[1] == 0x12) {
+            securityTypes_ = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+            return {BusAnswer::Ack(), {}};
+        }
         if (data.size() != 2 || data[1] != 0x15) {
             return {};
         }
@@ -326,6 +330,13 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
 }
 
 MdbPeripheral::Reply CoinChanger::fileTransfer(std::span<const std::uint8_t> data) {
+    std::vector<double> fill;
+    for (const ChangerCoin& coin : settings_.coins) {
+        if (coin.tube) {
+            fill.push_back(coin.capacity > 0 ? static_cast<double>(coin.count) / coin.capacity : 0.0);
+        }
+    }
+    tables_.setTubeFill(std::move(fill));
     MakerTables::Answer a = tables_.message(data);
     switch (a.kind) {
     case MakerTables::Answer::Kind::Ack:

@@ -58,6 +58,7 @@ private:
     std::array<int, 16> altPaid_{};         // for PAYOUT STATUS
     std::array<int, 16> manualFilled_{};    // for MANUAL FILL REPORT
     std::array<int, 16> manualDispensed_{}; // for MANUAL PAYOUT REPORT
+    std::uint16_t securityTypes_ = 0xFFFF;  // maker's security coin acceptance
     MakerTables tables_;
 };
 

@@ -1,6 +1,7 @@
 #include "sim/maker_tables.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tolvan::sim {
 namespace {
@@ -44,7 +45,9 @@ std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily fa
             {0x32, ramp(30, 0x40, 2)},
             {0x35, ramp(30, 0x50, 4)},
             {0x39, ramp(30, 0x02, 1)},
-            {0x3A, ramp(30, 0x80, 1)},
+            // Settings record: D1 flags (bit 3 empties by the level sensors), D2..D5 tube fill values.
+            {0x3A, {0x00, 3, 4, 2, 5, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E,
+                    0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D}},
         };
     case ChangerFamily::K5000:
         return {
@@ -256,16 +259,33 @@ std::vector<std::uint8_t> MakerTables::statusRecord() const {
     const auto at = [&d](int n) -> std::uint8_t& { return d[static_cast<std::size_t>(n - 1)]; };
     switch (family_) {
     case ChangerFamily::V20V30:
-        at(1) = 0x03;  // level
-        at(5) = 0x0F;  // all four tubes above "empty"
-        at(6) = 0xF0;  // and above 75 %
+        at(1) = 0x03; // level
+        // Level sensors of tubes L, ML, MR, R: full and 75 % at bits 7..4, empty and 50 % at 3..0.
+        for (unsigned t = 0; t < 4 && t < tubeFill_.size(); ++t) {
+            const double f = tubeFill_[t];
+            const auto high = static_cast<std::uint8_t>(0x80U >> t);
+            const auto low = static_cast<std::uint8_t>(0x08U >> t);
+            at(5) = static_cast<std::uint8_t>(at(5) | (f >= 1.0 ? high : 0U) | (f > 0.0 ? low : 0U));
+            at(6) = static_cast<std::uint8_t>(at(6) | (f >= 0.75 ? high : 0U) | (f >= 0.5 ? low : 0U));
+        }
         at(10) = 0x0F; // frame flags "empty" learnt
         at(12) = kLayoutMarker;
         at(14) = 0x00; // no channel blocked
         break;
     case ChangerFamily::R2:
         at(1) = 0x03;
-        at(9) = 0x3F; // six tubes above "empty"
+        // Tubes A..F at bits 0, 4, 1, 2, 5, 3 of D6 full, D7 75 %, D8 50 %, D9 empty.
+        for (std::size_t t = 0; t < 6 && t < tubeFill_.size(); ++t) {
+            constexpr std::array<unsigned, 6> kBit{0, 4, 1, 2, 5, 3};
+            const double f = tubeFill_[t];
+            const auto bit = static_cast<std::uint8_t>(1U << kBit[t]);
+            const std::array<bool, 4> lit{f >= 1.0, f >= 0.75, f >= 0.5, f > 0.0};
+            for (int row = 0; row < 4; ++row) {
+                if (lit[static_cast<std::size_t>(row)]) {
+                    at(6 + row) = static_cast<std::uint8_t>(at(6 + row) | bit);
+                }
+            }
+        }
         at(14) = kLayoutMarker;
         at(27) = 2; // entries in the error memory
         break;

@@ -44,6 +44,9 @@ public:
     // A table's data bytes (D1 onward of each block); empty when the changer has no such table.
     [[nodiscard]] std::vector<std::uint8_t> table(std::uint8_t code) const;
     void resetTransfer();
+    // How full each tube is (count / capacity), tubes in coin type order: the status record's
+    // level sensors follow it.
+    void setTubeFill(std::vector<double> fill) { tubeFill_ = std::move(fill); }
 
 private:
     Answer requestToSend(std::span<const std::uint8_t> data);
@@ -64,6 +67,7 @@ private:
     std::vector<std::vector<std::uint8_t>> outgoing_; // D0..D30 of each block to send
     std::size_t nextOut_ = 0;
     std::optional<std::vector<std::uint8_t>> announcement_;
+    std::vector<double> tubeFill_;
     bool unlocked_ = false;
     int denies_ = 0;
 };

@@ -1,0 +1,223 @@
+// Change and vend: DISPENSE highest coin first, or ALTERNATIVE PAYOUT of the amount.
+#include "mdb/changer_commands.h"
+#include "simulators/changer_simulator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr double kAmountSlack = 1e-9;
+constexpr double kZeroCredit = 1e-7;
+constexpr double kPriceSlack = 1e-8;
+constexpr int kMaxDispense = 15;
+constexpr int kMaxPayoutSteps = 1000;
+constexpr int kPayoutBusy = 6;
+constexpr int kMaxAltUnits = 255;
+constexpr int kValuePolls = 1000;
+constexpr int kStatusPolls = 100;
+constexpr platform::Milliseconds kAfterDispense{10};
+constexpr platform::Milliseconds kBusyPause{100};
+
+} // namespace
+
+double DecimalValue(const std::string& text) {
+    std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string::npos) {
+        return 0;
+    }
+    if (text[from] == '+') {
+        ++from;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + from, text.data() + text.size(), value);
+    (void)end;
+    return ec == std::errc() && std::isfinite(value) ? value : 0;
+}
+
+// DISPENSE, then 10 ms and polls 100 ms apart while the changer is busy paying out.
+int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls,
+                                      int& lastPoll) {
+    const int r = mdb::ChangerDispense(bus, count, coinType, tube);
+    if (r != 0) {
+        return r;
+    }
+    bus.clock->sleep(kAfterDispense);
+    do {
+        lastPoll = mdb::ChangerPoll(bus);
+        ++polls;
+        if (lastPoll == kPayoutBusy) {
+            bus.clock->sleep(kBusyPause);
+        }
+    } while (lastPoll == kPayoutBusy && polls <= kMaxPayoutSteps);
+    return 0;
+}
+
+int ChangerSimulator::PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
+    mdb::ChangerState& c = bus.changer;
+    amount += kAmountSlack;
+    int steps = 0;
+    const int noAnswer = escrow ? kEscrowPayoutNoAnswer : kVendPayoutNoAnswer;
+    for (int i = std::clamp(c.UsedCoinCount, 0, mdb::kTubes) - 1; i >= 0; --i) {
+        ++steps;
+        const auto tube = static_cast<std::size_t>(i);
+        const int type = c.UsedCoinType[tube];
+        const double v = c.CoinValue[static_cast<std::size_t>(type & 0x0F)];
+        if (v <= 0 || v > amount) {
+            continue; // a coin of no value would empty its tube for nothing
+        }
+        const double creditBefore = c.VmcCredit;
+        int n = 0;
+        while (n < c.TubeCount[tube] && v <= amount) {
+            c.VmcCredit -= v;
+            if (c.VmcCredit < kZeroCredit) {
+                c.VmcCredit = 0;
+            }
+            amount -= v;
+            ++n;
+        }
+        int remaining = n;
+        int lastPoll = 0;
+        while (remaining > 0) {
+            const int chunk = std::min(remaining, kMaxDispense);
+            const int r = dispenseAndWait(bus, chunk, type, i, steps, lastPoll);
+            if (r != 0) {
+                c.VmcCredit = creditBefore;
+                return r;
+            }
+            remaining -= chunk;
+            if (remaining > 0) {
+                pair(text(330) + " " + std::to_string(type), "ACK");
+            } else {
+                pair("Dispense " + std::to_string(n) + " x " + text(314) + " " + std::to_string(type), "ACK");
+            }
+            if (lastPoll > 100) {
+                c.VmcCredit = creditBefore;
+                return noAnswer;
+            }
+        }
+        if (c.VmcCredit == 0 || steps > kMaxPayoutSteps) {
+            break;
+        }
+    }
+    return 0;
+}
+
+// One ALTERNATIVE PAYOUT of units, followed until the changer reports what it paid.
+int ChangerSimulator::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid) {
+    const auto value = static_cast<std::uint8_t>(units);
+    int r = mdb::ChangerAltPayout(bus, value);
+    if (r == 1) {
+        r = mdb::ChangerAltPayout(bus, value);
+    }
+    if (r != 0) {
+        return r;
+    }
+    for (int i = 0; i < kValuePolls; ++i) {
+        const int polled = mdb::ChangerPayoutValuePoll(bus);
+        if (polled != 3) {
+            break;
+        }
+        bus.clock->sleep(kBusyPause);
+    }
+    int status = 0;
+    for (int i = 0; i < kStatusPolls; ++i) {
+        status = mdb::ChangerPayoutStatus(bus);
+        if (status != 1) {
+            break;
+        }
+        bus.clock->sleep(kBusyPause);
+    }
+    if (status == mdb::kChangerNoAnswer) {
+        return kVendPayoutNoAnswer;
+    }
+    for (std::size_t t = 0; t < paid.size(); ++t) {
+        paid[t] += bus.changer.PayoutCoins[t];
+    }
+    return 0;
+}
+
+int ChangerSimulator::PayoutByAlternative(mdb::Bus& bus, double amount) {
+    mdb::ChangerState& c = bus.changer;
+    c.PayoutCoins.fill(0);
+    const int decimals = c.ChangerDecimals >= 0 && c.ChangerDecimals <= 4 ? c.ChangerDecimals : 5;
+    const double unit = c.ChangerScaling / std::pow(10.0, decimals);
+    double highest = 0;
+    for (int i = 0; i < std::clamp(c.UsedCoinCount, 0, mdb::kTubes); ++i) {
+        const double v = c.CoinValue[static_cast<std::size_t>(c.UsedCoinType[static_cast<std::size_t>(i)] & 0x0F)];
+        if (v < 10000) {
+            highest = std::max(highest, v);
+        }
+    }
+    const int coinUnits = unit > 0 ? static_cast<int>(highest / unit + 1e-10) : 0;
+    if (unit <= 0 || coinUnits <= 0) {
+        return 2; // no usable unit: nothing is sent and the credit stays
+    }
+    auto n = static_cast<long long>(amount / unit + 1e-10);
+    std::array<int, mdb::kCoinTypes> paid{};
+    int result = 0;
+    while (n > 0) {
+        long long units = n;
+        if (n > kMaxAltUnits) {
+            // Whole coins of the highest value, unless even one of them exceeds a message.
+            units = kMaxAltUnits / coinUnits * coinUnits;
+            if (units == 0) {
+                units = kMaxAltUnits;
+            }
+        }
+        result = altPayoutPass(bus, static_cast<int>(units), paid);
+        if (result != 0) {
+            break;
+        }
+        n -= units;
+    }
+    c.PayoutCoins = paid;
+    for (std::size_t t = 0; t < paid.size(); ++t) {
+        if (paid[t] > 0) {
+            pair("AltPayout " + std::to_string(paid[t]) + " x " + text(314) + " " + std::to_string(t), text(368));
+        }
+    }
+    return result;
+}
+
+void ChangerSimulator::vend(mdb::Bus& bus, int price) {
+    if (!running() || price < 1 || price > 3) {
+        return;
+    }
+    mdb::ChangerState& c = bus.changer;
+    const std::string& priceText =
+        price == 1 ? bus.settings.Price1 : (price == 2 ? bus.settings.Price2 : bus.settings.Price3);
+    const double value = DecimalValue(priceText);
+    if (c.VmcCredit + kPriceSlack < value) {
+        return;
+    }
+    pictureAges_[kPictureVend] = 0;
+    const double change = c.VmcCredit - value;
+    int r = 0;
+    c.VmcCredit = change;
+    if (settings_.PayoutMode > 1) {
+        if (change <= kPriceSlack) {
+            if (change < kPriceSlack) {
+                c.VmcCredit = 0;
+            }
+        } else {
+            r = PayoutByAlternative(bus, change);
+        }
+    } else {
+        r = PayoutAmount(bus, change, false);
+    }
+    if (r == 0) {
+        pair(text(287), " ");
+        show(kPictureVend, true);
+        ShowCredit(bus);
+        ShowTubes(bus);
+    } else if (r == kVendPayoutNoAnswer) {
+        pair(text(288), " ");
+    } else if (r == 1) {
+        pair(text(289), " ");
+    }
+}
+
+} // namespace tolvan::simulators
