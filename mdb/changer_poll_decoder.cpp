@@ -85,6 +85,7 @@ int ChangerPoll(Bus& bus) {
     std::size_t next = 1;
     if (isCoinEvent(a0)) {
         code = coinEvent(bus, a0, a.size() > 1 ? std::optional{a.at(1)} : std::nullopt);
+        c.PollEventTypes[0] = c.EventCoinType;
         next = 2;
     } else {
         code = a0 + 4;
@@ -93,6 +94,7 @@ int ChangerPoll(Bus& bus) {
         const std::uint8_t b = a.at(next);
         if (isCoinEvent(b) && next + 1 < a.size()) {
             appendEvent(c, coinEvent(bus, b, a.at(next + 1)));
+            c.PollEventTypes[static_cast<std::size_t>(c.PollEventCount)] = c.EventCoinType;
             next += 2;
         } else {
             appendEvent(c, b + 4);

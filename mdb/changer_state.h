@@ -34,6 +34,9 @@ struct ChangerState {
     int EventCoinType = 0;
     std::array<int, kPollEventCapacity> PollEvents{};
     int PollEventCount = 0;
+    // The coin type of each coin event of the last POLL answer, by its place in PollEvents: an
+    // answer can report several coins, and EventCoinType keeps only the last.
+    std::array<int, kPollEventCapacity> PollEventTypes{};
     std::array<int, kCoinTypes> PayoutCoins{};
     std::string HexAnswer;
     std::string ChangerManufacturer;

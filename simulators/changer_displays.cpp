@@ -197,7 +197,7 @@ void ChangerSimulator::ReadTubeSensors(mdb::Bus& bus, bool sixColumns) {
             break;
         }
         if (r <= mdb::kPollCoinRejected) {
-            logCoinEvent(bus, r);
+            logCoinEvent(bus, r, bus.changer.EventCoinType);
         }
     }
     if (r != 0) {

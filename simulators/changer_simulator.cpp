@@ -111,6 +111,7 @@ void ChangerSimulator::start(mdb::Bus& bus, int linkState) {
     }
     if (linkState_ == mdb::kChangerNoAnswer) {
         answer(text(396));
+        timeOutLogged_ = true; // that is the no-answer report of this loss
         view_.timerMs = kTickMs;
     }
     linkLostCount_ = 1;
@@ -154,6 +155,7 @@ void ChangerSimulator::normalPolling(mdb::Bus& bus) {
     // The answer's events, kept apart: a restart inside the loop polls again.
     std::array<int, mdb::kPollEventCapacity> events = c.PollEvents;
     events[0] = first;
+    eventTypes_ = c.PollEventTypes;
     const auto count = static_cast<std::size_t>(c.PollEventCount) + 1;
     for (std::size_t i = 0; i < count && i < events.size(); ++i) {
         if (!pollEvent(bus, events[i], i) || view_.closeRequested) {
@@ -205,8 +207,8 @@ void ChangerSimulator::normalPolling(mdb::Bus& bus) {
     }
 }
 
-void ChangerSimulator::logCoinEvent(mdb::Bus& bus, int code) {
-    const std::string type = std::to_string(bus.changer.EventCoinType);
+void ChangerSimulator::logCoinEvent(mdb::Bus& bus, int code, int coinType) {
+    const std::string type = std::to_string(coinType);
     switch (code) {
     case mdb::kPollDispensedManually:
         showEventPicture(kPictureManualDispense);
@@ -249,7 +251,7 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
     case mdb::kPollCoinToCashbox:
     case mdb::kPollCoinToTube:
     case mdb::kPollCoinRejected:
-        logCoinEvent(bus, code);
+        logCoinEvent(bus, code, eventTypes_[index]);
         return true;
     case kEventEscrow:
         showEventPicture(kPictureEscrowLever);
@@ -296,6 +298,7 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
         ++linkLostCount_;
         linkState_ = 1;
         pair("Poll", "Time Out");
+        timeOutLogged_ = true;
         return true;
     default:
         return true;
@@ -308,6 +311,7 @@ void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
     if (r == 0) {
         answer("OK");
         ++logLineCount_;
+        timeOutLogged_ = false;
         linkLostCount_ = 0;
         linkState_ = 0;
         show(kPictureNoConnection, false);
@@ -357,8 +361,10 @@ void ChangerSimulator::recovery(mdb::Bus& bus) {
     }
     ++linkLostCount_;
     linkState_ = 1;
-    if (!view_.pictures[kPictureNoConnection]) {
+    // One Time Out per loss: the picture tells the rest.
+    if (!view_.pictures[kPictureNoConnection] && !timeOutLogged_) {
         pair("Poll", "Time Out");
+        timeOutLogged_ = true;
     }
     if (linkLostCount_ > 2) {
         for (const int p : kAnimationPictures) {

@@ -125,7 +125,7 @@ private:
     void restartAfterReset(mdb::Bus& bus, bool keepCreditInTest);
     void runPendingAction(mdb::Bus& bus);
     void billValidatorSideChannel(mdb::Bus& bus);
-    void logCoinEvent(mdb::Bus& bus, int code);
+    void logCoinEvent(mdb::Bus& bus, int code, int coinType);
 
     int dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls, int& lastPoll);
     int altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid);
@@ -158,6 +158,8 @@ private:
     int goodsOutWrites_ = 0;
     int customerWrites_ = 0;
     int changerModelCode_ = 0;
+    bool timeOutLogged_ = false;
+    std::array<int, mdb::kPollEventCapacity> eventTypes_{}; // of the POLL answer being handled
 };
 
 // The decimal value of a price or amount text ("1.20"), whatever the locale; 0 when it is none.
