@@ -1,7 +1,7 @@
 #include "cli/device_session.h"
 
-#include "app/cointype.h"
 #include "app/settings_file.h"
+#include "app/vmc_settings_of.h"
 #include "link/port.h"
 #include "link/port_names.h"
 #include "link/tester_frames.h"
@@ -21,16 +21,7 @@ constexpr const char* kPathSlotName = "COM9";
 
 void loadSettings(const CliContext& context, mdb::Bus& bus) {
     const app::AppState state = context.loadedState();
-    const app::SettingsRecord& s = state.Settings;
-    bus.settings.Comport = s.Comport;
-    bus.settings.Cointype = app::CointypeBytes(s.Cointype);
-    bus.settings.Simulator = s.Simulator;
-    bus.settings.TokenA = s.TokenAValue;
-    bus.settings.TokenB = s.TokenBValue;
-    bus.settings.TokenC = s.TokenCValue;
-    bus.settings.Price1 = s.Price1;
-    bus.settings.Price2 = s.Price2;
-    bus.settings.Price3 = s.Price3;
+    bus.settings = app::VmcSettingsOf(state.Settings);
     if (const auto file = platform::FindNoCase(state.BaseDirectory, app::kSettingsFile)) {
         const auto loaded = platform::IniFile::Load(*file);
         if (loaded.status == platform::ReadStatus::Ok) {

@@ -143,21 +143,22 @@ void ChangerSimulator::expansion(mdb::Bus& bus, int choice, const std::string& v
 void ChangerSimulator::productionSettingsDone() {
     goodsOutWrites_ = 0;
     customerWrites_ = 0;
-    view_.goodsOutWrites = "0";
-    view_.customerWrites = "0";
+    view_.goodsOutWrites = 0;
+    view_.customerWrites = 0;
 }
 
-std::string ChangerSimulator::productionQuestion(ProductionRecord record) const {
+std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record, int goodsOutWrites,
+                               int customerWrites) {
     const bool goodsOut = record == ProductionRecord::GoodsOut;
-    const bool loaded = production_ != nullptr && (goodsOut ? production_->goodsOutLoaded : production_->customerLoaded);
+    const bool loaded = records != nullptr && (goodsOut ? records->goodsOutLoaded : records->customerLoaded);
     if (!loaded) {
         return {};
     }
-    if (goodsOut && customerWrites_ < goodsOutWrites_) {
+    if (goodsOut && customerWrites < goodsOutWrites) {
         return "Kundendaten wurden nicht genauso oft geschrieben wie Warenausgangsdaten. OK um "
                "Warenausgangsdaten trotzdem zu schreiben";
     }
-    if (!goodsOut && customerWrites_ >= goodsOutWrites_) {
+    if (!goodsOut && customerWrites >= goodsOutWrites) {
         return "Warenausgangsdaten wurden vorher nicht geschrieben. OK um trotzdem die Kundendaten zu "
                "schreiben.";
     }
@@ -175,7 +176,7 @@ void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, b
         }
         return;
     }
-    if (!productionQuestion(record).empty()) {
+    if (!ProductionQuestion(production_, record, goodsOutWrites_, customerWrites_).empty()) {
         if (!confirmed) {
             message("Daten wurden nicht geschrieben", "Info", MessageIcon::Information);
             return;
@@ -230,8 +231,8 @@ void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, b
     } else {
         customerWrites_ = goodsOutWrites_;
     }
-    view_.goodsOutWrites = std::to_string(goodsOutWrites_);
-    view_.customerWrites = std::to_string(customerWrites_);
+    view_.goodsOutWrites = goodsOutWrites_;
+    view_.customerWrites = customerWrites_;
 }
 
 } // namespace tolvan::simulators

@@ -87,7 +87,7 @@ std::vector<UserMessage> ChangerSimulator::takeMessages() {
 }
 
 void ChangerSimulator::start(mdb::Bus& bus, int linkState) {
-    linkState_ = linkState;
+    setLinkState(linkState);
     bus.changer.VmcCredit = 0;
     bus.changer.PollEventCount = 0;
     bus.changer.TubeCounter.fill(0);
@@ -296,7 +296,7 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
         return true;
     case mdb::kChangerPollNoAnswer:
         ++linkLostCount_;
-        linkState_ = 1;
+        setLinkState(1);
         pair("Poll", "Time Out");
         timeOutLogged_ = true;
         return true;
@@ -313,7 +313,7 @@ void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
         ++logLineCount_;
         timeOutLogged_ = false;
         linkLostCount_ = 0;
-        linkState_ = 0;
+        setLinkState(0);
         show(kPictureNoConnection, false);
         bus.changer.TubeCounter.fill(0);
         ShowChangerData(bus, keepCreditInTest && settings_.ProgramMode == 3);
@@ -360,7 +360,7 @@ void ChangerSimulator::recovery(mdb::Bus& bus) {
         return;
     }
     ++linkLostCount_;
-    linkState_ = 1;
+    setLinkState(1);
     // One Time Out per loss: the picture tells the rest.
     if (!view_.pictures[kPictureNoConnection] && !timeOutLogged_) {
         pair("Poll", "Time Out");

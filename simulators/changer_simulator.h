@@ -80,7 +80,6 @@ public:
     void wakeUp(mdb::Bus& bus);
     // Production buttons. confirmed answers the question productionQuestion() asked (if any).
     void productionSettingsDone();
-    [[nodiscard]] std::string productionQuestion(ProductionRecord record) const;
     void writeProduction(mdb::Bus& bus, ProductionRecord record, bool confirmed);
     // The exchange when the window goes: Tester command 94 00 and the port closed.
     static void close(mdb::Bus& bus);
@@ -101,6 +100,10 @@ public:
     [[nodiscard]] int extraEmptyCoins() const { return extraEmptyCoins_; }
 
 private:
+    void setLinkState(int state) {
+        linkState_ = state;
+        view_.running = state <= 0;
+    }
     [[nodiscard]] const std::string& text(int n) const;
     void command(const std::string& line);
     void answer(const std::string& line);
@@ -161,6 +164,10 @@ private:
     bool timeOutLogged_ = false;
     std::array<int, mdb::kPollEventCapacity> eventTypes_{}; // of the POLL answer being handled
 };
+
+// The question a production button asks before it writes, empty when it asks none.
+[[nodiscard]] std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record,
+                                             int goodsOutWrites, int customerWrites);
 
 // The decimal value of a price or amount text ("1.20"), whatever the locale; 0 when it is none.
 [[nodiscard]] double DecimalValue(const std::string& text);

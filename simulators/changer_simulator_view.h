@@ -72,9 +72,10 @@ struct ChangerSimulatorView {
     SensorView sensors;
     bool productionVisible = false;
     bool batteryVisible = false;
-    std::string goodsOutWrites = "0";
-    std::string customerWrites = "0";
-    int timerMs = 0; // 0: no timer runs
+    int goodsOutWrites = 0;
+    int customerWrites = 0;
+    int timerMs = 0;      // 0: no timer runs
+    bool running = false; // the changer buttons work
     bool closeRequested = false;
     std::vector<UserMessage> messages; // to show once, in order
     int changerModelCode = 0;

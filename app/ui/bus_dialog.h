@@ -34,6 +34,8 @@ protected:
     // What closing sends; empty by default.
     virtual void closeOnBus(mdb::Bus& bus);
     [[nodiscard]] BusWorker& worker() { return worker_; }
+    // True once closing has begun: no further jobs should be posted.
+    [[nodiscard]] bool closing() const { return closing_; }
 
 private:
     BusWorker worker_;

@@ -58,6 +58,13 @@ void BusWorker::post(std::function<void(mdb::Bus&)> job) {
 
 void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> done) {
     QObject* delivery = delivery_.get();
+    if (done) {
+        ++pendingDone_;
+        done = [this, done = std::move(done)] {
+            --pendingDone_;
+            done();
+        };
+    }
     post([job = std::move(job), delivery, done = std::move(done)](mdb::Bus& bus) mutable {
         job(bus);
         if (done) {
@@ -69,7 +76,7 @@ void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> d
 
 bool BusWorker::idle() const {
     const std::lock_guard lock(mutex_);
-    return jobs_.empty() && !running_;
+    return jobs_.empty() && !running_ && pendingDone_ == 0;
 }
 
 BusWorker* BusWorker::Current() {

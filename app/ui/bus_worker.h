@@ -36,7 +36,7 @@ public:
     // A long job (the adapter search) asks this between its steps; set when its window closes.
     void requestCancel() { cancel_ = true; }
     [[nodiscard]] bool cancelRequested() const { return cancel_; }
-    // No job queued or running.
+    // No job queued or running, and no done function waiting for the GUI thread.
     [[nodiscard]] bool idle() const;
 
     [[nodiscard]] static BusWorker* Current();
@@ -55,6 +55,7 @@ private:
     bool running_ = false;
     bool stop_ = false;
     std::atomic<bool> cancel_{false};
+    std::atomic<int> pendingDone_{0};
     std::thread thread_;
 };
 

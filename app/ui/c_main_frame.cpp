@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/device_change.h"
 #include "app/language_switch.h"
+#include "app/vmc_settings_of.h"
 #include "app/menu_state.h"
 #include "app/settings_commands.h"
 #include "app/text_tables.h"
@@ -299,7 +300,10 @@ void CMainFrame::openAdapterTool(const ToolRequest& request, const ToolEntry& en
     auto outcome = std::make_shared<SessionOutcome>();
     setEnabled(false); // one tool at a time, also while its session starts
     worker_.post(
-        [outcome, session = entry.session](mdb::Bus& bus) { *outcome = RunAdapterSession(bus, session); },
+        [outcome, session = entry.session, settings = VmcSettingsOf(context_.state.Settings)](mdb::Bus& bus) {
+            bus.settings = settings;
+            *outcome = RunAdapterSession(bus, session);
+        },
         [this, outcome, request, open = entry.open] {
             setEnabled(true);
             if (outcome->messageText != 0) {

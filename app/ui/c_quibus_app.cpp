@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "platform/program_paths.h"
 #include "platform/real_clock.h"
+#include "service/unlock_keys.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,7 @@ void LoadPortMapOfSettings(ProgramContext& context) {
         const auto loaded = platform::IniFile::Load(*settings);
         if (loaded.status == platform::ReadStatus::Ok) {
             link::LoadPortMap(loaded.file, context.bus.ports);
+            context.bus.keys = service::LoadUnlockKeys(loaded.file);
         }
     }
 }
@@ -81,7 +83,7 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
 
 } // namespace
 
-int CQuibusApp::run(int argc, char** argv) {
+int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -156,6 +158,10 @@ int CQuibusApp::run(int argc, char** argv) {
         const std::string& name = options->screenshotClass;
         if (name == "CMainFrame") {
             CMainFrame frame(context);
+            if (tools.registerTools) {
+                tools.registerTools(frame, context);
+                frame.updateMenuStates();
+            }
             frame.resize(800, 560);
             frame.show();
             ScheduleScreenshot(frame, file, false);
@@ -173,11 +179,26 @@ int CQuibusApp::run(int argc, char** argv) {
             ScheduleScreenshot(about, file, false);
             return QApplication::exec();
         }
-        std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg)\n";
+        if (tools.window) {
+            if (auto window = tools.window(name, context)) {
+                window->show();
+                ScheduleScreenshot(*window, file, false);
+                return QApplication::exec();
+            }
+        }
+        std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg";
+        for (const std::string& other : tools.windowNames) {
+            std::cerr << ", " << other;
+        }
+        std::cerr << ")\n";
         return 2;
     }
 
     CMainFrame frame(context);
+    if (tools.registerTools) {
+        tools.registerTools(frame, context);
+        frame.updateMenuStates();
+    }
     frame.showMaximized();
     QTimer shown;
     if (options->measureStartup) {

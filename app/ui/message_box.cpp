@@ -6,6 +6,10 @@ MessageBoxHook& Hook() {
     static MessageBoxHook hook;
     return hook;
 }
+QuestionHook& Question() {
+    static QuestionHook hook;
+    return hook;
+}
 } // namespace
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon) {
@@ -19,6 +23,18 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& caption, Q
 
 void SetMessageBoxHook(MessageBoxHook hook) {
     Hook() = std::move(hook);
+}
+
+bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption) {
+    if (Question()) {
+        return Question()(text, caption);
+    }
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void SetQuestionHook(QuestionHook hook) {
+    Question() = std::move(hook);
 }
 
 } // namespace tolvan::app::ui

@@ -15,4 +15,9 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& caption, Q
 // An empty hook restores the real message boxes.
 void SetMessageBoxHook(MessageBoxHook hook);
 
+// An OK/Cancel question; true for OK. Tests answer it through the hook.
+using QuestionHook = std::function<bool(const QString& text, const QString& caption)>;
+[[nodiscard]] bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption);
+void SetQuestionHook(QuestionHook hook);
+
 } // namespace tolvan::app::ui

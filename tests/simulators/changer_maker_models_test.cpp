@@ -145,19 +145,19 @@ TEST(ChangerMakerModels, ProductionButtonsWithoutAndWithLoadedRecords) {
 
     f.records.goodsOutLoaded = true;
     f.records.goodsOut.fill(7);
-    EXPECT_EQ(f.simulator.productionQuestion(ProductionRecord::GoodsOut), "");
+    EXPECT_EQ(ProductionQuestion(&f.records, ProductionRecord::GoodsOut, 0, 0), "");
     f.simulator.writeProduction(f.sim.bus, ProductionRecord::GoodsOut, false);
     messages = f.simulator.takeMessages();
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].text, "Warenausgang Daten geschrieben !");
-    EXPECT_EQ(f.simulator.view().goodsOutWrites, "1");
+    EXPECT_EQ(f.simulator.view().goodsOutWrites, 1);
     EXPECT_NE(f.sim.tester.ledgerJson().find("\"3A\": 1"), std::string::npos);
 
     // A second goods-out write before the customer record asks first; Cancel writes nothing.
-    EXPECT_FALSE(f.simulator.productionQuestion(ProductionRecord::GoodsOut).empty());
+    EXPECT_FALSE(ProductionQuestion(&f.records, ProductionRecord::GoodsOut, 1, 0).empty());
     f.simulator.writeProduction(f.sim.bus, ProductionRecord::GoodsOut, false);
     EXPECT_EQ(f.simulator.takeMessages().at(0).text, "Daten wurden nicht geschrieben");
-    EXPECT_EQ(f.simulator.view().goodsOutWrites, "1");
+    EXPECT_EQ(f.simulator.view().goodsOutWrites, 1);
 }
 
 } // namespace

@@ -1,0 +1,628 @@
+#include "simulators/ui/c_simulator_changer.h"
+
+#include "app/settings_file.h"
+#include "app/text_tables.h"
+#include "app/ui/ctrl_id.h"
+#include "app/ui/message_box.h"
+#include "app/cointype.h"
+#include "simulators/ui/c_cointype.h"
+#include "simulators/ui/c_dispense.h"
+#include "simulators/ui/c_expansion.h"
+#include "simulators/ui/c_security.h"
+#include "simulators/ui/c_tubenleeren.h"
+#include "simulators/ui/changer_pictures.h"
+
+#include <memory>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tolvan::simulators::ui {
+namespace {
+
+using app::ui::SetCtrlId;
+
+constexpr std::array<int, 8> kTubeValueIds{1033, 1039, 1040, 1177, 1170, 1117, 1118, 1119};
+constexpr std::array<int, 8> kTubeCounterIds{1043, 1044, 1045, 1046, 1047, 1120, 1121, 1122};
+constexpr std::array<int, 8> kTubeNumberIds{1048, 1049, 1050, 1051, 1052, 1123, 1124, 1125};
+constexpr std::array<int, 8> kTubeCoinIds{1200, 1058, 1059, 1060, 1061, 1126, 1127, 1128};
+constexpr std::array<int, 8> kTubeFullIds{1028, 1029, 1030, 1031, 1032, 1114, 1115, 1116};
+constexpr std::array<int, 16> kCashCoinIds{1099, 1100, 1101, 1102, 1103, 1138, 1139, 1140,
+                                           1089, 1090, 1091, 1092, 1093, 1132, 1133, 1134};
+constexpr std::array<int, 16> kCashValueIds{1083, 1085, 1086, 1087, 1088, 1129, 1130, 1131,
+                                            1094, 1095, 1096, 1097, 1098, 1135, 1136, 1137};
+// Sensor lamps: rows Full, 75 %, 50 %, Empty; columns A, L/B, ML/C, MR/D, R/E, F.
+constexpr std::array<std::array<int, 6>, 4> kSensorIds{{{1041, 1037, 1064, 1068, 1075, 1106},
+                                                        {1042, 1038, 1065, 1069, 1078, 1107},
+                                                        {1104, 1062, 1066, 1070, 1079, 1108},
+                                                        {1105, 1063, 1067, 1074, 1081, 1109}}};
+constexpr std::array<int, 6> kSensorColumnIds{1239, 1206, 1207, 1208, 1209, 1240};
+constexpr int kPictureSide = 44;
+
+ChangerSimulatorSettings SettingsOf(const app::AppState& state) {
+    return {state.ProgramMode, state.Settings.Simulator, state.Settings.BattMode, state.MainTexts};
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult,
+                                     ProductionRecords* production, QWidget* parent)
+    : BusDialog(context.bus, parent), context_(context), production_(production),
+      presenter_(SettingsOf(context.state), production) {
+    setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+    build();
+    connectButtons();
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { tickNow(); });
+    shown_ = presenter_.view();
+    render(shown_);
+    post([this, sessionResult](mdb::Bus& bus) { presenter_.start(bus, sessionResult); });
+}
+
+CSimulatorChanger::~CSimulatorChanger() = default;
+
+QPushButton* CSimulatorChanger::button(int id, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setAutoDefault(false);
+    SetCtrlId(b, id);
+    return b;
+}
+
+QLineEdit* CSimulatorChanger::edit(int id, int width) {
+    auto* e = new QLineEdit(this);
+    e->setReadOnly(true);
+    e->setMinimumWidth(width);
+    e->setMaximumWidth(width * 2);
+    SetCtrlId(e, id);
+    return e;
+}
+
+QLabel* CSimulatorChanger::label(int id, int text) {
+    auto* l = new QLabel(Q(app::MainText(context_.state, text)), this);
+    SetCtrlId(l, id);
+    return l;
+}
+
+void CSimulatorChanger::build() {
+    setWindowTitle(QStringLiteral("   ") + Q(app::MainText(context_.state, 296)));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(buildPictures(), 0, 0, 1, 3);
+    layout->addWidget(buildVendingMachine(), 1, 0);
+    layout->addWidget(buildChanger(), 1, 1);
+    layout->addWidget(buildSensors(), 1, 2);
+    layout->addWidget(buildTubes(), 2, 0, 1, 2);
+    layout->addWidget(buildCashbox(), 2, 2);
+    layout->addWidget(buildCommunication(), 3, 0, 1, 3);
+}
+
+QWidget* CSimulatorChanger::buildPictures() {
+    auto* strip = new QWidget(this);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto add = [this, row](int id, QSize size) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(ChangerPicture(id, size));
+        picture->setFixedSize(size);
+        if (id >= 1000) {
+            SetCtrlId(picture, id);
+            pictures_[id] = picture;
+        }
+        row->addWidget(picture);
+    };
+    add(kVmcPicture, QSize(kPictureSide, kPictureSide));
+    for (const int id : kAnimationPictures) {
+        add(id, QSize(kPictureSide, kPictureSide / 2));
+    }
+    add(kPictureNoConnection, QSize(kPictureSide, kPictureSide / 2));
+    add(kChangerPicture, QSize(kPictureSide, kPictureSide));
+    row->addSpacing(12);
+    for (const int id : {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend,
+                         kPictureCoinJam, kPictureTubeJam, kPictureTubeSensor}) {
+        add(id, QSize(kPictureSide, kPictureSide));
+    }
+    row->addStretch();
+    for (const int id : kModelPictures) {
+        add(id, QSize(kPictureSide * 3 / 2, kPictureSide * 2 / 3));
+    }
+    return strip;
+}
+
+QGroupBox* CSimulatorChanger::buildVendingMachine() {
+    auto* group = new QGroupBox(Q(app::MainText(context_.state, 248)), this);
+    SetCtrlId(group, 1533);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(label(1538, 395), 0, 0);
+    credit_ = edit(1002, 90);
+    grid->addWidget(credit_, 0, 1);
+    grid->addWidget(button(1012, Q(app::MainText(context_.state, 257))), 0, 2);
+    auto* pricesLabel = label(1540, 301);
+    grid->addWidget(pricesLabel, 1, 0, 1, 3);
+    const std::array<int, 3> buttonIds{1013, 1016, 1017};
+    const std::array<int, 3> editIds{1014, 1018, 1019};
+    for (std::size_t i = 0; i < 3; ++i) {
+        grid->addWidget(button(buttonIds[i], Q(app::MainText(context_.state, 302 + static_cast<int>(i)))),
+                        2 + static_cast<int>(i), 0);
+        prices_[i] = edit(editIds[i], 90);
+        grid->addWidget(prices_[i], 2 + static_cast<int>(i), 1);
+    }
+    battery_ = new QGroupBox(Q(app::MainText(context_.state, 479)), group);
+    SetCtrlId(battery_, 1166);
+    auto* batteryRow = new QHBoxLayout(battery_);
+    active_ = new QRadioButton(Q(app::MainText(context_.state, 477)), battery_);
+    SetCtrlId(active_, 4200);
+    active_->setChecked(true);
+    sleep_ = new QRadioButton(Q(app::MainText(context_.state, 478)), battery_);
+    SetCtrlId(sleep_, 4201);
+    wakeUp_ = button(2109, Q(app::MainText(context_.state, 476)));
+    batteryRow->addWidget(active_);
+    batteryRow->addWidget(sleep_);
+    batteryRow->addWidget(wakeUp_);
+    grid->addWidget(battery_, 5, 0, 1, 3);
+    const bool battery = context_.state.Settings.BattMode > 0;
+    battery_->setVisible(battery);
+    wakeUp_->setVisible(battery);
+    return group;
+}
+
+QGroupBox* CSimulatorChanger::buildChanger() {
+    auto* group = new QGroupBox(Q(app::MainText(context_.state, 297)), this);
+    SetCtrlId(group, 1534);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(label(1535, 250), 0, 0, 1, 2);
+    const std::array<int, 4> labelIds{1542, 1543, 1544, 1545};
+    const std::array<int, 4> labelTexts{258, 306, 259, 260};
+    const std::array<int, 4> editIds{1024, 1025, 1026, 1027};
+    for (std::size_t i = 0; i < 4; ++i) {
+        grid->addWidget(label(labelIds[i], labelTexts[i]), 1 + static_cast<int>(i), 0);
+        ident_[i] = edit(editIds[i], 160);
+        grid->addWidget(ident_[i], 1 + static_cast<int>(i), 1);
+    }
+    grid->addWidget(label(1539, 190), 5, 0, 1, 2);
+    grid->addWidget(label(1546, 307), 6, 0);
+    level_ = edit(1035);
+    grid->addWidget(level_, 6, 1);
+    grid->addWidget(label(1547, 261), 7, 0);
+    country_ = edit(1036);
+    grid->addWidget(country_, 7, 1);
+    grid->addWidget(label(1548, 227), 8, 0);
+    scaling_ = edit(1082);
+    grid->addWidget(scaling_, 8, 1);
+    grid->addWidget(label(1549, 262), 9, 0);
+    decimals_ = edit(1084);
+    grid->addWidget(decimals_, 9, 1);
+    return group;
+}
+
+QGroupBox* CSimulatorChanger::buildTubes() {
+    auto* group = new QGroupBox(Q(app::MainText(context_.state, 299)), this);
+    SetCtrlId(group, 1536);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(label(1550, 106), 0, 0);
+    grid->addWidget(label(1551, 265), 1, 0);
+    grid->addWidget(label(1552, 308), 2, 0);
+    grid->addWidget(label(1553, 309), 3, 0);
+    grid->addWidget(label(1554, 310), 4, 0);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const int col = 1 + static_cast<int>(i);
+        tubeCoin_[i] = edit(kTubeCoinIds[i], 48);
+        tubeValue_[i] = edit(kTubeValueIds[i], 48);
+        tubeCounter_[i] = edit(kTubeCounterIds[i], 48);
+        tubeNumber_[i] = edit(kTubeNumberIds[i], 48);
+        tubeFull_[i] = new QRadioButton(this);
+        tubeFull_[i]->setAutoExclusive(false);
+        tubeFull_[i]->setAttribute(Qt::WA_TransparentForMouseEvents); // a display, not a choice
+        SetCtrlId(tubeFull_[i], kTubeFullIds[i]);
+        grid->addWidget(tubeCoin_[i], 0, col);
+        grid->addWidget(tubeValue_[i], 1, col);
+        grid->addWidget(tubeCounter_[i], 2, col);
+        grid->addWidget(tubeNumber_[i], 3, col);
+        grid->addWidget(tubeFull_[i], 4, col, Qt::AlignCenter);
+    }
+    return group;
+}
+
+QGroupBox* CSimulatorChanger::buildCashbox() {
+    auto* group = new QGroupBox(Q(app::MainText(context_.state, 300)), this);
+    SetCtrlId(group, 1537);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(label(1555, 106), 0, 0);
+    grid->addWidget(label(1556, 265), 1, 0);
+    auto* secondCoin = label(1168, 106);
+    auto* secondValue = label(1167, 265);
+    grid->addWidget(secondCoin, 2, 0);
+    grid->addWidget(secondValue, 3, 0);
+    cashSecondRow_ = {secondCoin, secondValue};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const int row = i < 8 ? 0 : 2;
+        const int col = 1 + static_cast<int>(i % 8);
+        cashCoin_[i] = edit(kCashCoinIds[i], 36);
+        cashValue_[i] = edit(kCashValueIds[i], 48);
+        grid->addWidget(cashCoin_[i], row, col);
+        grid->addWidget(cashValue_[i], row + 1, col);
+        if (i >= 8) {
+            cashSecondRow_.push_back(cashCoin_[i]);
+            cashSecondRow_.push_back(cashValue_[i]);
+        }
+    }
+    return group;
+}
+
+QGroupBox* CSimulatorChanger::buildSensors() {
+    sensorGroup_ = new QGroupBox(Q(app::MainText(context_.state, 298)), this);
+    SetCtrlId(sensorGroup_, 1164);
+    auto* grid = new QGridLayout(sensorGroup_);
+    const std::array<int, 4> rowIds{1202, 1203, 1204, 1205};
+    const std::array<QString, 4> rowTexts{Q(app::MainText(context_.state, 59)), QStringLiteral("75%"),
+                                          QStringLiteral("50%"), Q(app::MainText(context_.state, 60))};
+    for (std::size_t row = 0; row < 4; ++row) {
+        auto* l = new QLabel(rowTexts[row], sensorGroup_);
+        SetCtrlId(l, rowIds[row]);
+        grid->addWidget(l, 1 + static_cast<int>(row), 0);
+        for (std::size_t col = 0; col < 6; ++col) {
+            auto* lamp = new QRadioButton(sensorGroup_);
+            lamp->setAutoExclusive(false);
+            lamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+            SetCtrlId(lamp, kSensorIds[row][col]);
+            grid->addWidget(lamp, 1 + static_cast<int>(row), 1 + static_cast<int>(col), Qt::AlignCenter);
+            sensorLamps_[row][col] = lamp;
+        }
+    }
+    for (std::size_t col = 0; col < 6; ++col) {
+        sensorColumns_[col] = new QLabel(sensorGroup_);
+        SetCtrlId(sensorColumns_[col], kSensorColumnIds[col]);
+        grid->addWidget(sensorColumns_[col], 0, 1 + static_cast<int>(col), Qt::AlignCenter);
+    }
+    auto* diagnosticsLabel = new QLabel(Q(app::MainText(context_.state, 305)), sensorGroup_);
+    SetCtrlId(diagnosticsLabel, 1231);
+    sensorDiagnostics_ = edit(1034, 200);
+    grid->addWidget(diagnosticsLabel, 5, 0, 1, 3);
+    grid->addWidget(sensorDiagnostics_, 5, 3, 1, 4);
+    grid->addWidget(button(1210, QStringLiteral("Refres&h")), 6, 0, 1, 3);
+
+    const bool production = context_.state.ProgramMode > 1;
+    auto* settingsButton = button(1227, QStringLiteral("E&instell."));
+    auto* goodsOutButton = button(1228, QStringLiteral("&Ausg."));
+    auto* customerButton = button(1229, QStringLiteral("K&unde"));
+    auto* l1 = new QLabel(QStringLiteral("Produktion"), sensorGroup_);
+    SetCtrlId(l1, 2353);
+    auto* l2 = new QLabel(QStringLiteral("Ausg."), sensorGroup_);
+    SetCtrlId(l2, 2354);
+    auto* l3 = new QLabel(QStringLiteral("Kunde"), sensorGroup_);
+    SetCtrlId(l3, 2355);
+    goodsOutWrites_ = edit(1241, 40);
+    customerWrites_ = edit(1242, 40);
+    grid->addWidget(l1, 7, 0, 1, 2);
+    grid->addWidget(settingsButton, 7, 2, 1, 2);
+    grid->addWidget(l2, 8, 0);
+    grid->addWidget(goodsOutButton, 8, 1, 1, 2);
+    grid->addWidget(goodsOutWrites_, 8, 3);
+    grid->addWidget(l3, 9, 0);
+    grid->addWidget(customerButton, 9, 1, 1, 2);
+    grid->addWidget(customerWrites_, 9, 3);
+    productionControls_ = {settingsButton, goodsOutButton, customerButton, l1, l2, l3, goodsOutWrites_, customerWrites_};
+    for (QWidget* w : productionControls_) {
+        w->setVisible(production);
+    }
+    return sensorGroup_;
+}
+
+QGroupBox* CSimulatorChanger::buildCommunication() {
+    auto* group = new QGroupBox(Q(app::MainText(context_.state, 255)), this);
+    SetCtrlId(group, 1541);
+    auto* grid = new QGridLayout(group);
+    commandLog_ = new QListWidget(group);
+    SetCtrlId(commandLog_, 1071);
+    answerLog_ = new QListWidget(group);
+    SetCtrlId(answerLog_, 1072);
+    commandLog_->setMinimumHeight(150);
+    grid->addWidget(commandLog_, 0, 0, 1, 3);
+    grid->addWidget(answerLog_, 0, 3, 1, 3);
+    const std::vector<std::pair<int, QString>> buttons{
+        {1005, QStringLiteral("&RESET")},      {1006, QStringLiteral("&COIN TYPE")},
+        {1007, QStringLiteral("&DISPENSE")},   {1009, QStringLiteral("T&UBE STATUS")},
+        {1010, QStringLiteral("&STATUS")},     {1008, QStringLiteral("&EXP.COMM.")},
+        {1015, QStringLiteral("&POLL")},       {1020, Q(app::MainText(context_.state, 311))},
+        {1011, Q(app::MainText(context_.state, 256))}, {1, Q(app::MainText(context_.state, 4))},
+    };
+    int n = 0;
+    for (const auto& [id, caption] : buttons) {
+        grid->addWidget(button(id, caption), 1 + n / 6, n % 6);
+        ++n;
+    }
+    // One selection in both logs; the command log follows the answer log's scrolling.
+    connect(commandLog_, &QListWidget::currentRowChanged, answerLog_, [this](int row) {
+        if (answerLog_->currentRow() != row) {
+            answerLog_->setCurrentRow(row);
+        }
+    });
+    connect(answerLog_, &QListWidget::currentRowChanged, commandLog_, [this](int row) {
+        if (commandLog_->currentRow() != row) {
+            commandLog_->setCurrentRow(row);
+        }
+    });
+    connect(answerLog_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncLogScroll(); });
+    return group;
+}
+
+void CSimulatorChanger::connectButtons() {
+    const auto on = [this](int id, std::function<void()> action) {
+        if (auto* b = app::ui::FindByCtrlId<QPushButton>(this, id)) {
+            connect(b, &QPushButton::clicked, this, std::move(action));
+        }
+    };
+    on(1005, [this] { post([this](mdb::Bus& bus) { presenter_.reset(bus); }); });
+    on(1006, [this] { askCoinType(); });
+    on(1007, [this] { askDispense(); });
+    on(1009, [this] { post([this](mdb::Bus& bus) { presenter_.tubeStatus(bus); }); });
+    on(1010, [this] { post([this](mdb::Bus& bus) { presenter_.status(bus); }); });
+    on(1008, [this] { askExpansion(); });
+    on(1015, [this] { post([this](mdb::Bus& /*bus*/) { presenter_.pollButton(); }); });
+    on(1020, [this] { askEmptyTubes(); });
+    on(1011, [this] { post([this](mdb::Bus& /*bus*/) { presenter_.clearWindow(); }); });
+    on(1012, [this] { post([this](mdb::Bus& bus) { presenter_.clearCredit(bus); }); });
+    on(1013, [this] { post([this](mdb::Bus& bus) { presenter_.vend(bus, 1); }); });
+    on(1016, [this] { post([this](mdb::Bus& bus) { presenter_.vend(bus, 2); }); });
+    on(1017, [this] { post([this](mdb::Bus& bus) { presenter_.vend(bus, 3); }); });
+    on(1210, [this] { post([this](mdb::Bus& bus) { presenter_.refreshSensors(bus); }); });
+    on(2109, [this] { post([this](mdb::Bus& bus) { presenter_.wakeUp(bus); }); });
+    on(1227, [this] { post([this](mdb::Bus& /*bus*/) { presenter_.productionSettingsDone(); }); });
+    on(1228, [this] { productionWrite(ProductionRecord::GoodsOut); });
+    on(1229, [this] { productionWrite(ProductionRecord::Customer); });
+    on(1, [this] { closeAfterBus(QDialog::Accepted); });
+}
+
+void CSimulatorChanger::post(std::function<void(mdb::Bus&)> step) {
+    if (closing()) {
+        return;
+    }
+    auto published = std::make_shared<ChangerSimulatorView>();
+    auto messages = std::make_shared<std::vector<UserMessage>>();
+    runOnBus(
+        [this, step = std::move(step), published, messages](mdb::Bus& bus) {
+            step(bus);
+            *messages = presenter_.takeMessages();
+            *published = presenter_.view();
+        },
+        [this, published, messages] {
+            shown_ = *published;
+            render(shown_);
+            showMessages(*messages);
+            if (shown_.closeRequested) {
+                closeAfterBus(QDialog::Accepted);
+                return;
+            }
+            scheduleTick();
+        });
+}
+
+void CSimulatorChanger::setAutomaticTicks(bool on) {
+    automatic_ = on;
+    if (!on) {
+        timer_.stop();
+    } else {
+        scheduleTick();
+    }
+}
+
+void CSimulatorChanger::tickNow() {
+    if (tickQueued_ || closing()) {
+        return;
+    }
+    tickQueued_ = true;
+    const bool paused = sleep_->isChecked();
+    post([this, paused](mdb::Bus& bus) { presenter_.tick(bus, paused); });
+    // The flag clears when this tick's view arrives (posts run in order).
+    runOnBus([](mdb::Bus& /*bus*/) {}, [this] {
+        tickQueued_ = false;
+        scheduleTick();
+    });
+}
+
+void CSimulatorChanger::scheduleTick() {
+    if (!automatic_ || tickQueued_ || closing()) {
+        return;
+    }
+    if (shown_.timerMs > 0) {
+        if (!timer_.isActive()) {
+            timer_.start(shown_.timerMs);
+        }
+    } else {
+        timer_.stop();
+    }
+}
+
+void CSimulatorChanger::render(const ChangerSimulatorView& view) {
+    renderLogs(view);
+    credit_->setText(Q(view.credit));
+    for (std::size_t i = 0; i < 8; ++i) {
+        const TubeColumnView& t = view.tubes[i];
+        tubeValue_[i]->setText(Q(t.value));
+        tubeCounter_[i]->setText(Q(t.counter));
+        tubeNumber_[i]->setText(Q(t.number));
+        tubeCoin_[i]->setText(Q(t.coin));
+        tubeFull_[i]->setChecked(t.full);
+    }
+    const std::array<std::string, 4> ident{view.manufacturer, view.serial, view.model, view.software};
+    for (std::size_t i = 0; i < 4; ++i) {
+        ident_[i]->setText(Q(ident[i]));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        prices_[i]->setText(Q(view.prices[i]));
+    }
+    country_->setText(Q(view.country));
+    level_->setText(Q(view.level));
+    scaling_->setText(Q(view.scaling));
+    decimals_->setText(Q(view.decimals));
+    for (std::size_t i = 0; i < 16; ++i) {
+        cashCoin_[i]->setText(Q(view.cashbox[i].coin));
+        cashValue_[i]->setText(Q(view.cashbox[i].value));
+    }
+    for (QWidget* w : cashSecondRow_) {
+        w->setVisible(view.cashboxSecondRow);
+    }
+    for (const auto& [id, shown] : view.pictures) {
+        if (const auto it = pictures_.find(id); it != pictures_.end()) {
+            it->second->setVisible(shown);
+        }
+    }
+    const SensorView& s = view.sensors;
+    sensorGroup_->setVisible(s.visible || view.productionVisible);
+    const std::array<QString, 6> columns = s.sixColumns
+        ? std::array<QString, 6>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                 QStringLiteral("E"), QStringLiteral("F")}
+        : std::array<QString, 6>{QString(), QStringLiteral("L"), QStringLiteral("ML"), QStringLiteral("MR"),
+                                 QStringLiteral("R"), QString()};
+    for (std::size_t col = 0; col < 6; ++col) {
+        const bool used = s.visible && (s.sixColumns || (col >= 1 && col <= 4));
+        sensorColumns_[col]->setText(columns[col]);
+        sensorColumns_[col]->setVisible(used);
+        for (std::size_t row = 0; row < 4; ++row) {
+            sensorLamps_[row][col]->setVisible(used);
+            sensorLamps_[row][col]->setChecked(s.lit[row][col]);
+        }
+    }
+    sensorDiagnostics_->setText(Q(s.diagnostics));
+    goodsOutWrites_->setText(QString::number(view.goodsOutWrites));
+    customerWrites_->setText(QString::number(view.customerWrites));
+}
+
+void CSimulatorChanger::renderLogs(const ChangerSimulatorView& view) {
+    const auto fill = [](QListWidget* list, const std::deque<std::string>& lines) {
+        const auto count = static_cast<std::size_t>(list->count());
+        bool same = count == lines.size();
+        for (std::size_t i = 0; same && i < count; ++i) {
+            same = list->item(static_cast<int>(i))->text() == Q(lines[i]);
+        }
+        if (same) {
+            return;
+        }
+        const int top = list->verticalScrollBar()->value();
+        list->clear();
+        for (const std::string& line : lines) {
+            list->addItem(Q(line));
+        }
+        list->verticalScrollBar()->setValue(top);
+    };
+    fill(commandLog_, view.commandLog);
+    fill(answerLog_, view.answerLog);
+    syncLogScroll();
+}
+
+void CSimulatorChanger::syncLogScroll() {
+    commandLog_->verticalScrollBar()->setValue(answerLog_->verticalScrollBar()->value());
+}
+
+void CSimulatorChanger::showMessages(const std::vector<UserMessage>& messages) {
+    for (const UserMessage& m : messages) {
+        const QMessageBox::Icon icon = m.icon == MessageIcon::Error
+                                           ? QMessageBox::Critical
+                                           : (m.icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                             : QMessageBox::Information);
+        app::ui::ShowMessage(this, Q(m.text), Q(m.caption), icon);
+    }
+}
+
+void CSimulatorChanger::askCoinType() {
+    if (!shown_.running) {
+        return;
+    }
+    CCointype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    context_.state.Settings.Cointype = dialog.cointype();
+    if (SaveSettings(context_.state) != app::SaveResult::Saved) {
+        app::ui::ShowMessage(this, Q(app::MainText(context_.state, app::kSaveFailedText)),
+                             Q(app::MainText(context_.state, app::kErrorCaptionText)), QMessageBox::Critical);
+    }
+    const auto bytes = app::CointypeBytes(dialog.cointype());
+    post([this, bytes](mdb::Bus& bus) {
+        bus.settings.Cointype = bytes;
+        presenter_.coinType(bus, true);
+    });
+}
+
+void CSimulatorChanger::askDispense() {
+    if (!shown_.running) {
+        return;
+    }
+    CDispense dialog(shown_.usedCoinTypes, context_.state.MainTexts, this);
+    dialog.exec();
+    const int type = dialog.dispenseCoinType();
+    const int count = dialog.dispenseCount();
+    post([this, type, count](mdb::Bus& bus) { presenter_.dispense(bus, type, count); });
+}
+
+void CSimulatorChanger::askEmptyTubes() {
+    if (!shown_.running) {
+        return;
+    }
+    CTubenleeren dialog(shown_.sensorEquipped, context_.state.MainTexts, this);
+    const int choice = dialog.exec() == QDialog::Accepted ? dialog.choice() : 0;
+    post([this, choice](mdb::Bus& /*bus*/) { presenter_.emptyTubes(choice); });
+}
+
+void CSimulatorChanger::askExpansion() {
+    if (!shown_.running) {
+        return;
+    }
+    CExpansion dialog(true, shown_.changerModelCode, context_.state.Settings.Price1, context_.state.MainTexts, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const int choice = dialog.dialogResult();
+    const std::string value = dialog.expansionValue();
+    if (choice == kExpansionSecurity) {
+        CSecurity security(Q(app::MainText(context_.state, 4)), this);
+        if (security.exec() != QDialog::Accepted) {
+            post([this](mdb::Bus& bus) { presenter_.expansion(bus, kExpansionSecurity, {}, 0); });
+            return;
+        }
+        const std::uint8_t high = security.typesHigh();
+        const std::uint8_t low = security.typesLow();
+        post([this, high, low](mdb::Bus& bus) {
+            const int result = SendSecurityCoinAcceptance(bus, high, low);
+            presenter_.expansion(bus, kExpansionSecurity, {}, result);
+        });
+        return;
+    }
+    post([this, choice, value](mdb::Bus& bus) { presenter_.expansion(bus, choice, value); });
+}
+
+void CSimulatorChanger::productionWrite(ProductionRecord record) {
+    const std::string question =
+        ProductionQuestion(production_, record, shown_.goodsOutWrites, shown_.customerWrites);
+    bool confirmed = true;
+    if (!question.empty()) {
+        confirmed = app::ui::AskOkCancel(this, Q(question), QStringLiteral("Achtung!"));
+    }
+    timer_.stop(); // no tick between the question and the write
+    post([this, record, confirmed](mdb::Bus& bus) { presenter_.writeProduction(bus, record, confirmed); });
+}
+
+void CSimulatorChanger::closeOnBus(mdb::Bus& bus) {
+    ChangerSimulator::close(bus);
+}
+
+void CSimulatorChanger::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept(); // Enter never presses a button here
+        return;
+    }
+    BusDialog::keyPressEvent(event);
+}
+
+} // namespace tolvan::simulators::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+namespace tolvan::simulators::ui {
+
+// The changer simulator's pictures, drawn in the program's flat style (teal, gold, pale green)
+// at the size asked for, so they stay sharp at any dialog scale. id is the picture's control id;
+// 0 draws the vending machine, 1 the changer.
+[[nodiscard]] QPixmap ChangerPicture(int id, QSize size);
+
+inline constexpr int kVmcPicture = 0;
+inline constexpr int kChangerPicture = 1;
+
+} // namespace tolvan::simulators::ui

@@ -1,0 +1,137 @@
+// The changer simulator window offscreen, driven by control id, with the virtual Tester in the
+// same process on virtual time.
+#include "app/ui/ctrl_id.h"
+#include "app/vmc_settings_of.h"
+#include "mdb/sessions.h"
+#include "platform/fake_clock.h"
+#include "sim/in_process_link.h"
+#include "sim/virtual_tester.h"
+#include "simulators/ui/c_cointype.h"
+#include "simulators/ui/c_dispense.h"
+#include "simulators/ui/c_expansion.h"
+#include "simulators/ui/c_simulator_changer.h"
+#include "tests/app/ui/gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace tolvan::simulators::ui {
+namespace {
+
+using app::ui::FindByCtrlId;
+
+struct ChangerWindow : app::ui::test::GuiFixture {
+    platform::FakeClock fake;
+    sim::VirtualTester tester{fake, sim::SimConfig::Default()};
+
+    ChangerWindow() {
+        context.bus.clock = &fake;
+        context.bus.backendFactory = [this](const std::string&, int) {
+            return std::make_unique<sim::InProcessLink>(tester);
+        };
+        context.bus.settings = app::VmcSettingsOf(context.state.Settings);
+    }
+    static void Wait(const CSimulatorChanger& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }));
+    }
+    static void Click(CSimulatorChanger& dialog, int id) {
+        auto* b = FindByCtrlId<QPushButton>(&dialog, id);
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+        Wait(dialog);
+    }
+    static void Tick(CSimulatorChanger& dialog) {
+        dialog.tickNow();
+        Wait(dialog);
+    }
+    static QString Edit(const CSimulatorChanger& dialog, int id) { return FindByCtrlId<QLineEdit>(&dialog, id)->text(); }
+};
+
+TEST(ChangerDialog, CoinsAndAVendByControlId) {
+    ChangerWindow w;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    ASSERT_EQ(opened, 0);
+    CSimulatorChanger dialog(w.context, opened, nullptr, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("   ") + w.mainText(296));
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1036), "1978");
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1014), "1.00");
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1048), "20") << "coins in the first tube";
+    EXPECT_TRUE(FindByCtrlId<QLabel>(&dialog, 1053)->isVisible()) << "the bus animation runs";
+    EXPECT_FALSE(FindByCtrlId<QLabel>(&dialog, 1054)->isVisible());
+
+    ASSERT_EQ(w.tester.execute("coin 4"), "ok");
+    ASSERT_EQ(w.tester.execute("coin 3"), "ok");
+    ChangerWindow::Tick(dialog);
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1002), "1.50");
+    EXPECT_TRUE(FindByCtrlId<QLabel>(&dialog, 1076)->isVisible()) << "coin accepted picture";
+    auto* commands = FindByCtrlId<QListWidget>(&dialog, 1071);
+    auto* answers = FindByCtrlId<QListWidget>(&dialog, 1072);
+    EXPECT_EQ(answers->item(0)->text(), w.mainText(314) + " 3 " + w.mainText(315));
+    EXPECT_EQ(commands->count(), answers->count());
+    answers->setCurrentRow(1);
+    EXPECT_EQ(commands->currentRow(), 1) << "one selection in both logs";
+
+    ChangerWindow::Click(dialog, 1013); // Price 1 = 1.00: 0.50 change
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1002), "0.00");
+    EXPECT_EQ(commands->item(0)->text(), w.mainText(287));
+    EXPECT_NE(w.tester.ledgerJson().find("\"coins_paid_value\": 0.50"), std::string::npos) << w.tester.ledgerJson();
+
+    auto* enter = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::postEvent(&dialog, enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible()) << "Enter presses nothing";
+
+    ChangerWindow::Click(dialog, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_FALSE(w.context.bus.link.connection) << "the port is closed when the window goes";
+}
+
+TEST(ChangerDialog, SubDialogsLeaveTheirChoices) {
+    std::vector<std::string> texts(551);
+    CCointype cointype("1500000000000000", texts, nullptr);
+    auto* type13 = FindByCtrlId<QRadioButton>(&cointype, 1047);
+    ASSERT_TRUE(type13->isChecked());
+    EXPECT_FALSE(FindByCtrlId<QRadioButton>(&cointype, 1082)->isChecked());
+    type13->click();
+    cointype.accept();
+    EXPECT_EQ(cointype.cointype(), "1300000000000000");
+
+    CDispense dispense({2, 3, 5}, texts, nullptr);
+    EXPECT_FALSE(FindByCtrlId<QRadioButton>(&dispense, 1091)->isEnabled());
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dispense, 1093)->isChecked()) << "coin type 2 preselected";
+    FindByCtrlId<QComboBox>(&dispense, 1113)->setCurrentIndex(4);
+    dispense.accept();
+    EXPECT_EQ(dispense.dispenseCoinType(), 2);
+    EXPECT_EQ(dispense.dispenseCount(), 5);
+
+    CDispense cancelled({2}, texts, nullptr);
+    cancelled.reject();
+    EXPECT_EQ(cancelled.dispenseCount(), 0);
+
+    CExpansion forBills(false, 1, "1.20", texts, nullptr);
+    auto* lines = FindByCtrlId<QComboBox>(&forBills, 1118);
+    EXPECT_EQ(lines->count(), 7);
+    EXPECT_EQ(lines->itemText(1), "Alternative Payout");
+    lines->setCurrentIndex(1);
+    forBills.accept();
+    EXPECT_EQ(forBills.dialogResult(), 2);
+    CExpansion forChanger(true, 0, "1.20", texts, nullptr);
+    EXPECT_EQ(FindByCtrlId<QComboBox>(&forChanger, 1118)->count(), 3);
+    FindByCtrlId<QComboBox>(&forChanger, 1118)->setCurrentIndex(2);
+    EXPECT_FALSE(FindByCtrlId<QLineEdit>(&forChanger, 1757)->isHidden());
+    forChanger.accept();
+    EXPECT_EQ(forChanger.expansionValue(), "1.20");
+}
+
+} // namespace
+} // namespace tolvan::simulators::ui
