@@ -1,5 +1,7 @@
 #include "app/launch_options.h"
 
+#include <cstdlib>
+
 namespace tolvan::app {
 
 std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& args, std::string& error) {
@@ -42,6 +44,22 @@ std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.language = text == "1" ? 1 : 0;
+        } else if (arg == "--demo-config" || arg == "--demo-scenario") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            (arg == "--demo-config" ? options.demoConfig : options.demoScenario) = text;
+            options.demo = true;
+        } else if (arg == "--screenshot-delay") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            const int ms = std::atoi(text.c_str());
+            if (ms < 0 || ms > 600000 || text.find_first_not_of("0123456789") != std::string::npos) {
+                error = "--screenshot-delay takes milliseconds (0..600000)";
+                return std::nullopt;
+            }
+            options.screenshotDelayMs = ms;
         } else if (arg == "--screenshot") {
             if (i + 2 >= args.size()) {
                 error = "--screenshot needs a class name and a file name";
@@ -61,10 +79,14 @@ std::string LaunchUsage() {
     return "Usage: tolvan [options]\n"
            "Service and test tool for the payment peripherals of vending machines.\n\n"
            "  --demo                   start the virtual Tester and use it on the configured port\n"
+           "  --demo-config FILE       the virtual Tester's devices (tester-sim --config), implies --demo\n"
+           "  --demo-scenario FILE     and its scenario (tester-sim --scenario), implies --demo\n"
            "  --base-dir DIR           folder holding Textfiles/ (default: working folder or per-user data)\n"
            "  --port-map COMn=PATH     use the serial device PATH for COMn (repeatable)\n"
            "  --language 0|1           English or German for this run\n"
-           "  --screenshot CLASS FILE  save a PNG of CMainFrame, CComSearch or CAboutDlg and end\n"
+           "  --screenshot CLASS FILE  save a PNG of a window (CMainFrame, CComSearch, CAboutDlg,\n"
+           "                           CSimulatorChanger) and end\n"
+           "  --screenshot-delay MS    let the window run MS milliseconds first (default 300)\n"
            "  --measure-startup        print the time to a shown window and end\n"
            "  --version                print the version\n"
            "  --help                   print this help\n";

@@ -41,8 +41,8 @@ std::string FormatCredit(double value) {
         value = 0;
     }
     std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, 2);
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0.00");
 }
 
@@ -109,8 +109,9 @@ void ChangerSimulator::ShowCashbox(const mdb::Bus& bus) {
         entry.coin = std::to_string(c.CashboxType[i]);
         if (c.CashboxValue[i] > kTokenValue) {
             constexpr std::string_view kLetters = "ABCDEF";
-            entry.value = std::string("TK ") +
-                          (tokens < static_cast<int>(kLetters.size()) ? kLetters[static_cast<std::size_t>(tokens)] : 'X');
+            entry.value = std::string("TK ") + (tokens < static_cast<int>(kLetters.size())
+                                                    ? kLetters[static_cast<std::size_t>(tokens)]
+                                                    : 'X');
             ++tokens;
         } else {
             entry.value = FormatCredit(c.CashboxValue[i]);
@@ -208,7 +209,9 @@ void ChangerSimulator::ReadTubeSensors(mdb::Bus& bus, bool sixColumns) {
 
 void ChangerSimulator::showSensorFlags(const mdb::Bus& bus, bool sixColumns) {
     const auto& record = bus.store.Status.record; // D1..D30 at 0..29
-    const auto d = [&record](int n) { return static_cast<unsigned>(record[static_cast<std::size_t>(n - 1)]); };
+    const auto d = [&record](int n) {
+        return static_cast<unsigned>(record[static_cast<std::size_t>(n - 1)]);
+    };
     SensorView sensors;
     sensors.visible = true;
     sensors.sixColumns = sixColumns;

@@ -94,7 +94,8 @@ void ChangerSimulator::expansion(mdb::Bus& bus, int choice, const std::string& v
     case kExpansionManualPayoutReport:
     case kExpansionManualFillReport: {
         const bool payout = choice == kExpansionManualPayoutReport;
-        const std::string name = payout ? "SendControlledManualPayoutReport" : "SendControlledManualFillReport";
+        const std::string name =
+            payout ? "SendControlledManualPayoutReport" : "SendControlledManualFillReport";
         const int r = payout ? mdb::ChangerManualPayoutReport(bus) : mdb::ChangerManualFillReport(bus);
         if (r != 0) {
             pair(name, ErrorOrTimeOut(r));
@@ -167,7 +168,8 @@ std::string ProductionQuestion(const ProductionRecords* records, ProductionRecor
 
 void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, bool confirmed) {
     const bool goodsOut = record == ProductionRecord::GoodsOut;
-    const bool loaded = production_ != nullptr && (goodsOut ? production_->goodsOutLoaded : production_->customerLoaded);
+    const bool loaded =
+        production_ != nullptr && (goodsOut ? production_->goodsOutLoaded : production_->customerLoaded);
     if (!loaded) {
         if (goodsOut) {
             message("Noch keine Warenausgang Daten geladen !", "Tolvan", MessageIcon::Warning);

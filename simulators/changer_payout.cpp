@@ -146,7 +146,8 @@ int ChangerSimulator::PayoutByAlternative(mdb::Bus& bus, double amount) {
     const double unit = c.ChangerScaling / std::pow(10.0, decimals);
     double highest = 0;
     for (int i = 0; i < std::clamp(c.UsedCoinCount, 0, mdb::kTubes); ++i) {
-        const double v = c.CoinValue[static_cast<std::size_t>(c.UsedCoinType[static_cast<std::size_t>(i)] & 0x0F)];
+        const double v =
+            c.CoinValue[static_cast<std::size_t>(c.UsedCoinType[static_cast<std::size_t>(i)] & 0x0F)];
         if (v < 10000) {
             highest = std::max(highest, v);
         }
@@ -176,7 +177,8 @@ int ChangerSimulator::PayoutByAlternative(mdb::Bus& bus, double amount) {
     c.PayoutCoins = paid;
     for (std::size_t t = 0; t < paid.size(); ++t) {
         if (paid[t] > 0) {
-            pair("AltPayout " + std::to_string(paid[t]) + " x " + text(314) + " " + std::to_string(t), text(368));
+            pair("AltPayout " + std::to_string(paid[t]) + " x " + text(314) + " " + std::to_string(t),
+                 text(368));
         }
     }
     return result;

@@ -51,8 +51,9 @@ ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, Production
 
 const std::string& ChangerSimulator::text(int n) const {
     static const std::string empty;
-    return n >= 0 && static_cast<std::size_t>(n) < settings_.texts.size() ? settings_.texts[static_cast<std::size_t>(n)]
-                                                                           : empty;
+    return n >= 0 && static_cast<std::size_t>(n) < settings_.texts.size()
+               ? settings_.texts[static_cast<std::size_t>(n)]
+               : empty;
 }
 
 void ChangerSimulator::command(const std::string& line) {

@@ -14,8 +14,8 @@ namespace tolvan::simulators {
 // What the simulator reads of the program's settings.
 struct ChangerSimulatorSettings {
     int ProgramMode = 0;
-    int PayoutMode = 0;  // the Simulator digit: above 1 pays change by alternative payout
-    int BatteryMode = 0; // above 0: the battery controls
+    int PayoutMode = 0;             // the Simulator digit: above 1 pays change by alternative payout
+    int BatteryMode = 0;            // above 0: the battery controls
     std::vector<std::string> texts; // MainText entry n at index n
 };
 

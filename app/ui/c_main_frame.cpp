@@ -3,7 +3,6 @@
 #include "app/command_ids.h"
 #include "app/device_change.h"
 #include "app/language_switch.h"
-#include "app/vmc_settings_of.h"
 #include "app/menu_state.h"
 #include "app/settings_commands.h"
 #include "app/text_tables.h"
@@ -12,6 +11,7 @@
 #include "app/ui/c_com_search.h"
 #include "app/ui/ctrl_id.h"
 #include "app/ui/message_box.h"
+#include "app/vmc_settings_of.h"
 #include "platform/debug_output.h"
 
 #include <QAction>

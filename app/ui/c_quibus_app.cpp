@@ -48,7 +48,7 @@ void LoadPortMapOfSettings(ProgramContext& context) {
 }
 
 // Shows the window, lets it run for a moment (a search dialog searches), saves its picture, ends.
-void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
+void ScheduleScreenshot(QWidget& window, const QString& file, bool search, int delayMs) {
     auto finish = [&window, file] {
         const bool saved = window.grab().save(file, "PNG");
         std::cerr << (saved ? "saved " : "cannot save ") << file.toStdString() << "\n";
@@ -78,7 +78,7 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
         });
         poll->start(50);
     });
-    moment->start(300);
+    moment->start(delayMs);
 }
 
 } // namespace
@@ -143,7 +143,7 @@ int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
 
     std::unique_ptr<DemoTester> demo;
     if (options->demo) {
-        demo = DemoTester::Start(error);
+        demo = DemoTester::Start(error, options->demoConfig, options->demoScenario);
         if (!demo) {
             std::cerr << "tolvan: " << error << "\n";
             return 1;
@@ -164,25 +164,25 @@ int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
             }
             frame.resize(800, 560);
             frame.show();
-            ScheduleScreenshot(frame, file, false);
+            ScheduleScreenshot(frame, file, false, options->screenshotDelayMs);
             return QApplication::exec();
         }
         if (name == "CComSearch") {
             CComSearch search(context, nullptr);
             search.show();
-            ScheduleScreenshot(search, file, options->demo);
+            ScheduleScreenshot(search, file, options->demo, options->screenshotDelayMs);
             return QApplication::exec();
         }
         if (name == "CAboutDlg") {
             CAboutDlg about(context, nullptr);
             about.show();
-            ScheduleScreenshot(about, file, false);
+            ScheduleScreenshot(about, file, false, options->screenshotDelayMs);
             return QApplication::exec();
         }
         if (tools.window) {
             if (auto window = tools.window(name, context)) {
                 window->show();
-                ScheduleScreenshot(*window, file, false);
+                ScheduleScreenshot(*window, file, false, options->screenshotDelayMs);
                 return QApplication::exec();
             }
         }

@@ -9,13 +9,21 @@
 
 namespace tolvan::app::ui {
 
-std::unique_ptr<DemoTester> DemoTester::Start(std::string& error) {
+std::unique_ptr<DemoTester> DemoTester::Start(std::string& error, const std::string& config,
+                                              const std::string& scenario) {
     const std::filesystem::path program = platform::ProgramFolder() / "tester-sim";
     if (!std::filesystem::exists(program)) {
         error = "the virtual Tester " + program.string() + " is missing";
         return nullptr;
     }
-    auto process = std::make_unique<platform::ChildProcess>(program, std::vector<std::string>{});
+    std::vector<std::string> args;
+    if (!config.empty()) {
+        args.insert(args.end(), {"--config", config});
+    }
+    if (!scenario.empty()) {
+        args.insert(args.end(), {"--scenario", scenario});
+    }
+    auto process = std::make_unique<platform::ChildProcess>(program, args);
     if (!process->started()) {
         error = "cannot start " + program.string();
         return nullptr;

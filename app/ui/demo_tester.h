@@ -13,7 +13,9 @@ namespace tolvan::app::ui {
 class DemoTester {
 public:
     // null with error filled when tester-sim is missing or does not announce its terminal.
-    [[nodiscard]] static std::unique_ptr<DemoTester> Start(std::string& error);
+    // config and scenario (may be empty) go to tester-sim's --config and --scenario.
+    [[nodiscard]] static std::unique_ptr<DemoTester> Start(std::string& error, const std::string& config = {},
+                                                           const std::string& scenario = {});
 
     [[nodiscard]] const std::string& terminal() const { return terminal_; }
     // Routes the port name to the virtual Tester: COMn through the port map, USB1 as a serial link

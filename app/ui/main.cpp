@@ -18,7 +18,8 @@ std::unique_ptr<QWidget> Window(const std::string& name, tolvan::app::ui::Progra
         context.bus.settings = tolvan::app::VmcSettingsOf(context.state.Settings);
         context.bus.tester.TesterReadMode = 0;
         const int opened = tolvan::mdb::OpenChangerSession(context.bus, 1);
-        return std::make_unique<tolvan::simulators::ui::CSimulatorChanger>(context, opened, &production, nullptr);
+        return std::make_unique<tolvan::simulators::ui::CSimulatorChanger>(context, opened, &production,
+                                                                           nullptr);
     }
     return nullptr;
 }

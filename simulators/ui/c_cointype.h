@@ -23,7 +23,6 @@ public:
     [[nodiscard]] const std::string& cointype() const { return cointype_; }
 
 private:
-
     CointypeMasks masks_{};
     std::string cointype_;
     std::array<QRadioButton*, 16> enable_{};

@@ -14,7 +14,8 @@
 
 namespace tolvan::simulators::ui {
 
-CDispense::CDispense(const std::vector<int>& usedCoinTypes, const std::vector<std::string>& texts, QWidget* parent)
+CDispense::CDispense(const std::vector<int>& usedCoinTypes, const std::vector<std::string>& texts,
+                     QWidget* parent)
     : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

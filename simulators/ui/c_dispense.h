@@ -22,7 +22,6 @@ public:
     [[nodiscard]] int dispenseCount() const { return count_; }
 
 private:
-
     std::array<QRadioButton*, 16> types_{};
     QComboBox* count_box_ = nullptr;
     int coinType_ = 0;

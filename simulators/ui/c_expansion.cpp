@@ -26,7 +26,8 @@ CExpansion::CExpansion(bool offerDiagnostics, int changerModelCode, const std::s
     if (changerModelCode > 0) {
         commands_->addItems({QStringLiteral("Security Coin Acceptance"), QStringLiteral("Enable feature"),
                              QStringLiteral("Send controlled manual payout report"),
-                             QStringLiteral("Send controlled manual fill report"), QStringLiteral("Tube status")});
+                             QStringLiteral("Send controlled manual fill report"),
+                             QStringLiteral("Tube status")});
     }
     valueLabel_ = new QLabel(Text(texts, 265), this);
     app::ui::SetCtrlId(valueLabel_, 2211);

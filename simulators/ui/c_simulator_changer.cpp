@@ -1,10 +1,10 @@
 #include "simulators/ui/c_simulator_changer.h"
 
+#include "app/cointype.h"
 #include "app/settings_file.h"
 #include "app/text_tables.h"
 #include "app/ui/ctrl_id.h"
 #include "app/ui/message_box.h"
-#include "app/cointype.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
@@ -171,6 +171,7 @@ QGroupBox* CSimulatorChanger::buildVendingMachine() {
     batteryRow->addWidget(sleep_);
     batteryRow->addWidget(wakeUp_);
     grid->addWidget(battery_, 5, 0, 1, 3);
+    grid->setRowStretch(6, 1);
     const bool battery = context_.state.Settings.BattMode > 0;
     battery_->setVisible(battery);
     wakeUp_->setVisible(battery);
@@ -312,7 +313,8 @@ QGroupBox* CSimulatorChanger::buildSensors() {
     grid->addWidget(l3, 9, 0);
     grid->addWidget(customerButton, 9, 1, 1, 2);
     grid->addWidget(customerWrites_, 9, 3);
-    productionControls_ = {settingsButton, goodsOutButton, customerButton, l1, l2, l3, goodsOutWrites_, customerWrites_};
+    productionControls_ = {settingsButton,  goodsOutButton, customerButton, l1, l2, l3,
+                           goodsOutWrites_, customerWrites_};
     for (QWidget* w : productionControls_) {
         w->setVisible(production);
     }
@@ -331,11 +333,16 @@ QGroupBox* CSimulatorChanger::buildCommunication() {
     grid->addWidget(commandLog_, 0, 0, 1, 3);
     grid->addWidget(answerLog_, 0, 3, 1, 3);
     const std::vector<std::pair<int, QString>> buttons{
-        {1005, QStringLiteral("&RESET")},      {1006, QStringLiteral("&COIN TYPE")},
-        {1007, QStringLiteral("&DISPENSE")},   {1009, QStringLiteral("T&UBE STATUS")},
-        {1010, QStringLiteral("&STATUS")},     {1008, QStringLiteral("&EXP.COMM.")},
-        {1015, QStringLiteral("&POLL")},       {1020, Q(app::MainText(context_.state, 311))},
-        {1011, Q(app::MainText(context_.state, 256))}, {1, Q(app::MainText(context_.state, 4))},
+        {1005, QStringLiteral("&RESET")},
+        {1006, QStringLiteral("&COIN TYPE")},
+        {1007, QStringLiteral("&DISPENSE")},
+        {1009, QStringLiteral("T&UBE STATUS")},
+        {1010, QStringLiteral("&STATUS")},
+        {1008, QStringLiteral("&EXP.COMM.")},
+        {1015, QStringLiteral("&POLL")},
+        {1020, Q(app::MainText(context_.state, 311))},
+        {1011, Q(app::MainText(context_.state, 256))},
+        {1, Q(app::MainText(context_.state, 4))},
     };
     int n = 0;
     for (const auto& [id, caption] : buttons) {
@@ -425,10 +432,11 @@ void CSimulatorChanger::tickNow() {
     const bool paused = sleep_->isChecked();
     post([this, paused](mdb::Bus& bus) { presenter_.tick(bus, paused); });
     // The flag clears when this tick's view arrives (posts run in order).
-    runOnBus([](mdb::Bus& /*bus*/) {}, [this] {
-        tickQueued_ = false;
-        scheduleTick();
-    });
+    runOnBus([](mdb::Bus& /*bus*/) {},
+             [this] {
+                 tickQueued_ = false;
+                 scheduleTick();
+             });
 }
 
 void CSimulatorChanger::scheduleTick() {
@@ -480,11 +488,15 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
     }
     const SensorView& s = view.sensors;
     sensorGroup_->setVisible(s.visible || view.productionVisible);
-    const std::array<QString, 6> columns = s.sixColumns
-        ? std::array<QString, 6>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                 QStringLiteral("E"), QStringLiteral("F")}
-        : std::array<QString, 6>{QString(), QStringLiteral("L"), QStringLiteral("ML"), QStringLiteral("MR"),
-                                 QStringLiteral("R"), QString()};
+    const std::array<QString, 6> columns =
+        s.sixColumns ? std::array<QString, 6>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                              QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}
+                     : std::array<QString, 6>{QString(),
+                                              QStringLiteral("L"),
+                                              QStringLiteral("ML"),
+                                              QStringLiteral("MR"),
+                                              QStringLiteral("R"),
+                                              QString()};
     for (std::size_t col = 0; col < 6; ++col) {
         const bool used = s.visible && (s.sixColumns || (col >= 1 && col <= 4));
         sensorColumns_[col]->setText(columns[col]);
@@ -527,10 +539,10 @@ void CSimulatorChanger::syncLogScroll() {
 
 void CSimulatorChanger::showMessages(const std::vector<UserMessage>& messages) {
     for (const UserMessage& m : messages) {
-        const QMessageBox::Icon icon = m.icon == MessageIcon::Error
-                                           ? QMessageBox::Critical
-                                           : (m.icon == MessageIcon::Warning ? QMessageBox::Warning
-                                                                             : QMessageBox::Information);
+        const QMessageBox::Icon icon =
+            m.icon == MessageIcon::Error
+                ? QMessageBox::Critical
+                : (m.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information);
         app::ui::ShowMessage(this, Q(m.text), Q(m.caption), icon);
     }
 }
@@ -579,7 +591,8 @@ void CSimulatorChanger::askExpansion() {
     if (!shown_.running) {
         return;
     }
-    CExpansion dialog(true, shown_.changerModelCode, context_.state.Settings.Price1, context_.state.MainTexts, this);
+    CExpansion dialog(true, shown_.changerModelCode, context_.state.Settings.Price1, context_.state.MainTexts,
+                      this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

@@ -19,7 +19,6 @@ public:
     [[nodiscard]] int choice() const { return choice_; }
 
 private:
-
     QComboBox* commands_ = nullptr;
     int choice_ = 0;
 };

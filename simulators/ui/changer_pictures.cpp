@@ -129,8 +129,10 @@ QPixmap ChangerPicture(int id, QSize size) {
     case 1076: // coin accepted
         Coin(p, centre, r);
         p.setPen(QPen(kTealDark, w * 0.08, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(centre.x() - r * 0.5, centre.y()), QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4));
-        p.drawLine(QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4), QPointF(centre.x() + r * 0.6, centre.y() - r * 0.5));
+        p.drawLine(QPointF(centre.x() - r * 0.5, centre.y()),
+                   QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4));
+        p.drawLine(QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4),
+                   QPointF(centre.x() + r * 0.6, centre.y() - r * 0.5));
         break;
     case 1080: { // vend: a cup
         QPainterPath cup;

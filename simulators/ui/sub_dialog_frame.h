@@ -15,8 +15,9 @@ namespace tolvan::simulators::ui {
 void FrameSubDialog(QDialog& dialog, const QString& caption, const QString& okText, QBoxLayout& layout);
 
 [[nodiscard]] inline QString Text(const std::vector<std::string>& texts, int n) {
-    return n >= 0 && static_cast<std::size_t>(n) < texts.size() ? QString::fromStdString(texts[static_cast<std::size_t>(n)])
-                                                                 : QString();
+    return n >= 0 && static_cast<std::size_t>(n) < texts.size()
+               ? QString::fromStdString(texts[static_cast<std::size_t>(n)])
+               : QString();
 }
 
 } // namespace tolvan::simulators::ui

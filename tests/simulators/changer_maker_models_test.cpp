@@ -20,7 +20,8 @@ std::vector<std::string> Texts() {
 
 struct MakerFixture {
     explicit MakerFixture(const std::string& model, std::uint16_t country = 0x1978, int programMode = 0)
-        : sim(WithCountry(test::WithModel(model), country)), simulator({programMode, 0, 0, Texts()}, &records) {
+        : sim(WithCountry(test::WithModel(model), country)),
+          simulator({programMode, 0, 0, Texts()}, &records) {
         simulator.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
     }
     static sim::SimConfig WithCountry(sim::SimConfig config, std::uint16_t country) {

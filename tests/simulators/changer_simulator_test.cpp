@@ -6,10 +6,9 @@
 #include "simulators/changer_simulator.h"
 #include "tests/service/sim_bus.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <regex>
 
 namespace tolvan::simulators {
@@ -37,7 +36,8 @@ struct SimulatorFixture {
     mdb::Bus& bus() { return sim.bus; }
     void ticks(int n) {
         for (int i = 0; i < n; ++i) {
-            sim.clock.advance(platform::Milliseconds{simulator.view().timerMs > 0 ? simulator.view().timerMs : 200});
+            sim.clock.advance(
+                platform::Milliseconds{simulator.view().timerMs > 0 ? simulator.view().timerMs : 200});
             simulator.tick(bus());
         }
     }
@@ -312,8 +312,9 @@ TEST(ChangerSimulator, ButtonsAndExpansionCommands) {
 }
 
 TEST(ChangerSimulator, CreditFormat) {
-    const std::vector<std::pair<double, std::string>> cases{
-        {0.05, "0.05"}, {0.5, "0.50"}, {12.3, "12.30"}, {1e-11, "0.00"}, {-0.01, "0.00"}, {1234.567, "1234.57"}};
+    const std::vector<std::pair<double, std::string>> cases{{0.05, "0.05"},  {0.5, "0.50"},
+                                                            {12.3, "12.30"}, {1e-11, "0.00"},
+                                                            {-0.01, "0.00"}, {1234.567, "1234.57"}};
     for (const auto& [value, shown] : cases) {
         EXPECT_EQ(FormatCredit(value), shown) << value;
     }
