@@ -1,5 +1,7 @@
 // The changer simulator window offscreen, driven by control id, with the virtual Tester in the
 // same process on virtual time.
+#include "app/command_ids.h"
+#include "app/ui/c_main_frame.h"
 #include "app/ui/ctrl_id.h"
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
@@ -10,6 +12,7 @@
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/c_simulator_changer.h"
+#include "simulators/ui/register_changer_simulator.h"
 #include "tests/app/ui/gui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace tolvan::simulators::ui {
 namespace {
@@ -97,6 +101,28 @@ TEST(ChangerDialog, CoinsAndAVendByControlId) {
     ChangerWindow::Click(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_FALSE(w.context.bus.link.connection) << "the port is closed when the window goes";
+}
+
+TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
+    ChangerWindow w;
+    ProductionRecords production;
+    app::ui::CMainFrame frame(w.context);
+    RegisterChangerSimulator(frame, w.context, production);
+    frame.updateMenuStates();
+    ASSERT_TRUE(frame.action(app::cmd::kChangerSimulator)->isEnabled());
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CSimulatorChanger*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !dialog->busBusy() && dialog->shown().running) {
+            opened = true;
+            FindByCtrlId<QPushButton>(dialog, 1)->click();
+        }
+    });
+    closer.start(10);
+    frame.runCommand(app::cmd::kChangerSimulator);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(w.messages.empty());
 }
 
 TEST(ChangerDialog, SubDialogsLeaveTheirChoices) {
