@@ -311,6 +311,40 @@ TEST(ChangerSimulator, ButtonsAndExpansionCommands) {
     f.expectAgreesWithLedger(kDefaultTubes);
 }
 
+TEST(ChangerSimulator, EscrowRequestEndsTheAnswerAndPriceTolerance) {
+    SimulatorFixture f;
+    // A coin to tube 2, the escrow lever, another coin: the second coin is not logged.
+    ASSERT_EQ(f.run("event changer 52 15 01 53 15"), "ok");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Poll", "T314 2 T315"));
+    EXPECT_FALSE(f.logged("Poll", "T314 3 T315"));
+    EXPECT_EQ(f.simulator.view().answerLog.front(), "T316");
+    EXPECT_EQ(f.simulator.pendingAction(), kPayOutCredit);
+
+    SimulatorFixture vend;
+    vend.bus().changer.VmcCredit = 1.19999999;
+    vend.simulator.vend(vend.bus(), 1);
+    EXPECT_TRUE(vend.logged("T287", " ")) << "within 1e-8 of the price";
+    const auto lines = vend.simulator.view().commandLog.size();
+    vend.bus().changer.VmcCredit = 1.19;
+    vend.simulator.vend(vend.bus(), 1);
+    EXPECT_EQ(vend.simulator.view().commandLog.size(), lines);
+}
+
+TEST(ChangerSimulator, BatterySleepStopsAllTraffic) {
+    test::SimBus sim;
+    ChangerSimulator simulator({0, 0, 1, Texts()});
+    simulator.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
+    ASSERT_EQ(sim.tester.execute("coin 3"), "ok");
+    for (int i = 0; i < 5; ++i) {
+        simulator.tick(sim.bus, true);
+    }
+    EXPECT_EQ(simulator.view().credit, "0.00") << "nothing polled while asleep";
+    simulator.wakeUp(sim.bus);
+    simulator.tick(sim.bus, false);
+    EXPECT_EQ(simulator.view().credit, "0.50");
+}
+
 TEST(ChangerSimulator, CreditFormat) {
     const std::vector<std::pair<double, std::string>> cases{{0.05, "0.05"},  {0.5, "0.50"},
                                                             {12.3, "12.30"}, {1e-11, "0.00"},
