@@ -29,7 +29,7 @@ CSecurity::CSecurity(const QString& okText, QWidget* parent) : QDialog(parent) {
 std::uint8_t CSecurity::mask(int firstType) const {
     unsigned m = 0;
     for (int i = 0; i < 8; ++i) {
-        if (types_[static_cast<std::size_t>(firstType + i)]->isChecked()) {
+        if (types_[static_cast<std::size_t>(firstType) + static_cast<std::size_t>(i)]->isChecked()) {
             m |= 1U << static_cast<unsigned>(i);
         }
     }
