@@ -41,7 +41,7 @@ int ChangerSimulator::emptyOneDispense(mdb::Bus& bus, int count, int coinType, i
     if (r < 1000) {
         timeouts = 0;
         int polled = kPayoutBusy;
-        for (int i = 0; i < kBusyPolls && polled == kPayoutBusy; ++i) {
+        for (int i = 0; i < kBusyPolls && polled == kPayoutBusy && !cancelled_(); ++i) {
             bus.clock->sleep(kPollPause);
             polled = mdb::ChangerPoll(bus);
         }
@@ -59,7 +59,7 @@ void ChangerSimulator::EmptyTubes(mdb::Bus& bus) {
         const auto tube = static_cast<std::size_t>(i);
         const int type = c.UsedCoinType[tube];
         int timeouts = 0;
-        for (int pass = 0; pass < kPasses && error == 0; ++pass) {
+        for (int pass = 0; pass < kPasses && error == 0 && !cancelled_(); ++pass) {
             const int count = mdb::ChangerTubeStatus(bus, true) == 0 ? c.TubeCount[tube] : kNoResult;
             if (c.TubeCount[tube] > 0) {
                 error = emptyOneDispense(bus, 1, type, i, timeouts);
@@ -116,7 +116,7 @@ int ChangerSimulator::restoreSensorEmptying(mdb::Bus& bus) {
     // Wait for an idle changer. A changer paying out for ever is given up after 1000 polls (200 s),
     // logged like a changer that keeps reporting something else.
     int others = 0;
-    for (int i = 0;; ++i) {
+    for (int i = 0; !cancelled_(); ++i) {
         const int r = mdb::ChangerPoll(bus);
         if (r == 0) {
             break;

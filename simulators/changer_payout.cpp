@@ -51,7 +51,7 @@ int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, in
         if (lastPoll == kPayoutBusy) {
             bus.clock->sleep(kBusyPause);
         }
-    } while (lastPoll == kPayoutBusy && polls <= kMaxPayoutSteps);
+    } while (lastPoll == kPayoutBusy && polls <= kMaxPayoutSteps && !cancelled_());
     return 0;
 }
 
@@ -115,7 +115,7 @@ int ChangerSimulator::altPayoutPass(mdb::Bus& bus, int units, std::array<int, md
     if (r != 0) {
         return r;
     }
-    for (int i = 0; i < kValuePolls; ++i) {
+    for (int i = 0; i < kValuePolls && !cancelled_(); ++i) {
         const int polled = mdb::ChangerPayoutValuePoll(bus);
         if (polled != 3) {
             break;

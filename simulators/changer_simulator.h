@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ enum class ProductionRecord { GoodsOut, Customer };
 class ChangerSimulator {
 public:
     ChangerSimulator(ChangerSimulatorSettings settings, ProductionRecords* production = nullptr);
+
+    // Long loops (emptying, payout waits) ask this between steps and end early when it says so:
+    // the window is closing.
+    void setCancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
 
     // After the window exists; linkState is the session's result.
     void start(mdb::Bus& bus, int linkState);
@@ -162,6 +167,7 @@ private:
     int customerWrites_ = 0;
     int changerModelCode_ = 0;
     bool timeOutLogged_ = false;
+    std::function<bool()> cancelled_ = [] { return false; };
     std::array<int, mdb::kPollEventCapacity> eventTypes_{}; // of the POLL answer being handled
 };
 

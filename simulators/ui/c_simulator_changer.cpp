@@ -63,6 +63,8 @@ CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessi
     : BusDialog(context.bus, parent), context_(context), production_(production),
       presenter_(SettingsOf(context.state), production) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+    app::ui::BusWorker* self = &worker();
+    presenter_.setCancel([self] { return self->cancelRequested(); });
     build();
     connectButtons();
     timer_.setSingleShot(true);
@@ -291,7 +293,8 @@ QGroupBox* CSimulatorChanger::buildSensors() {
     sensorDiagnostics_ = edit(1034, 200);
     grid->addWidget(diagnosticsLabel, 5, 0, 1, 3);
     grid->addWidget(sensorDiagnostics_, 5, 3, 1, 4);
-    grid->addWidget(button(1210, QStringLiteral("Refres&h")), 6, 0, 1, 3);
+    auto* refresh = button(1210, QStringLiteral("Refres&h"));
+    grid->addWidget(refresh, 6, 0, 1, 3);
 
     const bool production = context_.state.ProgramMode > 1;
     auto* settingsButton = button(1227, QStringLiteral("E&instell."));
@@ -313,8 +316,8 @@ QGroupBox* CSimulatorChanger::buildSensors() {
     grid->addWidget(l3, 9, 0);
     grid->addWidget(customerButton, 9, 1, 1, 2);
     grid->addWidget(customerWrites_, 9, 3);
-    productionControls_ = {settingsButton,  goodsOutButton, customerButton, l1, l2, l3,
-                           goodsOutWrites_, customerWrites_};
+    productionControls_ = {refresh, settingsButton,  goodsOutButton, customerButton, l1, l2,
+                           l3,      goodsOutWrites_, customerWrites_};
     for (QWidget* w : productionControls_) {
         w->setVisible(production);
     }
