@@ -1,27 +1,19 @@
 // The maker's changer families: model recognition, tube level sensors, emptying with the sensors
 // and the production buttons.
-#include "app/app_state.h"
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
 #include "tests/service/sim_bus.h"
+#include "tests/simulators/numbered_texts.h"
 
 #include <gtest/gtest.h>
 
 namespace tolvan::simulators {
 namespace {
 
-std::vector<std::string> Texts() {
-    std::vector<std::string> texts(app::kMainTextCount + 1);
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        texts[i] = "T" + std::to_string(i);
-    }
-    return texts;
-}
-
 struct MakerFixture {
     explicit MakerFixture(const std::string& model, std::uint16_t country = 0x1978, int programMode = 0)
         : sim(WithCountry(test::WithModel(model), country)),
-          simulator({programMode, 0, 0, Texts()}, &records) {
+          simulator({programMode, 0, 0, tolvan::test::NumberedTexts()}, &records) {
         simulator.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
     }
     static sim::SimConfig WithCountry(sim::SimConfig config, std::uint16_t country) {

@@ -1,10 +1,10 @@
 // The changer simulator against the in-process virtual Tester, on virtual time: what the program
 // believes of credit and tubes must match what the device counted.
-#include "app/app_state.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
 #include "tests/service/sim_bus.h"
+#include "tests/simulators/numbered_texts.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -16,17 +16,9 @@ namespace {
 
 using ::testing::Contains;
 
-std::vector<std::string> Texts() {
-    std::vector<std::string> texts(app::kMainTextCount + 1);
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        texts[i] = "T" + std::to_string(i);
-    }
-    return texts;
-}
-
 struct SimulatorFixture {
     explicit SimulatorFixture(sim::SimConfig config = sim::SimConfig::Default(), int payoutMode = 0)
-        : sim(std::move(config)), simulator({0, payoutMode, 0, Texts()}) {
+        : sim(std::move(config)), simulator({0, payoutMode, 0, tolvan::test::NumberedTexts()}) {
         bus().settings.Price1 = "1.20";
         bus().settings.Price2 = "0.35";
         bus().settings.Price3 = "2.00";
@@ -242,7 +234,7 @@ TEST(ChangerSimulator, AChangerSilentAtOpeningIsStartedOnceItAnswers) {
     ASSERT_EQ(sim.tester.execute("unplug changer"), "ok");
     const int opened = mdb::OpenChangerSession(sim.bus, 1);
     ASSERT_EQ(opened, mdb::kChangerNoAnswer);
-    ChangerSimulator simulator({0, 0, 0, Texts()});
+    ChangerSimulator simulator({0, 0, 0, tolvan::test::NumberedTexts()});
     simulator.start(sim.bus, opened);
     ASSERT_EQ(simulator.takeMessages().size(), 1U);
     EXPECT_EQ(simulator.view().answerLog.front(), "T396");
@@ -333,7 +325,7 @@ TEST(ChangerSimulator, EscrowRequestEndsTheAnswerAndPriceTolerance) {
 
 TEST(ChangerSimulator, BatterySleepStopsAllTraffic) {
     test::SimBus sim;
-    ChangerSimulator simulator({0, 0, 1, Texts()});
+    ChangerSimulator simulator({0, 0, 1, tolvan::test::NumberedTexts()});
     simulator.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
     ASSERT_EQ(sim.tester.execute("coin 3"), "ok");
     for (int i = 0; i < 5; ++i) {
