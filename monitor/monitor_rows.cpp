@@ -36,6 +36,21 @@ void MonitorRows::clear() {
     bytes_.clear();
 }
 
+void MonitorRows::appendRows(const MonitorRows& from, std::size_t first) {
+    if (first >= from.rows_.size()) {
+        return;
+    }
+    const std::uint32_t fromByte = from.rows_[first].firstByte;
+    const auto shift = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.insert(bytes_.end(), from.bytes_.begin() + fromByte, from.bytes_.end());
+    rows_.reserve(rows_.size() + from.rows_.size() - first);
+    for (std::size_t i = first; i < from.rows_.size(); ++i) {
+        Row row = from.rows_[i];
+        row.firstByte = row.firstByte - fromByte + shift;
+        rows_.push_back(row);
+    }
+}
+
 std::string MonitorRows::lineText(const Row& row) const {
     return LineText(std::span<const LineByte>(bytes_).subspan(row.firstByte, row.byteCount));
 }

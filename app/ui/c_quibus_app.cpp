@@ -46,7 +46,7 @@ void LoadPortMapOfSettings(ProgramContext& context) {
 }
 
 // Shows the window, lets it run for a moment (a search dialog searches), saves its picture, ends.
-void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
+void ScheduleScreenshot(QWidget& window, const QString& file, bool search, int delayMs = 0) {
     auto finish = [&window, file] {
         const bool saved = window.grab().save(file, "PNG");
         std::cerr << (saved ? "saved " : "cannot save ") << file.toStdString() << "\n";
@@ -76,7 +76,7 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search) {
         });
         poll->start(50);
     });
-    moment->start(300);
+    moment->start(delayMs > 0 ? delayMs : 300);
 }
 
 } // namespace
@@ -173,11 +173,24 @@ int CQuibusApp::run(int argc, char** argv) {
             ScheduleScreenshot(about, file, false);
             return QApplication::exec();
         }
+        for (const ToolPackage& package : packages_) {
+            if (auto window = package.screenshotWindow ? package.screenshotWindow(name, context, options->demo)
+                                                       : nullptr) {
+                window->show();
+                ScheduleScreenshot(*window, file, false, window->property("screenshotDelay").toInt());
+                return QApplication::exec();
+            }
+        }
         std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg)\n";
         return 2;
     }
 
     CMainFrame frame(context);
+    for (const ToolPackage& package : packages_) {
+        if (package.registerTools) {
+            package.registerTools(frame, context);
+        }
+    }
     frame.showMaximized();
     QTimer shown;
     if (options->measureStartup) {

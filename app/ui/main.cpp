@@ -1,5 +1,8 @@
 #include "app/ui/c_quibus_app.h"
+#include "monitor/ui/monitor_tools.h"
 
 int main(int argc, char** argv) {
-    return tolvan::app::ui::CQuibusApp().run(argc, argv);
+    tolvan::app::ui::CQuibusApp app;
+    app.addPackage(tolvan::monitor::ui::MonitorTools());
+    return app.run(argc, argv);
 }
