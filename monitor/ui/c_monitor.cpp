@@ -660,7 +660,7 @@ void CMonitor::load() {
         model_->append(chunk->rows, chunk->coded);
         loadProgress_->setValue(chunk->progress);
     };
-    callbacks.finished = [this](bool /*cancelled*/) {
+    callbacks.finished = [this] {
         loadProgress_->setValue(100);
         endLoad();
         message(kLoadedText, QMessageBox::Information);
@@ -688,8 +688,8 @@ void CMonitor::endLoad() {
     if (!display_.dateLine().empty()) {
         dateField_->show();
     }
-    // The thread has posted its last call; it ends on its own once this returns.
-    QTimer::singleShot(0, this, [this] { loadThread_.reset(); });
+    // The thread has posted its last call, so this join is short.
+    loadThread_.reset();
 }
 
 void CMonitor::editRemarks() {

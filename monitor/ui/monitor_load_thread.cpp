@@ -74,12 +74,11 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
         std::unique_lock lock(shared->mutex);
         shared->taken.wait(lock, [&] { return shared->inFlight < kMaxInFlight || shared->cancel; });
     }
-    const bool cancelled = shared->cancel.load();
     QMetaObject::invokeMethod(
         receiver,
-        [shared, cancelled] {
-            if (!shared->cancel || cancelled) {
-                shared->callbacks.finished(cancelled);
+        [shared] {
+            if (!shared->cancel) {
+                shared->callbacks.finished();
             }
         },
         Qt::QueuedConnection);

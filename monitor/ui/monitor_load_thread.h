@@ -17,13 +17,14 @@ namespace tolvan::monitor::ui {
 // Loads a monitor file on a thread of its own and hands the pieces to the GUI thread.
 // Threading: the loader and its file bytes belong to the thread; the head, every chunk and the
 // end travel to the GUI thread as queued calls on receiver (dropped once receiver is gone).
-// cancel() asks the thread to stop between chunks; the destructor cancels and joins.
+// cancel() stops the thread between chunks and silences it: after it no callback runs. The
+// destructor cancels and joins.
 class MonitorLoadThread {
 public:
     struct Callbacks {
         std::function<void(FileLoad result, const MonitorRecording& head)> opened;
         std::function<void(const std::shared_ptr<LoadChunk>& chunk)> chunk;
-        std::function<void(bool cancelled)> finished;
+        std::function<void()> finished; // the whole file was read
     };
 
     MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path, Callbacks callbacks);
