@@ -43,6 +43,7 @@ public:
     // The printed report as a PDF file (all rows, or the selected ones).
     bool exportPdf(const QString& path, bool selectedOnly);
 
+    [[nodiscard]] MonitorVariant variant() const { return variant_; }
     [[nodiscard]] const MonitorDisplay& display() const { return display_; }
     [[nodiscard]] MonitorTableView* table() const { return table_; }
     [[nodiscard]] bool recording() const { return running_; }
