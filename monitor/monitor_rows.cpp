@@ -43,7 +43,6 @@ void MonitorRows::appendRows(const MonitorRows& from, std::size_t first) {
     const std::uint32_t fromByte = from.rows_[first].firstByte;
     const auto shift = static_cast<std::uint32_t>(bytes_.size());
     bytes_.insert(bytes_.end(), from.bytes_.begin() + fromByte, from.bytes_.end());
-    rows_.reserve(rows_.size() + from.rows_.size() - first);
     for (std::size_t i = first; i < from.rows_.size(); ++i) {
         Row row = from.rows_[i];
         row.firstByte = row.firstByte - fromByte + shift;
