@@ -3,6 +3,7 @@
 #include "platform/fake_clock.h"
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -82,6 +83,20 @@ TEST(MonitorPresenter, AutomaticRestartStartsOnTheFirstTickAndIntermediateRowsCo
     EXPECT_TRUE(stopped.stopped);
     EXPECT_GT(stopped.rows.size(), 0U);
     EXPECT_EQ(stopped.shown, stopped.received);
+}
+
+TEST(MonitorPresenter, SuspendOrLowBatteryEndsALongTermRecordingWithAutomaticRestart) {
+    TesterBench bench;
+    tolvan::test::TempDir dir;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 2, kOptionAutoRestart, "COM1", {dir.path()}});
+    presenter.start(bench.context, 0);
+    presenter.powerEvent(5); // another notice
+    presenter.tick(bench.context, 0);
+    EXPECT_TRUE(presenter.running());
+    presenter.powerEvent(0);
+    presenter.tick(bench.context, 0);
+    EXPECT_FALSE(presenter.running());
+    EXPECT_TRUE(presenter.takeUpdate().stopped);
 }
 
 TEST(MonitorPresenter, NoConnectionIsReportedAndTheDialogStaysIdle) {

@@ -79,6 +79,8 @@ TEST(MonitorDialog, AutomaticRestartRecordsWithoutAClickAndTheOptionsAreSaved) {
     EXPECT_TRUE(restart->isChecked());
     EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2124)->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.recording(); }, 20000));
+    dialog.powerEvent(9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.recording(); }, 20000)) << "the half reaches its file";
 
     Click(dialog, 2125);
     EXPECT_EQ(bench.context.state.Settings.Monrestart, 3);
