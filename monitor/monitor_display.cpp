@@ -20,6 +20,12 @@ void MonitorDisplay::clearRecords() {
     marks_.clear();
 }
 
+void MonitorDisplay::reserve(std::size_t records) {
+    // A record gives at most one byte and, with the rare empty rows, about one row.
+    rows_.reserve(records + records / 8, records);
+    coded_.reserve(records);
+}
+
 void MonitorDisplay::append(const MonitorRows& rows, const std::vector<CodedRecord>& coded) {
     rows_.appendRows(rows);
     coded_.insert(coded_.end(), coded.begin(), coded.end());

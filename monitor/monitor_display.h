@@ -37,6 +37,8 @@ public:
     // A recording that starts again: rows, coded lines and marks go; the rest stays.
     void clearRecords();
     void append(const MonitorRows& rows, const std::vector<CodedRecord>& coded);
+    // Room for a load of that many records, taken before its rows arrive.
+    void reserve(std::size_t records);
 
     [[nodiscard]] std::size_t rowCount() const { return rows_.size(); }
     [[nodiscard]] std::string text(std::size_t row, DisplayColumn column) const;

@@ -50,6 +50,11 @@ void MonitorRows::appendRows(const MonitorRows& from, std::size_t first) {
     }
 }
 
+void MonitorRows::reserve(std::size_t rows, std::size_t bytes) {
+    rows_.reserve(rows);
+    bytes_.reserve(bytes);
+}
+
 std::string MonitorRows::lineText(const Row& row) const {
     return LineText(std::span<const LineByte>(bytes_).subspan(row.firstByte, row.byteCount));
 }

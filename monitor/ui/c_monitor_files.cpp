@@ -84,7 +84,7 @@ void CMonitor::load() {
     loadLabel_->show();
     loadCancel_->show();
     MonitorLoadThread::Callbacks callbacks;
-    callbacks.opened = [this, path](FileLoad result, const MonitorRecording& head) {
+    callbacks.opened = [this, path](FileLoad result, const MonitorRecording& head, std::size_t records) {
         switch (result) {
         case FileLoad::Unreadable:
             message(kCannotOpenText, QMessageBox::Critical);
@@ -104,6 +104,7 @@ void CMonitor::load() {
             break;
         }
         clearData();
+        display_.reserve(records);
         display_.setRemarks(head.remarks);
         display_.setDateLine(head.dateLine);
         display_.setFilePath(path.toStdString());

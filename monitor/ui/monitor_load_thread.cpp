@@ -36,11 +36,12 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
     MonitorFileLoader loader(variant, path);
     const FileLoad result = loader.open();
     auto head = std::make_shared<MonitorRecording>(loader.head());
+    const std::size_t records = loader.totalRecords();
     QMetaObject::invokeMethod(
         receiver,
-        [shared, result, head] {
+        [shared, result, head, records] {
             if (!shared->cancel) {
-                shared->callbacks.opened(result, *head);
+                shared->callbacks.opened(result, *head, records);
             }
         },
         Qt::QueuedConnection);

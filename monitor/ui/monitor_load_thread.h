@@ -22,7 +22,7 @@ namespace tolvan::monitor::ui {
 class MonitorLoadThread {
 public:
     struct Callbacks {
-        std::function<void(FileLoad result, const MonitorRecording& head)> opened;
+        std::function<void(FileLoad result, const MonitorRecording& head, std::size_t records)> opened;
         std::function<void(const std::shared_ptr<LoadChunk>& chunk)> chunk;
         std::function<void()> finished; // the whole file was read
     };
