@@ -32,7 +32,8 @@ constexpr std::size_t kRecords = 1000000;
 // POLL 0B 0B, answer 02 00 02*, ACK 00: seven records per exchange.
 std::filesystem::path MillionRecordFile() {
     static const std::filesystem::path path = [] {
-        static const char* kExchange[] = {"10640b", "000a0b", "400c02", "400a00", "500a02", "000600", "10ff0b"};
+        static const char* kExchange[] = {"10640b", "000a0b", "400c02", "400a00",
+                                          "500a02", "000600", "10ff0b"};
         monitor::MonitorRecording rec;
         rec.dateLine = "Date : 14.12.2026  Time : 05:07";
         for (std::size_t i = 0; i < kRecords; ++i) {

@@ -203,7 +203,8 @@ MonitorUpdate MonitorPresenter::takeUpdate() {
     MonitorUpdate out = std::move(pending_);
     pending_ = MonitorUpdate{};
     out.running = running();
-    out.light = recorder_ ? (out.running ? recorder_->status().light : MonitorLight::Idle) : MonitorLight::Idle;
+    out.light =
+        recorder_ ? (out.running ? recorder_->status().light : MonitorLight::Idle) : MonitorLight::Idle;
     out.activity = activity_;
     return out;
 }

@@ -29,8 +29,8 @@ struct ReportSetup {
     std::string dateLine;  // the date line of the recording
     std::string remarks;
     std::string remarksTitle = "Remarks"; // MainText 148 in the user's language
-    int lineHeight = 100; // the printer font's height
-    int pageHeight = 0;   // the printable height
+    int lineHeight = 100;                 // the printer font's height
+    int pageHeight = 0;                   // the printable height
 };
 
 // Lays the report out page by page: the header on every page, the remarks on the first, then the

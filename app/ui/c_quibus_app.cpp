@@ -174,8 +174,9 @@ int CQuibusApp::run(int argc, char** argv) {
             return QApplication::exec();
         }
         for (const ToolPackage& package : packages_) {
-            if (auto window = package.screenshotWindow ? package.screenshotWindow(name, context, options->demo)
-                                                       : nullptr) {
+            if (auto window = package.screenshotWindow
+                                  ? package.screenshotWindow(name, context, options->demo)
+                                  : nullptr) {
                 window->show();
                 ScheduleScreenshot(*window, file, false, window->property("screenshotDelay").toInt());
                 return QApplication::exec();

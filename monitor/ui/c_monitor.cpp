@@ -24,7 +24,9 @@ constexpr int kMessageCaption = 74;
 CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* parent)
     : BusDialog(context.bus, parent), context_(context), variant_(VariantFromValue(variant)),
       presenter_(std::make_shared<MonitorPresenter>(
-          MonitorSetup{variant_, context.state.Settings.Monitor, context.state.Settings.Monrestart,
+          MonitorSetup{variant_,
+                       context.state.Settings.Monitor,
+                       context.state.Settings.Monrestart,
                        context.state.Settings.Comport,
                        {context.state.BaseDirectory / "LongTerm", context.state.BaseDirectory}})),
       display_(variant_) {

@@ -1,9 +1,8 @@
 // Save, load, remarks and the printed report of the monitor dialog.
-#include "monitor/ui/c_monitor.h"
-
 #include "app/text_tables.h"
 #include "app/ui/message_box.h"
 #include "monitor/monitor_date_line.h"
+#include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_remark.h"
 #include "monitor/ui/c_textrange.h"
 #include "monitor/ui/file_name_prompt.h"
@@ -91,7 +90,8 @@ void CMonitor::load() {
             endLoad();
             return;
         case FileLoad::WrongHeader:
-            app::ui::ShowMessage(this, text(kWrongHeaderText) + QStringLiteral("\r\n") + text(kWrongHeaderText2),
+            app::ui::ShowMessage(this,
+                                 text(kWrongHeaderText) + QStringLiteral("\r\n") + text(kWrongHeaderText2),
                                  text(kMessageCaption), QMessageBox::Critical);
             endLoad();
             return;
@@ -218,7 +218,8 @@ void CMonitor::exportPdfAsked() {
 bool CMonitor::exportPdf(const QString& path, bool selectedOnly) {
     const std::vector<std::size_t> selected = table_->selectedRowList();
     return ExportReportPdf(path, reportSetup(), display_.rows(),
-                           selectedOnly ? std::optional<std::span<const std::size_t>>(selected) : std::nullopt);
+                           selectedOnly ? std::optional<std::span<const std::size_t>>(selected)
+                                        : std::nullopt);
 }
 
 } // namespace tolvan::monitor::ui

@@ -1,8 +1,7 @@
 // The controls of the monitor dialog, their texts and the options they start with.
-#include "monitor/ui/c_monitor.h"
-
 #include "app/text_tables.h"
 #include "app/ui/ctrl_id.h"
+#include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_pictures.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
@@ -285,11 +284,11 @@ void CMonitor::buildControls() {
 void CMonitor::applyTexts() {
     setWindowTitle(QStringLiteral("   ") + text(129));
     model_->setHeadings({text(130), text(131), text(132), text(133), text(134)});
-    const std::pair<int, int> texts[] = {
-        {1616, 135}, {1433, 136}, {1434, 137}, {1601, 138}, {1590, 139}, {1523, 140}, {1524, 141},
-        {1522, 142}, {1620, 143}, {1619, 144}, {1604, 145}, {1606, 146}, {1703, 147}, {1699, 149},
-        {1701, 150}, {1702, 151}, {1698, 152}, {1704, 153}, {1, 4},      {2119, 195}, {2116, 480},
-        {2122, 231}};
+    const std::pair<int, int> texts[] = {{1616, 135}, {1433, 136}, {1434, 137}, {1601, 138}, {1590, 139},
+                                         {1523, 140}, {1524, 141}, {1522, 142}, {1620, 143}, {1619, 144},
+                                         {1604, 145}, {1606, 146}, {1703, 147}, {1699, 149}, {1701, 150},
+                                         {1702, 151}, {1698, 152}, {1704, 153}, {1, 4},      {2119, 195},
+                                         {2116, 480}, {2122, 231}};
     for (const auto& [id, n] : texts) {
         const QString t = text(n);
         if (auto* group = app::ui::FindByCtrlId<QGroupBox>(this, id)) {

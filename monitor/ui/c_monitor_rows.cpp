@@ -1,7 +1,6 @@
 // Search, marks and copy on the rows of the monitor dialog.
-#include "monitor/ui/c_monitor.h"
-
 #include "monitor/row_search.h"
+#include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
 

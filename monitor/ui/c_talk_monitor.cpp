@@ -48,10 +48,9 @@ void CTalkMonitor::start() {
     runOnBus([opened, port](mdb::Bus& bus) { *opened = TalkMonitorStart(bus, port); },
              [this, opened] {
                  if (!*opened) {
-                     app::ui::ShowMessage(this,
-                                          QString::fromStdString(app::MainText(context_.state, kNoConnectionText)),
-                                          QString::fromStdString(app::MainText(context_.state, 74)),
-                                          QMessageBox::Critical);
+                     app::ui::ShowMessage(
+                         this, QString::fromStdString(app::MainText(context_.state, kNoConnectionText)),
+                         QString::fromStdString(app::MainText(context_.state, 74)), QMessageBox::Critical);
                  }
              });
 }

@@ -26,8 +26,8 @@ CTextrange::CTextrange(const app::AppState& state, int range, QWidget* parent) :
     (range == 1 ? selected_ : all_)->setChecked(true);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     app::ui::SetCtrlId(ok, 1);
-    auto* cancel = new QPushButton(state.Settings.Language == 1 ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"),
-                                   this);
+    auto* cancel = new QPushButton(
+        state.Settings.Language == 1 ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"), this);
     app::ui::SetCtrlId(cancel, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(all_);

@@ -14,8 +14,9 @@ MonitorLoadThread::MonitorLoadThread(QObject* receiver, MonitorVariant variant, 
                                      Callbacks callbacks)
     : shared_(std::make_shared<Shared>()) {
     shared_->callbacks = std::move(callbacks);
-    thread_ = std::thread(
-        [receiver, shared = shared_, variant, path = std::move(path)] { Run(receiver, shared, variant, path); });
+    thread_ = std::thread([receiver, shared = shared_, variant, path = std::move(path)] {
+        Run(receiver, shared, variant, path);
+    });
 }
 
 MonitorLoadThread::~MonitorLoadThread() {

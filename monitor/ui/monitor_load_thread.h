@@ -27,7 +27,8 @@ public:
         std::function<void()> finished; // the whole file was read
     };
 
-    MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path, Callbacks callbacks);
+    MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path,
+                      Callbacks callbacks);
     ~MonitorLoadThread();
     MonitorLoadThread(const MonitorLoadThread&) = delete;
     MonitorLoadThread& operator=(const MonitorLoadThread&) = delete;

@@ -85,7 +85,8 @@ QPixmap MemoryHintPicture(bool german) {
     p.setPen(kTeal);
     p.setFont(QFont(QStringLiteral("Sans"), 8));
     p.drawText(QRect(4, 0, 146, 40), Qt::AlignVCenter | Qt::TextWordWrap,
-               german ? QString::fromUtf8("Größe einer Langzeitdatei") : QStringLiteral("Size of one long-term file"));
+               german ? QString::fromUtf8("Größe einer Langzeitdatei")
+                      : QStringLiteral("Size of one long-term file"));
     return pixmap;
 }
 

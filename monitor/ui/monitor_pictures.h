@@ -2,9 +2,10 @@
 
 #include "monitor/monitor_variant.h"
 
+#include <vector>
+
 #include <QPixmap>
 #include <QString>
-#include <vector>
 
 namespace tolvan::monitor::ui {
 

@@ -22,7 +22,8 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < headings_.size()) {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < headings_.size()) {
         return headings_.at(section);
     }
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -92,7 +92,8 @@ void MonitorTableView::selectRows(const std::vector<std::size_t>& rows) {
 
 void MonitorTableView::selectOnly(std::size_t row) {
     selectRows({row});
-    selectionModel()->setCurrentIndex(model()->index(static_cast<int>(row), 0), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(model()->index(static_cast<int>(row), 0),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 std::size_t MonitorTableView::topRow() const {

@@ -23,7 +23,8 @@ void ClickLater(QWidget* window, int id, int ms) {
     });
 }
 
-std::unique_ptr<QWidget> ScreenshotWindow(const std::string& name, app::ui::ProgramContext& context, bool demo) {
+std::unique_ptr<QWidget> ScreenshotWindow(const std::string& name, app::ui::ProgramContext& context,
+                                          bool demo) {
     if (name.rfind("CMonitor", 0) == 0 && name.size() <= 9) {
         const int variant = name.size() == 9 ? name[8] - '0' : 0;
         if (variant < 0 || variant > 5) {

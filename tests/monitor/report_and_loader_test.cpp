@@ -19,7 +19,8 @@ using test::S;
 std::vector<CodedRecord> Polls(std::size_t n) {
     std::vector<CodedRecord> out;
     for (std::size_t i = 0; i < n; ++i) {
-        for (const test::Rec r : {test::Rec{M, true, 0x0b}, test::Rec{M, false, 0x0b}, test::Rec{S, true, 0x00}}) {
+        for (const test::Rec r :
+             {test::Rec{M, true, 0x0b}, test::Rec{M, false, 0x0b}, test::Rec{S, true, 0x00}}) {
             out.push_back({test::Make(r), 3});
         }
     }
@@ -50,8 +51,13 @@ bool Has(const ReportPage& page, int x, const std::string& text) {
 
 TEST(MonitorReport, HeaderOnEveryPageRemarksOnTheFirstAndRowsInColumns) {
     const MonitorRows rows = RowsOf(Polls(40)); // 120 rows
-    ReportSetup setup{"Date : 1.2.2026  Time : 09:05", "/data/Monitor.BIN", "Date : 31.1.2026  Time : 17:00",
-                      "Changer 4711\r\n" + std::string(75, 'x'), "Remarks", 100, 7000};
+    ReportSetup setup{"Date : 1.2.2026  Time : 09:05",
+                      "/data/Monitor.BIN",
+                      "Date : 31.1.2026  Time : 17:00",
+                      "Changer 4711\r\n" + std::string(75, 'x'),
+                      "Remarks",
+                      100,
+                      7000};
     const auto pages = Layout(setup, rows);
     ASSERT_EQ(pages.size(), 3U);
     for (const ReportPage& page : pages) {

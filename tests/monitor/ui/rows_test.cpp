@@ -35,9 +35,7 @@ struct LoadedMonitor {
         table().scrollTo(cell);
         QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, table().visualRect(cell).center());
     }
-    [[nodiscard]] QString marking(int row) const {
-        return table().model()->index(row, 3).data().toString();
-    }
+    [[nodiscard]] QString marking(int row) const { return table().model()->index(row, 3).data().toString(); }
     void search(const QString& text, bool slave, int button) {
         FindByCtrlId<QLineEdit>(&dialog, 1594)->setText(text);
         FindByCtrlId<QRadioButton>(&dialog, slave ? 1618 : 1617)->setChecked(true);
@@ -111,8 +109,9 @@ TEST(MonitorRowsView, CopyPutsTheSelectedRowsOnTheClipboard) {
     const QString pad28 = QString(28, ' ');
     const QString expected =
         "Master                       Slave                       Response Time  Absolute Time\r\n"
-        "0b* 0b " + QString(21, ' ') + " " + pad28 + " 80 us" + QString(10, ' ') + "00:00,001\r\n" + pad28 +
-        " 00* " + QString(24, ' ') + " 1000 us" + QString(8, ' ') + "00:00,001\r\n";
+        "0b* 0b " +
+        QString(21, ' ') + " " + pad28 + " 80 us" + QString(10, ' ') + "00:00,001\r\n" + pad28 + " 00* " +
+        QString(24, ' ') + " 1000 us" + QString(8, ' ') + "00:00,001\r\n";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 
     QGuiApplication::clipboard()->setText("before");

@@ -1,7 +1,7 @@
 // The monitor opens from the main window's menus and its keyboard launcher.
 #include "app/command_ids.h"
-#include "app/ui/c_main_frame.h"
 #include "app/ui/c_child_view.h"
+#include "app/ui/c_main_frame.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_talk_monitor.h"
 #include "monitor/ui/monitor_tools.h"
@@ -37,9 +37,9 @@ TEST(MonitorTools, EveryMonitorMenuEntryOpensItsVariant) {
     MonitorTools().registerTools(frame, bench.context);
     frame.updateMenuStates();
     const std::pair<int, MonitorVariant> entries[] = {
-        {cmd::kMdbMonitor, MonitorVariant::Mdb},  {cmd::kK7Monitor, MonitorVariant::Mdb},
+        {cmd::kMdbMonitor, MonitorVariant::Mdb},       {cmd::kK7Monitor, MonitorVariant::Mdb},
         {cmd::kCcTalkMonitor, MonitorVariant::CcTalk}, {cmd::kJviMonitor, MonitorVariant::Jvi},
-        {cmd::kBdvMonitor, MonitorVariant::BdvSv}, {cmd::kDexMonitor, MonitorVariant::Dex}};
+        {cmd::kBdvMonitor, MonitorVariant::BdvSv},     {cmd::kDexMonitor, MonitorVariant::Dex}};
     for (const auto& [command, variant] : entries) {
         ASSERT_TRUE(frame.action(command)->isEnabled()) << command;
         EXPECT_EQ(VariantOfNextMonitor([&] { frame.action(command)->trigger(); }), variant) << command;
