@@ -64,7 +64,8 @@ std::string LaunchUsage() {
            "  --base-dir DIR           folder holding Textfiles/ (default: working folder or per-user data)\n"
            "  --port-map COMn=PATH     use the serial device PATH for COMn (repeatable)\n"
            "  --language 0|1           English or German for this run\n"
-           "  --screenshot CLASS FILE  save a PNG of CMainFrame, CComSearch or CAboutDlg and end\n"
+           "  --screenshot CLASS FILE  save a PNG of a window (CMainFrame, CComSearch, CAboutDlg, CMonitor,\n"
+           "                           CMonitor1..5, CTalkMonitor, CRemark, CTextrange) and end\n"
            "  --measure-startup        print the time to a shown window and end\n"
            "  --version                print the version\n"
            "  --help                   print this help\n";

@@ -182,7 +182,7 @@ int CQuibusApp::run(int argc, char** argv) {
                 return QApplication::exec();
             }
         }
-        std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg)\n";
+        std::cerr << "tolvan: no window of the class " << name << " (see --help)\n";
         return 2;
     }
 
