@@ -39,7 +39,7 @@ std::filesystem::path MillionRecordFile() {
         for (std::size_t i = 0; i < kRecords; ++i) {
             rec.coded.push_back(*monitor::ParseCodedLine(kExchange[i % 7]));
         }
-        const auto file = std::filesystem::temp_directory_path() / "tolvan-bench-million.BIN";
+        auto file = std::filesystem::temp_directory_path() / "tolvan-bench-million.BIN";
         std::ofstream(file, std::ios::binary) << MonitorFileBytes(monitor::MonitorVariant::Mdb, rec);
         return file;
     }();
@@ -91,11 +91,11 @@ LoadFigures LoadMillion(monitor::ui::CMonitor& dialog) {
 }
 
 void BM_LoadMillionRecordsInTheDialog(benchmark::State& state) {
-    const auto file = QString::fromStdString(MillionRecordFile().string());
+    auto file = QString::fromStdString(MillionRecordFile().string());
     monitor::ui::SetFileNameHook([file](monitor::ui::FilePurpose) { return file; });
     Program program;
     LoadFigures worst;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         monitor::ui::CMonitor dialog(program.context, 0, nullptr);
         dialog.resize(1180, 760);
         dialog.show();
@@ -115,7 +115,7 @@ BENCHMARK(BM_LoadMillionRecordsInTheDialog)->UseManualTime()->Unit(benchmark::kM
 monitor::ui::CMonitor& LoadedDialog() {
     static Program program;
     static monitor::ui::CMonitor* dialog = [] {
-        const auto file = QString::fromStdString(MillionRecordFile().string());
+        auto file = QString::fromStdString(MillionRecordFile().string());
         monitor::ui::SetFileNameHook([file](monitor::ui::FilePurpose) { return file; });
         auto* d = new monitor::ui::CMonitor(program.context, 0, nullptr);
         d->resize(1180, 760);
@@ -133,7 +133,7 @@ void Settle() {
 void BM_ScrollAcrossMillionRows(benchmark::State& state) {
     auto& dialog = LoadedDialog();
     std::size_t top = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         top = (top + 77777) % (dialog.display().rowCount() - 50);
         dialog.table()->setTopRow(top);
         dialog.table()->viewport()->repaint();
@@ -143,7 +143,7 @@ BENCHMARK(BM_ScrollAcrossMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_SelectAllMillionRows(benchmark::State& state) {
     auto& dialog = LoadedDialog();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         dialog.table()->selectAll();
         benchmark::DoNotOptimize(dialog.table()->firstSelectedRow());
         dialog.table()->clearSelection();
@@ -154,7 +154,7 @@ BENCHMARK(BM_SelectAllMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_SearchGoThroughMillionRows(benchmark::State& state) {
     auto& dialog = LoadedDialog();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         // A text no row holds: every row is tested.
         benchmark::DoNotOptimize(dialog.display().searchGo(monitor::Column::Master, "7f* "));
     }
@@ -164,7 +164,7 @@ BENCHMARK(BM_SearchGoThroughMillionRows)->Unit(benchmark::kMillisecond);
 void BM_MarkAndJumpInMillionRows(benchmark::State& state) {
     auto& dialog = LoadedDialog();
     auto* view = dialog.table();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         view->onMarkClicked(900000);
         view->setTopRow(100);
         app::ui::FindByCtrlId<QPushButton>(&dialog, 1653)->click();

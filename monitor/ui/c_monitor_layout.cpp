@@ -165,9 +165,10 @@ void CMonitor::buildControls() {
     pdf_ = Button(file, 2207);
     pdf_->setText(german ? QStringLiteral("Als P&DF") : QStringLiteral("As P&DF"));
     auto* fileLayout = new QVBoxLayout(file);
-    for (QPushButton* b : {save_, loadButton_, print_, pdf_}) {
-        fileLayout->addWidget(b);
-    }
+    fileLayout->addWidget(save_);
+    fileLayout->addWidget(loadButton_);
+    fileLayout->addWidget(print_);
+    fileLayout->addWidget(pdf_);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(loadButton_, &QPushButton::clicked, this, [this] { load(); });
     connect(print_, &QPushButton::clicked, this, [this] { print(); });
@@ -211,7 +212,8 @@ void CMonitor::buildControls() {
     connect(next, &QPushButton::clicked, this, [this] { search(true); });
 
     // Marks and remarks.
-    auto* marks = new QGridLayout;
+    auto* marksGroup = Group(this, 1696);
+    auto* marks = new QGridLayout(marksGroup);
     auto* marksLabel = new QLabel(this);
     app::ui::SetCtrlId(marksLabel, 1699);
     auto* up = Button(this, 1700);
@@ -271,7 +273,7 @@ void CMonitor::buildControls() {
     centre->addLayout(fields);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(searchGroup, 1);
-    bottom->addLayout(marks);
+    bottom->addWidget(marksGroup);
     centre->addLayout(bottom);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(centre, 1);
@@ -286,9 +288,9 @@ void CMonitor::applyTexts() {
     model_->setHeadings({text(130), text(131), text(132), text(133), text(134)});
     const std::pair<int, int> texts[] = {{1616, 135}, {1433, 136}, {1434, 137}, {1601, 138}, {1590, 139},
                                          {1523, 140}, {1524, 141}, {1522, 142}, {1620, 143}, {1619, 144},
-                                         {1604, 145}, {1606, 146}, {1703, 147}, {1699, 149}, {1701, 150},
-                                         {1702, 151}, {1698, 152}, {1704, 153}, {1, 4},      {2119, 195},
-                                         {2116, 480}, {2122, 231}};
+                                         {1604, 145}, {1606, 146}, {1703, 147}, {1696, 149}, {1699, 149},
+                                         {1701, 150}, {1702, 151}, {1698, 152}, {1704, 153}, {1, 4},
+                                         {2119, 195}, {2116, 480}, {2122, 231}};
     for (const auto& [id, n] : texts) {
         const QString t = text(n);
         if (auto* group = app::ui::FindByCtrlId<QGroupBox>(this, id)) {

@@ -9,14 +9,24 @@
 #include "monitor/ui/c_textrange.h"
 #include "monitor/ui/monitor_table_view.h"
 
+#include <functional>
+
 #include <QPushButton>
 #include <QTimer>
 
 namespace tolvan::monitor::ui {
 namespace {
 
+// Runs act once after ms; the timer belongs to the window.
+void Later(QWidget* window, int ms, const std::function<void()>& act) {
+    auto* timer = new QTimer(window);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, window, act);
+    timer->start(ms);
+}
+
 void ClickLater(QWidget* window, int id, int ms) {
-    QTimer::singleShot(ms, window, [window, id] {
+    Later(window, ms, [window, id] {
         if (auto* button = app::ui::FindByCtrlId<QPushButton>(window, id)) {
             button->click();
         }
@@ -37,7 +47,7 @@ std::unique_ptr<QWidget> ScreenshotWindow(const std::string& name, app::ui::Prog
             CMonitor* m = monitor.get();
             ClickLater(m, 1585, 300);
             ClickLater(m, 1589, 3000);
-            QTimer::singleShot(3800, m, [m] {
+            Later(m, 3800, [m] {
                 if (m->table()->model()->rowCount() > 12) {
                     m->table()->selectRows({4, 5, 6});
                     m->table()->onMarkClicked(2);

@@ -53,8 +53,8 @@ void Click(const QWidget& window, int id) {
     button->click();
 }
 
-void OnNextModal(std::function<void(QWidget* dialog)> act) {
-    auto* poll = new QTimer;
+void OnNextModal(const std::function<void(QWidget* dialog)>& act) {
+    auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             poll->stop();

@@ -36,7 +36,7 @@ struct MonitorBench : app::ui::test::GuiFixture {
 
 void Click(const QWidget& window, int id);
 // Runs act on the next modal dialog once it is shown.
-void OnNextModal(std::function<void(QWidget* dialog)> act);
+void OnNextModal(const std::function<void(QWidget* dialog)>& act);
 // Loads the file through the Load button and waits for the end of the load.
 void LoadThroughButton(MonitorBench& bench, CMonitor& dialog, const QString& path);
 

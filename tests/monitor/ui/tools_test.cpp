@@ -22,6 +22,9 @@ using app::ui::test::SettingsWith;
 std::optional<MonitorVariant> VariantOfNextMonitor(const std::function<void()>& open) {
     std::optional<MonitorVariant> seen;
     OnNextModal([&seen](QWidget* dialog) {
+        if (dialog == nullptr) {
+            return;
+        }
         if (auto* monitor = dynamic_cast<CMonitor*>(dialog)) {
             seen = monitor->variant();
         }
@@ -40,9 +43,10 @@ TEST(MonitorTools, EveryMonitorMenuEntryOpensItsVariant) {
         {cmd::kMdbMonitor, MonitorVariant::Mdb},       {cmd::kK7Monitor, MonitorVariant::Mdb},
         {cmd::kCcTalkMonitor, MonitorVariant::CcTalk}, {cmd::kJviMonitor, MonitorVariant::Jvi},
         {cmd::kBdvMonitor, MonitorVariant::BdvSv},     {cmd::kDexMonitor, MonitorVariant::Dex}};
-    for (const auto& [command, variant] : entries) {
+    for (const auto& entry : entries) {
+        const int command = entry.first;
         ASSERT_TRUE(frame.action(command)->isEnabled()) << command;
-        EXPECT_EQ(VariantOfNextMonitor([&] { frame.action(command)->trigger(); }), variant) << command;
+        EXPECT_EQ(VariantOfNextMonitor([&] { frame.action(command)->trigger(); }), entry.second) << command;
     }
 }
 
