@@ -6,6 +6,7 @@
 #include "monitor/ui/monitor_load_thread.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
+#include "monitor/ui/report_job.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* paren
 CMonitor::~CMonitor() {
     timer_.stop();
     loadThread_.reset();
+    reportJob_.reset();
 }
 
 QString CMonitor::text(int n) const {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 class QButtonGroup;
+class QPrinter;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -24,6 +25,7 @@ class QRadioButton;
 namespace tolvan::monitor::ui {
 
 class MonitorLoadThread;
+class ReportJob;
 class MonitorTableModel;
 class MonitorTableView;
 
@@ -40,14 +42,15 @@ public:
 
     // A power notice from the system: 0 suspend asked, 9 battery low.
     void powerEvent(int event);
-    // The printed report as a PDF file (all rows, or the selected ones).
-    bool exportPdf(const QString& path, bool selectedOnly);
+    // Writes the printed report into a PDF file (all rows, or the selected ones) in the background.
+    void exportPdf(const QString& path, bool selectedOnly);
 
     [[nodiscard]] MonitorVariant variant() const { return variant_; }
     [[nodiscard]] const MonitorDisplay& display() const { return display_; }
     [[nodiscard]] MonitorTableView* table() const { return table_; }
     [[nodiscard]] bool recording() const { return running_; }
     [[nodiscard]] bool loading() const { return loadThread_ != nullptr; }
+    [[nodiscard]] bool printing() const { return reportJob_ != nullptr; }
 
     void reject() override;
 
@@ -79,6 +82,7 @@ private:
     void editRemarks();
     void print();
     void exportPdfAsked();
+    void startReport(std::unique_ptr<QPrinter> printer, bool selectedOnly, const QString& pdfPath);
     [[nodiscard]] std::optional<int> askRange();
     [[nodiscard]] ReportSetup reportSetup() const;
     void message(int text, QMessageBox::Icon icon);
@@ -91,6 +95,7 @@ private:
     MonitorTableModel* model_ = nullptr;
     MonitorTableView* table_ = nullptr;
     std::unique_ptr<MonitorLoadThread> loadThread_;
+    std::unique_ptr<ReportJob> reportJob_;
     QTimer timer_;
     bool tickQueued_ = false;
     bool running_ = false;

@@ -10,8 +10,10 @@
 #include "monitor/ui/monitor_report_printer.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
+#include "monitor/ui/report_job.h"
 #include "platform/file_io.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -186,15 +188,36 @@ void CMonitor::print() {
     if (!range) {
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), this);
     dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const std::vector<std::size_t> selected = table_->selectedRowList();
-    (void)PrintReport(printer, reportSetup(), display_.rows(),
-                      *range == 1 ? std::optional<std::span<const std::size_t>>(selected) : std::nullopt);
+    startReport(std::move(printer), *range == 1, QString());
+}
+
+void CMonitor::startReport(std::unique_ptr<QPrinter> printer, bool selectedOnly, const QString& pdfPath) {
+    if (printing()) {
+        return;
+    }
+    std::optional<std::vector<std::size_t>> only;
+    if (selectedOnly) {
+        only = table_->selectedRowList();
+    }
+    print_->setEnabled(false);
+    pdf_->setEnabled(false);
+    reportJob_ = std::make_unique<ReportJob>(
+        this, std::move(printer), reportSetup(), display_.rows(), std::move(only),
+        [this, pdfPath](int pages) {
+            reportJob_.reset(); // the thread has ended its work; this join is short
+            print_->setEnabled(!running_);
+            pdf_->setEnabled(!running_);
+            if (!pdfPath.isEmpty() && (pages == 0 || !QFile::exists(pdfPath))) {
+                app::ui::ShowMessage(this, QStringLiteral("The file %1 could not be created.").arg(pdfPath),
+                                     QStringLiteral("Error"), QMessageBox::Critical);
+            }
+        });
 }
 
 void CMonitor::exportPdfAsked() {
@@ -209,17 +232,11 @@ void CMonitor::exportPdfAsked() {
     if (path.isEmpty()) {
         return;
     }
-    if (!exportPdf(path, *range == 1)) {
-        app::ui::ShowMessage(this, QStringLiteral("The file %1 could not be created.").arg(path),
-                             QStringLiteral("Error"), QMessageBox::Critical);
-    }
+    exportPdf(path, *range == 1);
 }
 
-bool CMonitor::exportPdf(const QString& path, bool selectedOnly) {
-    const std::vector<std::size_t> selected = table_->selectedRowList();
-    return ExportReportPdf(path, reportSetup(), display_.rows(),
-                           selectedOnly ? std::optional<std::span<const std::size_t>>(selected)
-                                        : std::nullopt);
+void CMonitor::exportPdf(const QString& path, bool selectedOnly) {
+    startReport(PdfPrinter(path), selectedOnly, path);
 }
 
 } // namespace tolvan::monitor::ui

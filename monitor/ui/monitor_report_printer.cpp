@@ -1,6 +1,5 @@
 #include "monitor/ui/monitor_report_printer.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -36,13 +35,12 @@ int PrintReport(QPrinter& printer, ReportSetup setup, const MonitorRows& rows,
     return pages;
 }
 
-bool ExportReportPdf(const QString& path, const ReportSetup& setup, const MonitorRows& rows,
-                     std::optional<std::span<const std::size_t>> only) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return PrintReport(printer, setup, rows, only) > 0 && QFile::exists(path);
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return printer;
 }
 
 } // namespace tolvan::monitor::ui

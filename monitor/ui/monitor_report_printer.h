@@ -2,6 +2,8 @@
 
 #include "monitor/monitor_report.h"
 
+#include <memory>
+
 #include <QString>
 
 class QPrinter;
@@ -15,8 +17,7 @@ inline constexpr int kReportResolution = 600;
 int PrintReport(QPrinter& printer, ReportSetup setup, const MonitorRows& rows,
                 std::optional<std::span<const std::size_t>> only);
 
-// The same report as a PDF file; false when the file cannot be written.
-bool ExportReportPdf(const QString& path, const ReportSetup& setup, const MonitorRows& rows,
-                     std::optional<std::span<const std::size_t>> only);
+// A printer that writes the report as a PDF file (A4).
+[[nodiscard]] std::unique_ptr<QPrinter> PdfPrinter(const QString& path);
 
 } // namespace tolvan::monitor::ui

@@ -105,8 +105,13 @@ TEST(MonitorFiles, TheReportGoesToPdfAndTheRangeFollowsTheSelection) {
 
     const QString all = QString::fromStdString((bench.dir.path() / "all.pdf").string());
     const QString some = QString::fromStdString((bench.dir.path() / "some.pdf").string());
-    ASSERT_TRUE(dialog.exportPdf(all, false));
-    ASSERT_TRUE(dialog.exportPdf(some, true));
+    bench.messages.clear();
+    dialog.exportPdf(all, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.printing(); }, 20000))
+        << "the report is made in the background";
+    dialog.exportPdf(some, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.printing(); }, 20000));
+    EXPECT_TRUE(bench.messages.empty());
     const auto pages = [](const QString& file) {
         QFile pdf(file);
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
