@@ -64,7 +64,7 @@ void CMonitor::buildControls() {
     table_->setColumnWidth(0, 30 * digit);
     table_->setColumnWidth(1, 30 * digit);
     table_->setColumnWidth(2, 15 * digit);
-    table_->setColumnWidth(3, 8 * digit);
+    table_->setColumnWidth(3, 11 * digit);
     table_->onMarkClicked = [this](std::size_t row) { markClicked(row); };
     table_->onCopy = [this] { copySelection(); };
 
@@ -181,11 +181,16 @@ void CMonitor::buildControls() {
     shown_ = Field(statistics, 1595);
     errors_ = Field(statistics, 1596);
     auto* statisticsLayout = new QGridLayout(statistics);
-    statisticsLayout->addWidget(new QLabel(QStringLiteral("Bytes received"), statistics), 0, 0);
+    statisticsLayout->addWidget(
+        new QLabel(german ? QStringLiteral("Bytes empfangen") : QStringLiteral("Bytes received"), statistics),
+        0, 0);
     statisticsLayout->addWidget(received_, 0, 1);
-    statisticsLayout->addWidget(new QLabel(QStringLiteral("Bytes shown"), statistics), 1, 0);
+    statisticsLayout->addWidget(
+        new QLabel(german ? QStringLiteral("Bytes angezeigt") : QStringLiteral("Bytes shown"), statistics), 1,
+        0);
     statisticsLayout->addWidget(shown_, 1, 1);
-    statisticsLayout->addWidget(new QLabel(QStringLiteral("Errors"), statistics), 2, 0);
+    statisticsLayout->addWidget(
+        new QLabel(german ? QStringLiteral("Fehler") : QStringLiteral("Errors"), statistics), 2, 0);
     statisticsLayout->addWidget(errors_, 2, 1);
 
     // Search.
