@@ -45,6 +45,11 @@ TEST(MonitorDialog, RecordsTheVirtualTesterInContinuousDisplay) {
     EXPECT_TRUE(dialog.recording());
     EXPECT_TRUE(LightShown(dialog, 1587));
     EXPECT_FALSE(FindByCtrlId<QPushButton>(&dialog, 1433)->isEnabled()) << "no saving while recording";
+    dialog.table()->selectRows({1, 2});
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_FALSE(bench.saw(160)) << "no copy while recording";
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter never closes the monitor";
     Click(dialog, 1589);
     auto* go = FindByCtrlId<QPushButton>(&dialog, 1604);
     ASSERT_TRUE(QTest::qWaitFor([&] { return go->isEnabled(); }, 20000));
