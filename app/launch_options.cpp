@@ -85,8 +85,9 @@ std::string LaunchUsage() {
            "  --port-map COMn=PATH     use the serial device PATH for COMn (repeatable)\n"
            "  --language 0|1           English or German for this run\n"
            "  --screenshot CLASS FILE  save a PNG of a window (CMainFrame, CComSearch, CAboutDlg,\n"
-           "                           CSimulatorChanger) and end\n"
-           "  --screenshot-delay MS    let the window run MS milliseconds first (default 300)\n"
+           "                           CSimulatorChanger, CMonitor, CMonitor1..5, CTalkMonitor, CRemark,\n"
+           "                           CTextrange) and end\n"
+           "  --screenshot-delay MS    let the window run MS milliseconds first (default: its own, or 300)\n"
            "  --measure-startup        print the time to a shown window and end\n"
            "  --version                print the version\n"
            "  --help                   print this help\n";

@@ -2,6 +2,8 @@
 
 #include "monitor/capture_record.h"
 
+#include <algorithm>
+
 namespace tolvan::monitor {
 namespace {
 
@@ -102,23 +104,22 @@ std::string LongTermFileBytes(MonitorVariant variant, const MonitorRecording& re
     return out;
 }
 
-LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes) {
-    LoadedRecording loaded;
+MonitorFileHead ParseMonitorFileHead(MonitorVariant variant, std::string_view bytes) {
+    MonitorFileHead head;
     if (bytes.size() < 17 || bytes.substr(0, 17) != FileHeader(variant).substr(0, 17)) {
-        loaded.result = LoadResult::WrongHeader;
-        return loaded;
+        head.result = LoadResult::WrongHeader;
+        return head;
     }
     const std::string_view examined = bytes.size() > kExaminedFrom
                                           ? bytes.substr(kExaminedFrom, kExaminedTo - kExaminedFrom)
                                           : std::string_view{};
     const std::size_t data = examined.find(kDataMarker);
     if (data == std::string_view::npos) {
-        loaded.result = LoadResult::NoData;
-        return loaded;
+        head.result = LoadResult::NoData;
+        return head;
     }
     const std::size_t date = examined.substr(0, data).find("Date :");
-    loaded.recording.remarks =
-        loadedRemarks(examined.substr(0, date == std::string_view::npos ? data : date));
+    head.recording.remarks = loadedRemarks(examined.substr(0, date == std::string_view::npos ? data : date));
     if (date != std::string_view::npos) {
         std::string_view line = examined.substr(date, data - date);
         if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
@@ -126,18 +127,37 @@ LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes)
         } else if (!line.empty() && line.back() == 'n') {
             line.remove_suffix(1);
         }
-        loaded.recording.dateLine = std::string(line);
+        head.recording.dateLine = std::string(line);
     }
-    // Two separator bytes follow the marker in both forms; a trailing incomplete group is ignored.
-    const std::size_t start = kExaminedFrom + data + kDataMarker.size() + 2;
-    for (std::size_t at = start; at + 8 <= bytes.size(); at += 8) {
+    // Two separator bytes follow the marker in both forms.
+    head.dataStart = kExaminedFrom + data + kDataMarker.size() + 2;
+    head.result = LoadResult::Ok;
+    return head;
+}
+
+std::size_t ParseCodedLines(std::string_view bytes, std::size_t from, std::size_t to,
+                            std::vector<CodedRecord>& out) {
+    std::size_t damaged = 0;
+    to = std::min(to, bytes.size());
+    for (std::size_t at = from; at + 8 <= to; at += 8) {
         if (const auto coded = ParseCodedLine(bytes.substr(at, 6))) {
-            loaded.recording.coded.push_back(*coded);
+            out.push_back(*coded);
         } else {
-            ++loaded.damagedLines;
+            ++damaged;
         }
     }
-    loaded.result = LoadResult::Ok;
+    return damaged;
+}
+
+LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes) {
+    MonitorFileHead head = ParseMonitorFileHead(variant, bytes);
+    LoadedRecording loaded;
+    loaded.result = head.result;
+    if (head.result != LoadResult::Ok) {
+        return loaded;
+    }
+    loaded.recording = std::move(head.recording);
+    loaded.damagedLines = ParseCodedLines(bytes, head.dataStart, bytes.size(), loaded.recording.coded);
     return loaded;
 }
 

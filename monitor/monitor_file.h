@@ -33,6 +33,19 @@ struct LoadedRecording {
 // Reads either file form; the header must be the variant's.
 [[nodiscard]] LoadedRecording ParseMonitorFile(MonitorVariant variant, std::string_view bytes);
 
+// The fixed part of either file form: the checks, the remarks, the date line and where the coded
+// lines begin. recording.coded stays empty.
+struct MonitorFileHead {
+    LoadResult result = LoadResult::NoData;
+    MonitorRecording recording;
+    std::size_t dataStart = 0;
+};
+[[nodiscard]] MonitorFileHead ParseMonitorFileHead(MonitorVariant variant, std::string_view bytes);
+// Appends the coded lines of the 8-byte groups in bytes[from, to) (a trailing incomplete group is
+// ignored); returns the number of groups that were not coded lines.
+std::size_t ParseCodedLines(std::string_view bytes, std::size_t from, std::size_t to,
+                            std::vector<CodedRecord>& out);
+
 // Texts the loader reports its failures with.
 inline constexpr int kWrongHeaderText = 533;
 inline constexpr int kWrongHeaderText2 = 534;

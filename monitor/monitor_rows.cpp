@@ -36,6 +36,25 @@ void MonitorRows::clear() {
     bytes_.clear();
 }
 
+void MonitorRows::appendRows(const MonitorRows& from, std::size_t first) {
+    if (first >= from.rows_.size()) {
+        return;
+    }
+    const std::uint32_t fromByte = from.rows_[first].firstByte;
+    const auto shift = static_cast<std::uint32_t>(bytes_.size());
+    bytes_.insert(bytes_.end(), from.bytes_.begin() + fromByte, from.bytes_.end());
+    for (std::size_t i = first; i < from.rows_.size(); ++i) {
+        Row row = from.rows_[i];
+        row.firstByte = row.firstByte - fromByte + shift;
+        rows_.push_back(row);
+    }
+}
+
+void MonitorRows::reserve(std::size_t rows, std::size_t bytes) {
+    rows_.reserve(rows);
+    bytes_.reserve(bytes);
+}
+
 std::string MonitorRows::lineText(const Row& row) const {
     return LineText(std::span<const LineByte>(bytes_).subspan(row.firstByte, row.byteCount));
 }

@@ -31,6 +31,10 @@ class MonitorRows {
 public:
     void append(Column column, std::span<const LineByte> line, const RowTimes& times);
     void clear();
+    // Appends the rows of from starting at first (a chunk of a recording or a load).
+    void appendRows(const MonitorRows& from, std::size_t first = 0);
+    // Room for a recording of known size, so appending never moves what is already held.
+    void reserve(std::size_t rows, std::size_t bytes);
 
     [[nodiscard]] std::size_t size() const { return rows_.size(); }
     [[nodiscard]] std::string masterText(std::size_t row) const;

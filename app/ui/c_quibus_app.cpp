@@ -78,12 +78,12 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search, int d
         });
         poll->start(50);
     });
-    moment->start(delayMs);
+    moment->start(delayMs > 0 ? delayMs : 300);
 }
 
 } // namespace
 
-int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
+int CQuibusApp::run(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -158,10 +158,12 @@ int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
         const std::string& name = options->screenshotClass;
         if (name == "CMainFrame") {
             CMainFrame frame(context);
-            if (tools.registerTools) {
-                tools.registerTools(frame, context);
-                frame.updateMenuStates();
+            for (const ToolPackage& package : packages_) {
+                if (package.registerTools) {
+                    package.registerTools(frame, context);
+                }
             }
+            frame.updateMenuStates();
             frame.resize(800, 560);
             frame.show();
             ScheduleScreenshot(frame, file, false, options->screenshotDelayMs);
@@ -179,26 +181,28 @@ int CQuibusApp::run(int argc, char** argv, const ToolSet& tools) {
             ScheduleScreenshot(about, file, false, options->screenshotDelayMs);
             return QApplication::exec();
         }
-        if (tools.window) {
-            if (auto window = tools.window(name, context)) {
+        for (const ToolPackage& package : packages_) {
+            if (auto window = package.screenshotWindow
+                                  ? package.screenshotWindow(name, context, options->demo)
+                                  : nullptr) {
                 window->show();
-                ScheduleScreenshot(*window, file, false, options->screenshotDelayMs);
+                const int delay = options->screenshotDelayMs > 0 ? options->screenshotDelayMs
+                                                                 : window->property("screenshotDelay").toInt();
+                ScheduleScreenshot(*window, file, false, delay);
                 return QApplication::exec();
             }
         }
-        std::cerr << "tolvan: no window of the class " << name << " (CMainFrame, CComSearch, CAboutDlg";
-        for (const std::string& other : tools.windowNames) {
-            std::cerr << ", " << other;
-        }
-        std::cerr << ")\n";
+        std::cerr << "tolvan: no window of the class " << name << " (see --help)\n";
         return 2;
     }
 
     CMainFrame frame(context);
-    if (tools.registerTools) {
-        tools.registerTools(frame, context);
-        frame.updateMenuStates();
+    for (const ToolPackage& package : packages_) {
+        if (package.registerTools) {
+            package.registerTools(frame, context);
+        }
     }
+    frame.updateMenuStates();
     frame.showMaximized();
     QTimer shown;
     if (options->measureStartup) {

@@ -12,20 +12,23 @@ namespace tolvan::app::ui {
 class CMainFrame;
 struct ProgramContext;
 
-// The tool dialogs that live above the main window's library; main() hands them in.
-struct ToolSet {
-    // Registers the tools with the main window.
+// A subsystem's dialogs: registered with the main window's tools, and made by class name for
+// --screenshot (null for a class the package does not know). demo: the virtual Tester answers.
+struct ToolPackage {
     std::function<void(CMainFrame& frame, ProgramContext& context)> registerTools;
-    // A window of that class for --screenshot (null when the set has none), shown as it opens.
-    std::function<std::unique_ptr<QWidget>(const std::string& className, ProgramContext& context)> window;
-    std::vector<std::string> windowNames;
+    std::function<std::unique_ptr<QWidget>(const std::string& className, ProgramContext& context, bool demo)>
+        screenshotWindow;
 };
 
 // The application: reads the command line, loads the settings and texts, starts the virtual
 // Tester for the demo, and shows the main window (or saves a screenshot of one window).
 class CQuibusApp {
 public:
-    int run(int argc, char** argv, const ToolSet& tools = {});
+    void addPackage(ToolPackage package) { packages_.push_back(std::move(package)); }
+    int run(int argc, char** argv);
+
+private:
+    std::vector<ToolPackage> packages_;
 };
 
 } // namespace tolvan::app::ui

@@ -1,0 +1,217 @@
+#include "monitor/ui/c_monitor.h"
+
+#include "app/settings_file.h"
+#include "app/text_tables.h"
+#include "app/ui/message_box.h"
+#include "monitor/ui/monitor_load_thread.h"
+#include "monitor/ui/monitor_table_model.h"
+#include "monitor/ui/monitor_table_view.h"
+#include "monitor/ui/report_job.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace tolvan::monitor::ui {
+namespace {
+
+constexpr int kMessageCaption = 74;
+
+} // namespace
+
+CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* parent)
+    : BusDialog(context.bus, parent), context_(context), variant_(VariantFromValue(variant)),
+      presenter_(std::make_shared<MonitorPresenter>(
+          MonitorSetup{variant_,
+                       context.state.Settings.Monitor,
+                       context.state.Settings.Monrestart,
+                       context.state.Settings.Comport,
+                       {context.state.BaseDirectory / "LongTerm", context.state.BaseDirectory}})),
+      display_(variant_) {
+    setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+    // Light grey behind the controls; disabled texts stay readable on it.
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
+    grey.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
+    grey.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    buildControls();
+    applyTexts();
+    applyOptions();
+    enableDataControls(false);
+    showLight(MonitorLight::Idle);
+
+    auto presenter = presenter_;
+    runOnBus([presenter](mdb::Bus& bus) { presenter->open(bus); });
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    timer_.start(MonitorPresenter::TimerPeriodMs(variant_, context.state.Settings.Monitor));
+}
+
+CMonitor::~CMonitor() {
+    timer_.stop();
+    loadThread_.reset();
+    reportJob_.reset();
+}
+
+QString CMonitor::text(int n) const {
+    return QString::fromStdString(app::MainText(context_.state, n));
+}
+
+void CMonitor::message(int n, QMessageBox::Icon icon) {
+    app::ui::ShowMessage(this, text(n), text(kMessageCaption), icon);
+}
+
+void CMonitor::setOption(int bit, bool on) {
+    int& options = context_.state.Settings.Monrestart;
+    options = on ? (options | bit) : (options & ~bit);
+    const int value = options;
+    auto presenter = presenter_;
+    runOnBus([presenter, value](mdb::Bus&) { presenter->setOptions(value); });
+    if (app::SaveSettings(context_.state) != app::SaveResult::Saved) {
+        app::ui::ShowMessage(this, text(app::kSaveFailedText), text(app::kErrorCaptionText),
+                             QMessageBox::Critical);
+    }
+}
+
+void CMonitor::tick() {
+    if (tickQueued_) {
+        return; // the previous tick is still under way
+    }
+    tickQueued_ = true;
+    auto presenter = presenter_;
+    auto update = std::make_shared<MonitorUpdate>();
+    const int baud = baud_->currentIndex();
+    runOnBus(
+        [presenter, update, baud](mdb::Bus& bus) {
+            presenter->tick(bus, baud);
+            *update = presenter->takeUpdate();
+        },
+        [this, update] {
+            tickQueued_ = false;
+            apply(*update);
+        });
+}
+
+void CMonitor::start() {
+    clearData();
+    if (running_ || loading()) {
+        return;
+    }
+    auto presenter = presenter_;
+    auto update = std::make_shared<MonitorUpdate>();
+    const int baud = baud_->currentIndex();
+    start_->setEnabled(false);
+    runOnBus(
+        [presenter, update, baud](mdb::Bus& bus) {
+            presenter->start(bus, baud);
+            *update = presenter->takeUpdate();
+        },
+        [this, update] {
+            start_->setEnabled(true);
+            apply(*update);
+        });
+}
+
+void CMonitor::stop() {
+    auto presenter = presenter_;
+    auto update = std::make_shared<MonitorUpdate>();
+    runOnBus(
+        [presenter, update](mdb::Bus& bus) {
+            presenter->stop(bus);
+            *update = presenter->takeUpdate();
+        },
+        [this, update] { apply(*update); });
+}
+
+void CMonitor::exit() {
+    timer_.stop();
+    loadThread_.reset();
+    closeAfterBus(QDialog::Accepted);
+}
+
+void CMonitor::reject() {
+    timer_.stop();
+    loadThread_.reset();
+    BusDialog::reject();
+}
+
+void CMonitor::closeOnBus(mdb::Bus& bus) {
+    presenter_->exit(bus);
+    presenter_->end(bus);
+}
+
+void CMonitor::powerEvent(int event) {
+    auto presenter = presenter_;
+    runOnBus([presenter, event](mdb::Bus&) { presenter->powerEvent(event); });
+}
+
+void CMonitor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept(); // Enter never closes the monitor
+        return;
+    }
+    BusDialog::keyPressEvent(event);
+}
+
+void CMonitor::apply(MonitorUpdate& update) {
+    if (update.replaceData && display_.rowCount() > 0) {
+        model_->clearRecords();
+    }
+    if (!update.dateLine.empty()) {
+        display_.setDateLine(update.dateLine);
+        dateField_->setText(QString::fromStdString(update.dateLine));
+    }
+    model_->append(update.rows, update.coded);
+    if (update.statisticsChanged) {
+        received_->setText(QString::fromStdString(update.received));
+        shown_->setText(QString::fromStdString(update.shown));
+        errors_->setText(QString::fromStdString(update.errors));
+    }
+    showLight(update.light);
+    activity_->setValue(update.activity);
+    running_ = update.running;
+    for (QPushButton* b : {save_, loadButton_, print_, pdf_}) {
+        b->setEnabled(!running_);
+    }
+    if (running_ && update.rows.size() > 0) {
+        table_->scrollToBottom(); // the continuous display follows the newest row
+    }
+    if (update.stopped && update.dataReady) {
+        enableDataControls(true);
+        dateField_->show();
+    }
+    if (update.message != 0) {
+        message(update.message, QMessageBox::Critical);
+    }
+}
+
+void CMonitor::showLight(MonitorLight light) {
+    const int shownLight = light == MonitorLight::Receiving ? 1 : light == MonitorLight::Fault ? 2 : 0;
+    for (int i = 0; i < 3; ++i) {
+        lights_[i]->setVisible(i == shownLight);
+    }
+}
+
+void CMonitor::enableDataControls(bool enable) {
+    for (QWidget* control : dataControls_) {
+        control->setEnabled(enable);
+    }
+    searchText_->setReadOnly(!enable);
+}
+
+void CMonitor::clearData() {
+    model_->clearAll();
+    received_->clear();
+    shown_->clear();
+    errors_->clear();
+    enableDataControls(false);
+    pathField_->hide();
+    dateField_->hide();
+}
+
+} // namespace tolvan::monitor::ui

@@ -1,0 +1,89 @@
+#include "monitor/ui/monitor_load_thread.h"
+
+#include <QMetaObject>
+
+namespace tolvan::monitor::ui {
+namespace {
+
+// The thread stays at most this many chunks ahead of the GUI, so the GUI's queue stays short.
+constexpr int kMaxInFlight = 2;
+
+} // namespace
+
+MonitorLoadThread::MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path,
+                                     Callbacks callbacks)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->callbacks = std::move(callbacks);
+    thread_ = std::thread([receiver, shared = shared_, variant, path = std::move(path)] {
+        Run(receiver, shared, variant, path);
+    });
+}
+
+MonitorLoadThread::~MonitorLoadThread() {
+    cancel();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void MonitorLoadThread::cancel() {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->cancel = true;
+    shared_->taken.notify_all();
+}
+
+void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& shared, MonitorVariant variant,
+                            const std::filesystem::path& path) {
+    MonitorFileLoader loader(variant, path);
+    const FileLoad result = loader.open();
+    auto head = std::make_shared<MonitorRecording>(loader.head());
+    const std::size_t records = loader.totalRecords();
+    QMetaObject::invokeMethod(
+        receiver,
+        [shared, result, head, records] {
+            if (!shared->cancel) {
+                shared->callbacks.opened(result, *head, records);
+            }
+        },
+        Qt::QueuedConnection);
+    if (result != FileLoad::Ok) {
+        return;
+    }
+    std::size_t size = kFirstChunk;
+    while (!shared->cancel) {
+        auto chunk = std::make_shared<LoadChunk>();
+        if (!loader.nextChunk(size, *chunk)) {
+            break;
+        }
+        size = kChunk;
+        {
+            const std::lock_guard lock(shared->mutex);
+            ++shared->inFlight;
+        }
+        QMetaObject::invokeMethod(
+            receiver,
+            [shared, chunk] {
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    --shared->inFlight;
+                    shared->taken.notify_all();
+                }
+                if (!shared->cancel) {
+                    shared->callbacks.chunk(chunk);
+                }
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(shared->mutex);
+        shared->taken.wait(lock, [&] { return shared->inFlight < kMaxInFlight || shared->cancel; });
+    }
+    QMetaObject::invokeMethod(
+        receiver,
+        [shared] {
+            if (!shared->cancel) {
+                shared->callbacks.finished();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace tolvan::monitor::ui

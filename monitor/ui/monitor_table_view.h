@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QTableView>
+
+namespace tolvan::monitor::ui {
+
+// The five columns as one table: rows select and scroll together by construction. A click into
+// the Marking column toggles a mark and leaves the selection alone; the right button copies.
+class MonitorTableView : public QTableView {
+public:
+    explicit MonitorTableView(QWidget* parent);
+
+    std::function<void(std::size_t row)> onMarkClicked;
+    std::function<void()> onCopy;
+
+    // Selected rows in ascending order.
+    [[nodiscard]] std::vector<std::size_t> selectedRowList() const;
+    [[nodiscard]] std::optional<std::size_t> firstSelectedRow() const;
+    void selectRows(const std::vector<std::size_t>& rows);
+    void selectOnly(std::size_t row);
+    [[nodiscard]] std::size_t topRow() const;
+    void setTopRow(std::size_t row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace tolvan::monitor::ui

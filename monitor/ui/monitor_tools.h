@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/ui/c_quibus_app.h"
+
+namespace tolvan::monitor::ui {
+
+// The monitor's dialogs for the main window (menus and launcher) and for --screenshot:
+// "CMonitor" (MDB) or "CMonitor1".."CMonitor5" for the other buses, "CTalkMonitor", "CRemark",
+// "CTextrange". With the demo Tester, the monitor's screenshot shows a short recording.
+[[nodiscard]] app::ui::ToolPackage MonitorTools();
+
+} // namespace tolvan::monitor::ui

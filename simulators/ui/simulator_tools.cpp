@@ -1,0 +1,38 @@
+#include "simulators/ui/simulator_tools.h"
+
+#include "app/vmc_settings_of.h"
+#include "mdb/sessions.h"
+#include "simulators/production_records.h"
+#include "simulators/ui/c_simulator_changer.h"
+#include "simulators/ui/register_changer_simulator.h"
+
+namespace tolvan::simulators::ui {
+namespace {
+
+// The production records the changer simulator writes; they live as long as the program.
+ProductionRecords& Production() {
+    static ProductionRecords records;
+    return records;
+}
+
+} // namespace
+
+app::ui::ToolPackage SimulatorTools() {
+    app::ui::ToolPackage package;
+    package.registerTools = [](app::ui::CMainFrame& frame, app::ui::ProgramContext& context) {
+        RegisterChangerSimulator(frame, context, Production());
+    };
+    package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
+                                  bool /*demo*/) -> std::unique_ptr<QWidget> {
+        if (name != "CSimulatorChanger") {
+            return nullptr;
+        }
+        context.bus.settings = app::VmcSettingsOf(context.state.Settings);
+        context.bus.tester.TesterReadMode = 0;
+        const int opened = mdb::OpenChangerSession(context.bus, 1);
+        return std::make_unique<CSimulatorChanger>(context, opened, &Production(), nullptr);
+    };
+    return package;
+}
+
+} // namespace tolvan::simulators::ui

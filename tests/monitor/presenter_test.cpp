@@ -1,0 +1,129 @@
+// The monitor dialog's bus side against the in-process virtual Tester on a fake clock.
+#include "monitor/monitor_presenter.h"
+#include "platform/fake_clock.h"
+#include "sim/in_process_link.h"
+#include "sim/virtual_tester.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace tolvan::monitor {
+namespace {
+
+struct TesterBench {
+    platform::FakeClock clock;
+    sim::VirtualTester tester{clock, sim::SimConfig::Default()};
+    link::LinkContext context;
+
+    TesterBench() {
+        context.clock = &clock;
+        context.debugFlags = 0x8000;
+        context.backendFactory = [this](const std::string& name, int) -> std::unique_ptr<platform::ByteLink> {
+            if (name != "COM1") {
+                return nullptr;
+            }
+            return std::make_unique<sim::InProcessLink>(tester);
+        };
+    }
+};
+
+TEST(MonitorPresenter, ContinuousRecordingHandsOverRowsAndCodedLinesAsTheyArrive) {
+    TesterBench bench;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 0, 0, "COM1", {}});
+    presenter.open(bench.context);
+    presenter.start(bench.context, 0);
+    MonitorUpdate first = presenter.takeUpdate();
+    EXPECT_TRUE(first.running);
+    EXPECT_TRUE(first.replaceData);
+    EXPECT_TRUE(first.statisticsChanged);
+    EXPECT_EQ(first.received, "") << "Start empties the statistics";
+    EXPECT_EQ(first.dateLine.rfind("Date : ", 0), 0U);
+
+    MonitorRows rows;
+    std::size_t coded = first.coded.size();
+    rows.appendRows(first.rows);
+    for (int i = 0; i < 40; ++i) {
+        presenter.tick(bench.context, 0);
+        MonitorUpdate u = presenter.takeUpdate();
+        EXPECT_FALSE(u.replaceData);
+        rows.appendRows(u.rows);
+        coded += u.coded.size();
+    }
+    presenter.stop(bench.context);
+    MonitorUpdate last = presenter.takeUpdate();
+    EXPECT_FALSE(last.running);
+    EXPECT_TRUE(last.stopped);
+    EXPECT_TRUE(last.dataReady);
+    EXPECT_EQ(last.received, std::to_string(coded));
+    EXPECT_EQ(last.errors, "0");
+    EXPECT_EQ(last.light, MonitorLight::Idle);
+    ASSERT_GE(rows.size(), 4U);
+    EXPECT_EQ(rows.masterText(0), "") << "the first address byte gives an empty first row";
+    EXPECT_EQ(rows.masterText(1), "08* 08 ");
+    EXPECT_EQ(rows.slaveText(2), "00* ");
+}
+
+TEST(MonitorPresenter, AutomaticRestartStartsOnTheFirstTickAndIntermediateRowsComeAtStop) {
+    TesterBench bench;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 1, kOptionAutoRestart, "COM1", {}});
+    presenter.open(bench.context);
+    EXPECT_FALSE(presenter.running());
+    presenter.tick(bench.context, 0);
+    EXPECT_TRUE(presenter.running()) << "no click needed";
+    MonitorUpdate during = presenter.takeUpdate();
+    EXPECT_EQ(during.rows.size(), 0U) << "intermediate storage decodes at Stop";
+    // The capture thread reads meanwhile; the receiving light shows the first record.
+    while (presenter.takeUpdate().light != MonitorLight::Receiving) {
+        presenter.tick(bench.context, 0);
+        std::this_thread::yield();
+    }
+    presenter.stop(bench.context);
+    const MonitorUpdate stopped = presenter.takeUpdate();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_GT(stopped.rows.size(), 0U);
+    EXPECT_EQ(stopped.shown, stopped.received);
+}
+
+TEST(MonitorPresenter, SuspendOrLowBatteryEndsALongTermRecordingWithAutomaticRestart) {
+    TesterBench bench;
+    tolvan::test::TempDir dir;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 2, kOptionAutoRestart, "COM1", {dir.path()}});
+    presenter.start(bench.context, 0);
+    presenter.powerEvent(5); // another notice
+    presenter.tick(bench.context, 0);
+    EXPECT_TRUE(presenter.running());
+    presenter.powerEvent(0);
+    presenter.tick(bench.context, 0);
+    EXPECT_FALSE(presenter.running());
+    EXPECT_TRUE(presenter.takeUpdate().stopped);
+}
+
+TEST(MonitorPresenter, NoConnectionIsReportedAndTheDialogStaysIdle) {
+    TesterBench bench;
+    for (const MonitorVariant variant : {MonitorVariant::Mdb, MonitorVariant::Dex}) {
+        MonitorPresenter presenter({variant, 1, 0, "COM7", {}});
+        bench.context.ports[6] = "/nonexistent/ttyNone";
+        presenter.start(bench.context, 0);
+        const MonitorUpdate u = presenter.takeUpdate();
+        EXPECT_FALSE(u.running);
+        EXPECT_EQ(u.message, kNoConnectionText);
+    }
+}
+
+TEST(MonitorPresenter, ExitEndsTheRecordingAndRestoresTheUsbTimeout) {
+    TesterBench bench;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 1, 0, "COM1", {}});
+    presenter.open(bench.context);
+    EXPECT_EQ(bench.context.link.UsbReadTimeout, platform::Milliseconds(100));
+    presenter.start(bench.context, 1);
+    presenter.exit(bench.context);
+    EXPECT_FALSE(presenter.running());
+    EXPECT_FALSE(bench.context.link.connection);
+    EXPECT_EQ(bench.context.link.UsbReadTimeout, platform::Milliseconds(30));
+    presenter.end(bench.context);
+    EXPECT_FALSE(bench.context.link.connection);
+}
+
+} // namespace
+} // namespace tolvan::monitor

@@ -1,0 +1,62 @@
+// The monitor opens from the main window's menus and its keyboard launcher.
+#include "app/command_ids.h"
+#include "app/ui/c_child_view.h"
+#include "app/ui/c_main_frame.h"
+#include "monitor/ui/c_monitor.h"
+#include "monitor/ui/c_talk_monitor.h"
+#include "monitor/ui/monitor_tools.h"
+#include "tests/monitor/ui/monitor_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+namespace tolvan::monitor::ui::test {
+namespace {
+
+namespace cmd = app::cmd;
+using app::ui::test::SettingsWith;
+
+// The variant of the monitor the next modal dialog is; closes it.
+std::optional<MonitorVariant> VariantOfNextMonitor(const std::function<void()>& open) {
+    std::optional<MonitorVariant> seen;
+    OnNextModal([&seen](QWidget* dialog) {
+        if (dialog == nullptr) {
+            return;
+        }
+        if (auto* monitor = dynamic_cast<CMonitor*>(dialog)) {
+            seen = monitor->variant();
+        }
+        dialog->close();
+    });
+    open();
+    return seen;
+}
+
+TEST(MonitorTools, EveryMonitorMenuEntryOpensItsVariant) {
+    MonitorBench bench;
+    app::ui::CMainFrame frame(bench.context);
+    MonitorTools().registerTools(frame, bench.context);
+    frame.updateMenuStates();
+    const std::pair<int, MonitorVariant> entries[] = {
+        {cmd::kMdbMonitor, MonitorVariant::Mdb},       {cmd::kK7Monitor, MonitorVariant::Mdb},
+        {cmd::kCcTalkMonitor, MonitorVariant::CcTalk}, {cmd::kJviMonitor, MonitorVariant::Jvi},
+        {cmd::kBdvMonitor, MonitorVariant::BdvSv},     {cmd::kDexMonitor, MonitorVariant::Dex}};
+    for (const auto& entry : entries) {
+        const int command = entry.first;
+        ASSERT_TRUE(frame.action(command)->isEnabled()) << command;
+        EXPECT_EQ(VariantOfNextMonitor([&] { frame.action(command)->trigger(); }), entry.second) << command;
+    }
+}
+
+TEST(MonitorTools, TheLauncherKeyOpensTheMdbMonitor) {
+    MonitorBench bench(SettingsWith("Version", "Version=production"));
+    app::ui::CMainFrame frame(bench.context);
+    MonitorTools().registerTools(frame, bench.context);
+    QTest::keyClick(frame.view(), 'm');
+    EXPECT_EQ(VariantOfNextMonitor([&] { frame.tick(); }), MonitorVariant::Mdb);
+}
+
+} // namespace
+} // namespace tolvan::monitor::ui::test
