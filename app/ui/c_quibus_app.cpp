@@ -186,8 +186,9 @@ int CQuibusApp::run(int argc, char** argv) {
                                   ? package.screenshotWindow(name, context, options->demo)
                                   : nullptr) {
                 window->show();
-                const int delay = options->screenshotDelayMs > 0 ? options->screenshotDelayMs
-                                                                 : window->property("screenshotDelay").toInt();
+                const int delay = options->screenshotDelayMs > 0
+                                      ? options->screenshotDelayMs
+                                      : window->property("screenshotDelay").toInt();
                 ScheduleScreenshot(*window, file, false, delay);
                 return QApplication::exec();
             }
