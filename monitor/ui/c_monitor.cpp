@@ -6,6 +6,7 @@
 #include "monitor/ui/monitor_load_thread.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
+#include "monitor/ui/power_notices.h"
 #include "monitor/ui/report_job.h"
 
 #include <QComboBox>
@@ -50,6 +51,7 @@ CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* paren
     runOnBus([presenter](mdb::Bus& bus) { presenter->open(bus); });
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     timer_.start(MonitorPresenter::TimerPeriodMs(variant_, context.state.Settings.Monitor));
+    new PowerNotices([this](int event) { powerEvent(event); }, this);
 }
 
 CMonitor::~CMonitor() {

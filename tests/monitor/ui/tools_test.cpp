@@ -5,6 +5,7 @@
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_talk_monitor.h"
 #include "monitor/ui/monitor_tools.h"
+#include "monitor/ui/power_notices.h"
 #include "tests/monitor/ui/monitor_bench.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST(MonitorTools, TheLauncherKeyOpensTheMdbMonitor) {
     MonitorTools().registerTools(frame, bench.context);
     QTest::keyClick(frame.view(), 'm');
     EXPECT_EQ(VariantOfNextMonitor([&] { frame.tick(); }), MonitorVariant::Mdb);
+}
+
+TEST(MonitorTools, PowerNoticesBecomeTheMonitorsEvents) {
+    std::vector<int> events;
+    PowerNotices notices([&events](int event) { events.push_back(event); });
+    QMetaObject::invokeMethod(&notices, "prepareForSleep", Q_ARG(bool, false)); // resumed: nothing
+    QMetaObject::invokeMethod(&notices, "prepareForSleep", Q_ARG(bool, true));
+    const auto level = [&notices](unsigned warning) {
+        QMetaObject::invokeMethod(
+            &notices, "upowerChanged", Q_ARG(QString, QStringLiteral("org.freedesktop.UPower.Device")),
+            Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("WarningLevel"), warning}})),
+            Q_ARG(QStringList, {}));
+    };
+    level(1);
+    level(3);
+    level(4); // still low: told once
+    level(1);
+    level(4);
+    EXPECT_EQ(events, (std::vector<int>{PowerNotices::kSuspend, PowerNotices::kBatteryLow,
+                                        PowerNotices::kBatteryLow}));
 }
 
 } // namespace
