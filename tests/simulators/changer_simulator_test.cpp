@@ -199,6 +199,20 @@ TEST(ChangerSimulator, AnUnpluggedChangerIsRecoveredByItself) {
     f.expectAgreesWithLedger(kDefaultTubes);
 }
 
+TEST(ChangerSimulator, ASilentTesterIsReopenedDuringRecovery) {
+    SimulatorFixture f;
+    ASSERT_EQ(f.run("unplug tester"), "ok");
+    f.ticks(4);
+    EXPECT_EQ(f.simulator.linkState(), 1);
+    EXPECT_TRUE(f.simulator.view().pictures.at(kPictureNoConnection));
+    ASSERT_EQ(f.run("replug tester"), "ok");
+    f.ticks(1);
+    EXPECT_TRUE(f.simulator.running()) << "port closed, session opened again, changer restarted";
+    EXPECT_TRUE(f.logged("T281", "OK"));
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    f.expectAgreesWithLedger(kDefaultTubes);
+}
+
 TEST(ChangerSimulator, AChangerResetRestartsIt) {
     SimulatorFixture f;
     ASSERT_EQ(f.run("coin 2"), "ok");
