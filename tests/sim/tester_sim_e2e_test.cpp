@@ -79,7 +79,7 @@ TEST(TesterSimEndToEnd, ScenarioWithAFaultPrintsTheLedgerAndStops) {
                                                  "0 coin 2\n"
                                                  "0 fault nak next 1 at changer\n"
                                                  "+1500 ledger\n"
-                                                 "+10 stop\n");
+                                                 "+1500 stop\n"); // room for the last exchange
     TesterSimProcess sim({"--config", config.string(), "--scenario", scenario.string(), "--timing", "real"});
     const std::string path = sim.line();
     SerialEnd port(path);
