@@ -2,13 +2,13 @@
 
 #include "cli/json_writer.h"
 #include "cli/link_session.h"
+#include "monitor/monitor_date_line.h"
 #include "monitor/monitor_file.h"
 #include "monitor/monitor_recorder.h"
 #include "monitor/monitor_tester.h"
 #include "platform/file_io.h"
 #include "platform/interrupt_flag.h"
 
-#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -26,16 +26,6 @@ struct RecordOptions {
     bool largeHalves = false;
     int baud = 0;
 };
-
-std::string dateLine(const platform::Clock& clock) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(clock.wallNow());
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "Date : %d.%d.%d  Time : %02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
-    return buf;
-}
 
 // Monitor.BIN in dir, or Monitor-N.BIN when that exists: a recording never replaces another.
 std::filesystem::path freeMonitorFile(const std::filesystem::path& dir) {
@@ -60,7 +50,7 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     monitor::SendMonitorDialogOpen(session.bus);
     monitor::MonitorRecorder recorder(session.bus,
                                       {*variant, storage, false, o.largeHalves, o.baud, {o.dir}});
-    if (!recorder.start(dateLine(session.clock))) {
+    if (!recorder.start(monitor::MonitorDateLine(session.clock.wallNow()))) {
         std::cerr << "tolvan-cli: the Tester on " << session.port << " does not answer the monitor start\n";
         return 1;
     }

@@ -20,6 +20,7 @@ inline constexpr int kPollDispensedManually = 1;
 inline constexpr int kPollCoinToCashbox = 2;
 inline constexpr int kPollCoinToTube = 3;
 inline constexpr int kPollCoinRejected = 4;
+inline constexpr int kPollPayoutBusy = 6; // status 02: changer payout busy
 
 // 08 RESET.
 int ChangerReset(Bus& bus);

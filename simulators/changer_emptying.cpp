@@ -12,7 +12,6 @@ constexpr int kPasses = 1000;
 constexpr int kTimeoutsAllowed = 4;
 constexpr int kExtraTries = 10;
 constexpr int kBusyPolls = 1000;
-constexpr int kPayoutBusy = 6;
 constexpr int kNoResult = 3100;
 constexpr int kRestoreOtherResults = 15;
 constexpr int kRestorePolls = 1000;
@@ -40,8 +39,8 @@ int ChangerSimulator::emptyOneDispense(mdb::Bus& bus, int count, int coinType, i
     const int r = mdb::ChangerDispense(bus, count, coinType, tube);
     if (r < 1000) {
         timeouts = 0;
-        int polled = kPayoutBusy;
-        for (int i = 0; i < kBusyPolls && polled == kPayoutBusy && !cancelled_(); ++i) {
+        int polled = mdb::kPollPayoutBusy;
+        for (int i = 0; i < kBusyPolls && polled == mdb::kPollPayoutBusy && !cancelled_(); ++i) {
             bus.clock->sleep(kPollPause);
             polled = mdb::ChangerPoll(bus);
         }
@@ -121,7 +120,7 @@ int ChangerSimulator::restoreSensorEmptying(mdb::Bus& bus) {
         if (r == 0) {
             break;
         }
-        others = r == kPayoutBusy ? 0 : others + 1;
+        others = r == mdb::kPollPayoutBusy ? 0 : others + 1;
         if (others >= kRestoreOtherResults || i + 1 >= kRestorePolls) {
             pair(text(369), "ERROR");
             break;

@@ -14,7 +14,6 @@ constexpr double kZeroCredit = 1e-7;
 constexpr double kPriceSlack = 1e-8;
 constexpr int kMaxDispense = 15;
 constexpr int kMaxPayoutSteps = 1000;
-constexpr int kPayoutBusy = 6;
 constexpr int kMaxAltUnits = 255;
 constexpr int kValuePolls = 1000;
 constexpr int kStatusPolls = 100;
@@ -48,10 +47,10 @@ int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, in
     do {
         lastPoll = mdb::ChangerPoll(bus);
         ++polls;
-        if (lastPoll == kPayoutBusy) {
+        if (lastPoll == mdb::kPollPayoutBusy) {
             bus.clock->sleep(kBusyPause);
         }
-    } while (lastPoll == kPayoutBusy && polls <= kMaxPayoutSteps && !cancelled_());
+    } while (lastPoll == mdb::kPollPayoutBusy && polls <= kMaxPayoutSteps && !cancelled_());
     return 0;
 }
 

@@ -260,9 +260,9 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
         pendingAction_ = kPayOutCredit;
         view_.timerMs = kAtOnceMs;
         return false;
-    case 6:
+    case mdb::kPollPayoutBusy:
     case 7:
-        pair("Poll", text(code == 6 ? 317 : 318));
+        pair("Poll", text(code == mdb::kPollPayoutBusy ? 317 : 318));
         return true;
     case 8:
         pair("Poll", text(319));
