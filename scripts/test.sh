@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite in the dev preset and under the sanitizers.
+# Builds and runs the whole test suite: one GCC debug build with warnings as errors under the address
+# and undefined-behaviour sanitizers (preset asan), then formatting and clang-tidy over its sources.
+#   --fast   the plain dev build and its tests only: the quick loop while working
+# Benchmarks and fuzz harnesses are not part of it: scripts/bench.sh and scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=asan
+case "${1:-}" in
+  --fast) preset=dev ;;
+  "") ;;
+  *) echo "usage: $0 [--fast]" >&2; exit 2 ;;
+esac
 ./scripts/install-deps.sh
-for preset in dev asan; do
-  echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" -j2
-  if [ "$preset" = dev ]; then ./scripts/lint.sh; fi
-done
+stamp() { echo "== $1 ($(date +%T)) =="; }
+stamp "configure $preset"
+cmake --preset "$preset" >/dev/null
+stamp "build $preset"
+cmake --build --preset "$preset"
+stamp "tests $preset"
+ctest --preset "$preset" -j"$(nproc)"
+if [ "$preset" = asan ]; then
+  stamp lint
+  ./scripts/lint.sh "build/$preset"
+fi
+stamp done
