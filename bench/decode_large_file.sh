@@ -22,9 +22,9 @@ echo "$records records, $(($(stat -c %s "$file") / 1000000)) MB"
 
 for format in tsv text json; do
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$work/used" "$bin/tolvan-cli" monitor decode --format "$format" "$file" >/dev/null
-    read -r seconds kb <"$work/used"
-    echo "$format: ${seconds} s, peak ${kb} KB resident"
+    /usr/bin/time -f '%e %U %S %M' -o "$work/used" "$bin/tolvan-cli" monitor decode --format "$format" "$file" >/dev/null
+    read -r seconds user system kb <"$work/used"
+    echo "$format: ${seconds} s elapsed (${user} s user, ${system} s system), peak ${kb} KB resident"
   else
     start=$(date +%s%N)
     "$bin/tolvan-cli" monitor decode --format "$format" "$file" >/dev/null

@@ -233,7 +233,7 @@ void MonitorTraffic::bdpExchange(std::vector<TimedRecord>& out) {
     // answers in the same frame with its address' top bit set. The device's bytes carry bit 6.
     const auto address = static_cast<std::uint8_t>(exchange_ % 2 == 0 ? 0x20 : 0x30);
     const auto command = static_cast<std::uint8_t>(exchange_ % 8 == 7 ? 0x12 : 0x11);
-    auto frame = [](std::vector<std::uint8_t> body) {
+    auto frame = [](const std::vector<std::uint8_t>& body) {
         std::vector<std::uint8_t> f{kStx, static_cast<std::uint8_t>(body.size())};
         append(f, body);
         f.push_back(sum(f));
