@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 // A recorder stopped by a silent bus starts again one tick later; a few ticks leave room for that.
 constexpr int kRestartTicks = 3;
 constexpr auto kSyncInterval = 1s;
+// Records are appended in batches rather than one write per record.
+constexpr auto kWriteInterval = 100ms;
 
 struct RecordOptions {
     std::string port;
@@ -49,9 +51,12 @@ public:
                 const std::string& dateLine) {
         return file_.create(freeMonitorFile(dir), variant, monitor::RecordFileForm::Monitor, {}, dateLine);
     }
-    // Appends the coded records not yet in the file; syncs once a second.
-    bool update(const std::vector<monitor::CodedRecord>& coded, platform::Milliseconds now) {
-        if (coded.size() > written_) {
+    // Appends the coded records not yet in the file, a batch at a time unless forced; syncs once
+    // a second.
+    bool update(const std::vector<monitor::CodedRecord>& coded, platform::Milliseconds now,
+                bool force = false) {
+        if (coded.size() > written_ && (force || now - lastWrite_ >= kWriteInterval)) {
+            lastWrite_ = now;
             if (!file_.append(std::span(coded).subspan(written_))) {
                 return false;
             }
@@ -80,6 +85,7 @@ public:
 private:
     monitor::RecordFileWriter file_;
     std::size_t written_ = 0;
+    platform::Milliseconds lastWrite_{0};
     platform::Milliseconds lastSync_{0};
 };
 
@@ -216,7 +222,8 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     }
     std::vector<std::filesystem::path> files = recorder.filesWritten();
     if (storage != 2) {
-        if (!monitorFile.update(recorder.recording().coded, session.clock.now()) || !monitorFile.finish()) {
+        if (!monitorFile.update(recorder.recording().coded, session.clock.now(), true) ||
+            !monitorFile.finish()) {
             std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
             result = ExitData;
         }
