@@ -1,14 +1,16 @@
 #include "cli/monitor_record.h"
 
+#include "cli/exit_codes.h"
 #include "cli/json_writer.h"
 #include "cli/link_session.h"
+#include "cli/record_destination.h"
 #include "monitor/monitor_date_line.h"
-#include "monitor/monitor_file.h"
 #include "monitor/monitor_recorder.h"
 #include "monitor/monitor_tester.h"
-#include "platform/file_io.h"
+#include "monitor/record_file_writer.h"
 #include "platform/interrupt_flag.h"
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -17,6 +19,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A recorder stopped by a silent bus starts again one tick later; a few ticks leave room for that.
+constexpr int kRestartTicks = 3;
+constexpr auto kSyncInterval = 1s;
+// Records are appended in batches rather than one write per record.
+constexpr auto kWriteInterval = 100ms;
+
 struct RecordOptions {
     std::string port;
     std::string bus = "mdb";
@@ -24,83 +32,222 @@ struct RecordOptions {
     std::string dir = ".";
     double duration = 0;
     bool largeHalves = false;
-    int baud = 0;
+    int baud = -1;
 };
 
-// Monitor.BIN in dir, or Monitor-N.BIN when that exists: a recording never replaces another.
+// Monitor.BIN in dir, or Monitor-N.BIN when that name is taken by anything, a dangling link too.
 std::filesystem::path freeMonitorFile(const std::filesystem::path& dir) {
-    std::filesystem::path path = dir / "Monitor.BIN";
-    for (int n = 1; std::filesystem::exists(path); ++n) {
-        path = dir / ("Monitor-" + std::to_string(n) + ".BIN");
+    std::string name = "Monitor.BIN";
+    for (int n = 1; monitor::NameTaken(dir, name); ++n) {
+        name = "Monitor-" + std::to_string(n) + ".BIN";
     }
-    return path;
+    return dir / name;
 }
 
-int runRecord(const CliContext& context, const RecordOptions& o) {
-    const auto variant = monitor::VariantFromBusName(o.bus);
-    const int storage = o.mode == "continuous" ? 0 : o.mode == "long-term" ? 2 : 1;
-    LinkSession session;
-    std::string error;
-    if (OpenLinkSession(context, o.port, session, error) != 0 || !variant) {
-        std::cerr << (error.empty() ? "tolvan-cli: cannot open " + session.port : error) << '\n';
-        return 2;
+// The Monitor.BIN of continuous and intermediate recordings, written while the recording grows.
+class GrowingMonitorFile {
+public:
+    bool create(const std::filesystem::path& dir, monitor::MonitorVariant variant,
+                const std::string& dateLine) {
+        return file_.create(freeMonitorFile(dir), variant, monitor::RecordFileForm::Monitor, {}, dateLine);
     }
-    platform::InstallInterruptFlag();
-    session.bus.tester.TesterReadMode = 1;
-    monitor::SendMonitorDialogOpen(session.bus);
-    monitor::MonitorRecorder recorder(session.bus,
-                                      {*variant, storage, false, o.largeHalves, o.baud, {o.dir}});
-    if (!recorder.start(monitor::MonitorDateLine(session.clock.wallNow()))) {
-        std::cerr << "tolvan-cli: the Tester on " << session.port << " does not answer the monitor start\n";
-        return 1;
-    }
-    const auto start = session.clock.now();
-    auto lastReport = start;
-    const auto limit =
-        std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
-    while (recorder.running() && !platform::InterruptRequested() &&
-           (o.duration <= 0 || session.clock.now() - start < limit)) {
-        recorder.tick();
-        if (storage != 0 || *variant == monitor::MonitorVariant::CcTalk) {
-            session.clock.sleep(50ms);
+    // Appends the coded records not yet in the file, a batch at a time unless forced; syncs once
+    // a second.
+    bool update(const std::vector<monitor::CodedRecord>& coded, platform::Milliseconds now,
+                bool force = false) {
+        if (coded.size() > written_ && (force || now - lastWrite_ >= kWriteInterval)) {
+            lastWrite_ = now;
+            if (!file_.append(std::span(coded).subspan(written_))) {
+                return false;
+            }
+            written_ = coded.size();
         }
-        if (session.clock.now() - lastReport >= 1s && !context.json) {
-            lastReport = session.clock.now();
-            std::cerr << "records " << recorder.status().received << ", errors " << recorder.status().errors
-                      << ", files " << recorder.filesWritten().size() << '\n';
+        if (now - lastSync_ >= kSyncInterval) {
+            lastSync_ = now;
+            return file_.sync();
         }
+        return true;
     }
-    recorder.stop();
-    monitor::SendMonitorDialogEnd(session.bus);
+    // Closes the file; one without records is removed, nothing was recorded into it.
+    bool finish() {
+        const bool ok = file_.close();
+        if (ok && file_.records() == 0) {
+            std::filesystem::remove(file_.path());
+        }
+        return ok;
+    }
+    [[nodiscard]] bool kept() const { return file_.records() > 0; }
+    [[nodiscard]] std::string error() const {
+        return "cannot write " + file_.path().string() + ": " + std::strerror(file_.error());
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return file_.path(); }
 
-    std::vector<std::filesystem::path> files = recorder.filesWritten();
-    if (storage != 2 && !recorder.recording().coded.empty()) {
-        const auto path = freeMonitorFile(o.dir);
-        if (platform::WriteFileAtomically(path, monitor::MonitorFileBytes(*variant, recorder.recording())) !=
-            platform::WriteStatus::Ok) {
-            std::cerr << "tolvan-cli: cannot write " << path.string() << '\n';
-            return 1;
-        }
-        files.push_back(path);
+private:
+    monitor::RecordFileWriter file_;
+    std::size_t written_ = 0;
+    platform::Milliseconds lastWrite_{0};
+    platform::Milliseconds lastSync_{0};
+};
+
+struct Totals {
+    long long received = 0;
+    long long shown = 0;
+    long long errors = 0;
+    void add(const monitor::RecorderStatus& s) {
+        received += s.received;
+        shown += s.shown;
+        errors += s.errors;
     }
-    const monitor::RecorderStatus& s = recorder.status();
+};
+
+void printSummary(const CliContext& context, const Totals& t, const monitor::RecorderStatus& s, int restarts,
+                  const std::vector<std::filesystem::path>& files) {
     if (context.json) {
         std::string list = "[";
         for (std::size_t i = 0; i < files.size(); ++i) {
             list += (i == 0 ? "" : ", ") + JsonString(files[i].string());
         }
         JsonObject out;
-        out.add("Records", s.received).add("Shown", s.shown).add("Errors", s.errors);
+        out.add("Records", t.received).add("Shown", t.shown).add("Errors", t.errors);
         out.add("NoData", s.noDataStop ? 1 : 0).add("ConnectionError", s.connectionError ? 1 : 0);
+        out.add("Restarts", restarts).add("FileError", s.fileError);
         out.addRaw("Files", list + "]");
         std::cout << out.str() << '\n';
-    } else {
-        std::cout << "Recorded " << s.received << " records (" << s.errors << " errors)\n";
-        for (const auto& f : files) {
-            std::cout << "  " << f.string() << '\n';
+        return;
+    }
+    std::cout << "Recorded " << t.received << " records (" << t.errors << " errors)";
+    if (restarts > 0) {
+        std::cout << ", restarted " << restarts << (restarts == 1 ? " time" : " times") << " after silence";
+    }
+    std::cout << '\n';
+    for (const auto& f : files) {
+        std::cout << "  " << f.string() << '\n';
+    }
+}
+
+int runRecord(const CliContext& context, const RecordOptions& o) {
+    const auto variant = monitor::VariantFromBusName(o.bus);
+    if (!variant) {
+        std::cerr << "tolvan-cli: unknown bus " << o.bus << '\n';
+        return ExitUsage;
+    }
+    const int storage = o.mode == "continuous" ? 0 : o.mode == "long-term" ? 2 : 1;
+    // Nothing is recorded that could not be kept.
+    if (const std::string why = FolderWriteProblem(o.dir); !why.empty()) {
+        std::cerr << "tolvan-cli: cannot record into " << o.dir << ": " << why << '\n';
+        return ExitData;
+    }
+    LinkSession session;
+    std::string error;
+    if (OpenLinkSession(context, o.port, session, error) != 0) {
+        std::cerr << (error.empty() ? "tolvan-cli: cannot open " + session.port : error) << '\n';
+        return ExitPort;
+    }
+    platform::InstallInterruptFlag();
+    session.bus.tester.TesterReadMode = 1;
+    monitor::SendMonitorDialogOpen(session.bus);
+    // The monitor's own default: 4800 baud for JVI, the first choice for the others.
+    const int baud = o.baud >= 0 ? o.baud : *variant == monitor::MonitorVariant::Jvi ? 2 : 0;
+    monitor::MonitorRecorder recorder(session.bus, {*variant, storage, false, o.largeHalves, baud, {o.dir}});
+    const std::string dateLine = monitor::MonitorDateLine(session.clock.wallNow());
+    GrowingMonitorFile monitorFile;
+    if (storage != 2 && !monitorFile.create(o.dir, *variant, dateLine)) {
+        std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
+        return ExitData;
+    }
+    if (!recorder.start(dateLine)) {
+        std::cerr << "tolvan-cli: the Tester on " << session.port << " does not answer the monitor start\n";
+        (void)monitorFile.finish();
+        return ExitTester;
+    }
+    const bool threaded = storage != 0 || *variant == monitor::MonitorVariant::CcTalk;
+    const auto start = session.clock.now();
+    auto lastReport = start;
+    const auto limit =
+        std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
+    int result = ExitSuccess;
+    Totals before; // the recordings a silence ended before the current one
+    int restarts = 0;
+    int stoppedTicks = 0;
+    while (!platform::InterruptRequested() && (o.duration <= 0 || session.clock.now() - start < limit)) {
+        recorder.tick();
+        const monitor::RecorderStatus& s = recorder.status();
+        if (storage == 0 && !monitorFile.update(recorder.recording().coded, session.clock.now())) {
+            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
+            result = ExitData;
+            break;
+        }
+        if (!s.fileError.empty()) {
+            std::cerr << "tolvan-cli: " << s.fileError << '\n';
+            result = ExitData;
+            break;
+        }
+        if (recorder.running()) {
+            if (stoppedTicks > 0) {
+                std::cerr << "tolvan-cli: the recording starts again\n";
+                stoppedTicks = 0;
+            }
+        } else if (storage == 2 && !s.connectionError && !s.noDataStop) {
+            // A silent bus stops a long-term recording, and the recorder starts it again.
+            if (stoppedTicks == 0) {
+                before.add(s);
+                ++restarts;
+                std::cerr << "tolvan-cli: no bus traffic for more than 115 reads: the recording stops\n";
+            }
+            if (++stoppedTicks > kRestartTicks) {
+                std::cerr << "tolvan-cli: the recording did not start again\n";
+                result = ExitTester;
+                break;
+            }
+        } else {
+            break;
+        }
+        if (threaded) {
+            session.clock.sleep(50ms);
+        }
+        if (session.clock.now() - lastReport >= 1s && !context.json) {
+            lastReport = session.clock.now();
+            std::cerr << "records " << before.received + s.received << ", errors " << before.errors + s.errors
+                      << ", files " << recorder.filesWritten().size() + (monitorFile.kept() ? 1 : 0) << '\n';
         }
     }
-    return s.connectionError ? 1 : 0;
+    const bool stoppedBySilence = stoppedTicks > 0;
+    recorder.stop();
+    monitor::SendMonitorDialogEnd(session.bus);
+
+    monitor::RecorderStatus s = recorder.status();
+    Totals totals = before;
+    if (!stoppedBySilence) {
+        totals.add(s);
+    }
+    std::vector<std::filesystem::path> files = recorder.filesWritten();
+    if (storage != 2) {
+        if (!monitorFile.update(recorder.recording().coded, session.clock.now(), true) ||
+            !monitorFile.finish()) {
+            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
+            result = ExitData;
+        }
+        if (monitorFile.kept()) {
+            files.push_back(monitorFile.path());
+        }
+    }
+    if (!s.fileError.empty() && result == ExitSuccess) {
+        std::cerr << "tolvan-cli: " << s.fileError << '\n';
+        result = ExitData;
+    }
+    printSummary(context, totals, s, restarts, files);
+    if (result != ExitSuccess) {
+        return result;
+    }
+    if (s.connectionError) {
+        std::cerr << "tolvan-cli: the connection to the Tester on " << session.port << " was lost\n";
+        return ExitPort;
+    }
+    if (s.noDataStop) {
+        std::cerr << "tolvan-cli: no bus traffic for 1,500 reads: the recording stopped\n";
+        return ExitTester;
+    }
+    return ExitSuccess;
 }
 
 } // namespace
@@ -114,10 +261,12 @@ void AddMonitorRecordCommand(CLI::App& monitor, CliContext& context) {
         ->check(CLI::IsMember({"mdb", "cctalk", "jvi", "bdv", "dex", "bdp"}));
     rec->add_option("--mode", o->mode, "continuous, intermediate or long-term")
         ->check(CLI::IsMember({"continuous", "intermediate", "long-term"}));
-    rec->add_option("--dir", o->dir, "Folder for Monitor.BIN or the long-term files")
+    rec->add_option("--dir", o->dir, "Folder for Monitor.BIN or the long-term files <PREFIX><n>.bin")
         ->check(CLI::ExistingDirectory);
-    rec->add_option("--duration", o->duration, "Seconds to record (default: until Ctrl-C)");
-    rec->add_option("--baud", o->baud, "Baud choice of the monitor: 0 first, 1 second, 2 third")
+    rec->add_option("--duration", o->duration,
+                    "Seconds to record (default: until Ctrl-C, SIGTERM or SIGHUP)");
+    rec->add_option("--baud", o->baud,
+                    "Baud choice of the monitor: 0 first, 1 second, 2 third (default: 2 for jvi, else 0)")
         ->check(CLI::Range(0, 2));
     rec->add_flag("--large-halves", o->largeHalves, "100 KB long-term files instead of 50 KB");
     rec->callback([&context, o] {

@@ -2,6 +2,7 @@
 
 #include "link/port.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -200,6 +201,15 @@ long long CaptureEngine::ringWraps() const {
 std::vector<std::vector<CaptureRecord>> CaptureEngine::takeFullHalves() {
     const std::lock_guard lock(mutex_);
     return std::exchange(fullHalves_, {});
+}
+
+CaptureEngine::HalfProgress CaptureEngine::takeProgress(std::size_t from) {
+    const std::lock_guard lock(mutex_);
+    HalfProgress progress;
+    progress.fullHalves = std::exchange(fullHalves_, {});
+    const std::size_t skip = progress.fullHalves.empty() ? std::min(from, half_.size()) : 0;
+    progress.currentTail.assign(half_.begin() + static_cast<std::ptrdiff_t>(skip), half_.end());
+    return progress;
 }
 
 std::vector<CaptureRecord> CaptureEngine::takeCurrentHalf() {

@@ -51,6 +51,14 @@ public:
     [[nodiscard]] long long ringWraps() const;
     // Long-term storage: the halves filled since the last call, in capture order.
     [[nodiscard]] std::vector<std::vector<CaptureRecord>> takeFullHalves();
+    // Long-term storage, for writing while capturing: the halves filled since the last call, and
+    // the records of the half being written from `from` on, where `from` counts the records of
+    // the oldest of all these halves that the caller already has.
+    struct HalfProgress {
+        std::vector<std::vector<CaptureRecord>> fullHalves;
+        std::vector<CaptureRecord> currentTail;
+    };
+    [[nodiscard]] HalfProgress takeProgress(std::size_t from);
     // Long-term storage: the half being written, taken away (after stop).
     [[nodiscard]] std::vector<CaptureRecord> takeCurrentHalf();
     // Closes the half being written at once (a power event with automatic restart).

@@ -1,7 +1,6 @@
 #include "monitor/monitor_recorder.h"
 
 #include "monitor/continuous_step.h"
-#include "monitor/long_term_store.h"
 #include "monitor/monitor_tester.h"
 
 #include <algorithm>
@@ -16,7 +15,8 @@ constexpr int kLongTermRestartLimit = 115;
 } // namespace
 
 MonitorRecorder::MonitorRecorder(link::LinkContext& context, RecorderSettings settings)
-    : context_(context), settings_(std::move(settings)), builder_(settings_.variant, rows_) {}
+    : context_(context), settings_(std::move(settings)), builder_(settings_.variant, rows_),
+      writer_(settings_.longTermFolders, settings_.variant) {}
 
 bool MonitorRecorder::threaded() const {
     return settings_.storageMode != 0 || settings_.variant == MonitorVariant::CcTalk;
@@ -35,8 +35,8 @@ bool MonitorRecorder::start(const std::string& dateLine) {
     dataSeen_ = 0;
     restartState_ = 0;
     powerEvent_ = false;
-    nextFile_ = 0;
-    firstStore_ = true;
+    writer_.begin(recording_.remarks, dateLine);
+    halfWritten_ = 0;
     if (!SendMonitorStart(context_, settings_.variant, settings_.baudIndex)) {
         status_.connectionError = true;
         return false;
@@ -144,9 +144,7 @@ void MonitorRecorder::longTermTick() {
     }
     status_.received = c.totalRecords;
     status_.errors = c.errorReads;
-    for (const auto& half : engine_->takeFullHalves()) {
-        storeHalf(half);
-    }
+    writeLongTerm();
     if (c.errorReads >= 1) {
         status_.light = MonitorLight::Fault;
     } else if (c.emptyReads == 0) {
@@ -164,27 +162,19 @@ void MonitorRecorder::longTermTick() {
     }
 }
 
-void MonitorRecorder::storeHalf(const std::vector<CaptureRecord>& half) {
-    if (half.empty()) {
-        return;
+void MonitorRecorder::writeLongTerm() {
+    const platform::Milliseconds now = context_.clock->now();
+    CaptureEngine::HalfProgress progress = engine_->takeProgress(halfWritten_);
+    bool ok = true;
+    for (const auto& half : progress.fullHalves) {
+        ok = writer_.append(std::span(half).subspan(std::min(halfWritten_, half.size())), now) && ok;
+        ok = writer_.closeFile() && ok;
+        halfWritten_ = 0;
     }
-    if (firstStore_) {
-        nextFile_ = NextFreeLongTermNumber(settings_.longTermFolders, settings_.variant, nextFile_);
-        firstStore_ = false;
-    }
-    MonitorRecording file{recording_.remarks, recording_.dateLine, {}};
-    file.coded.reserve(half.size());
-    for (const CaptureRecord& r : half) {
-        file.coded.push_back({r, 3});
-    }
-    // A number taken meanwhile by another recorder is skipped rather than overwritten.
-    for (int tries = 0; tries < 16; ++tries) {
-        if (auto path = StoreLongTermFile(settings_.longTermFolders, settings_.variant, nextFile_, file)) {
-            files_.push_back(*path);
-            ++nextFile_;
-            return;
-        }
-        nextFile_ = NextFreeLongTermNumber(settings_.longTermFolders, settings_.variant, nextFile_ + 1);
+    ok = writer_.append(progress.currentTail, now) && ok;
+    halfWritten_ += progress.currentTail.size();
+    if (!ok) {
+        status_.fileError = writer_.error();
     }
 }
 
@@ -203,10 +193,10 @@ void MonitorRecorder::stop() {
     if (engine_) {
         engine_->stop();
         if (settings_.storageMode == 2) {
-            for (const auto& half : engine_->takeFullHalves()) {
-                storeHalf(half);
+            writeLongTerm();
+            if (!writer_.closeFile()) {
+                status_.fileError = writer_.error();
             }
-            storeHalf(engine_->takeCurrentHalf());
         } else {
             transferRing();
         }

@@ -2,6 +2,7 @@
 
 #include "link/link_context.h"
 #include "monitor/capture_engine.h"
+#include "monitor/long_term_writer.h"
 #include "monitor/monitor_file.h"
 #include "monitor/monitor_rows.h"
 #include "monitor/row_builder.h"
@@ -31,6 +32,7 @@ struct RecorderStatus {
     MonitorLight light = MonitorLight::Idle;
     bool noDataStop = false;      // the continuous display heard nothing for too long
     bool connectionError = false; // the port closed under the capture, or the start was not answered
+    std::string fileError;        // a long-term file could not be written: "cannot write PATH: why"
 };
 
 // One recording of the bus monitor, headless: start, a tick per timer period, stop. The dialog
@@ -51,7 +53,8 @@ public:
     [[nodiscard]] const RecorderStatus& status() const { return status_; }
     [[nodiscard]] const MonitorRecording& recording() const { return recording_; }
     [[nodiscard]] const MonitorRows& rows() const { return rows_; }
-    [[nodiscard]] const std::vector<std::filesystem::path>& filesWritten() const { return files_; }
+    // The long-term files, each from the moment it was created.
+    [[nodiscard]] const std::vector<std::filesystem::path>& filesWritten() const { return writer_.files(); }
     void setRemarks(std::string remarks) { recording_.remarks = std::move(remarks); }
 
 private:
@@ -59,7 +62,8 @@ private:
     void continuousTick();
     void intermediateTick();
     void longTermTick();
-    void storeHalf(const std::vector<CaptureRecord>& half);
+    // Appends what the capture added to the long-term files, closing the file of each full half.
+    void writeLongTerm();
     void transferRing();
 
     link::LinkContext& context_;
@@ -69,15 +73,14 @@ private:
     MonitorRows rows_;
     RowBuilder builder_;
     std::unique_ptr<CaptureEngine> engine_;
-    std::vector<std::filesystem::path> files_;
+    LongTermWriter writer_;
+    std::size_t halfWritten_ = 0; // records of the half being captured that are in its file
     bool running_ = false;
     bool engineStarted_ = false;
     int emptyReads_ = 0;
     int dataSeen_ = 0;
     int restartState_ = 0;
     bool powerEvent_ = false;
-    long long nextFile_ = 0;
-    bool firstStore_ = true;
 };
 
 } // namespace tolvan::monitor

@@ -19,6 +19,9 @@ void InstallInterruptFlag() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr); // a closed SSH session ends the recording, not the program
+    // With the session gone, writing a line must not end the program before its files are closed.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool InterruptRequested() {

@@ -2,7 +2,7 @@
 
 namespace tolvan::platform {
 
-// Ctrl-C and SIGTERM set a flag instead of ending the process, so a recording can close its files.
+// Ctrl-C, SIGTERM and SIGHUP set a flag instead of ending the process, so a recording can close its files.
 void InstallInterruptFlag();
 [[nodiscard]] bool InterruptRequested();
 

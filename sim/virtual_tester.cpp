@@ -6,6 +6,7 @@
 #include "sim/control_command.h"
 #include "sim/k7_validator.h"
 
+#include <utility>
 #include <vector>
 
 namespace tolvan::sim {
@@ -158,6 +159,8 @@ void VirtualTester::reply(std::uint8_t byte, std::size_t frameBytes) {
 
 void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
     const auto first = frame.data.empty() ? -1 : int{frame.data.front()};
+    // 98 starts BDP when it follows 91 01, else BDV-SV.
+    const bool afterSessionOpen = std::exchange(sessionOpened_, false);
     switch (frame.command) {
     case kCheck:
     case kMode:
@@ -185,11 +188,13 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
         startMonitor(MonitorBus::Mdb);
         return;
     case kMonitorSerialLow:
-    case kMonitorSerialHigh:
         startMonitor(settings_.monitorSerialIsJvi ? MonitorBus::Jvi : MonitorBus::CcTalk);
         return;
+    case kMonitorSerialHigh:
+        startMonitor(MonitorBus::Jvi); // 4800 baud is JVI's alone
+        return;
     case kMonitorBdv:
-        startMonitor(MonitorBus::Bdv);
+        startMonitor(afterSessionOpen ? MonitorBus::Bdp : MonitorBus::Bdv);
         return;
     case kMonitorDex:
         startMonitor(MonitorBus::Dex);
@@ -199,6 +204,7 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
             monitorOff(frameBytes);
         } else {
             reply('.', frameBytes); // 91 00 at the monitor's open, 91 01 at its end and before DEX/BDP
+            sessionOpened_ = first == 0x01;
         }
         return;
     case kMonitorEnd:
@@ -268,8 +274,10 @@ std::string VirtualTester::execute(std::string_view line) {
     const bool wasPlugged = plugged_;
     std::string result = RunControlCommand(line, target);
     if (wasPlugged && !plugged_) {
+        // Without power the Tester forgets monitor mode; after a replug it waits for a start command.
         out_.clear();
         parser_.clear();
+        monitor_.reset();
     }
     return result;
 }

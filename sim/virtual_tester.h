@@ -71,6 +71,7 @@ private:
     std::chrono::microseconds monitorNext_{0}; // when the next record goes out, on the clock
     long long monitorQueued_ = 0;              // records of this recording, for the log
     bool plugged_ = true;
+    bool sessionOpened_ = false; // the last frame was 91 01
     bool stop_ = false;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvan::cli::test {
+
+// The real tolvan-cli started with stdout and stderr on one pipe, so a test can follow its lines,
+// signal it and collect its exit status.
+class CliProcess {
+public:
+    // shellPrefix runs before exec in /bin/sh (limits, trapped signals); empty for none.
+    explicit CliProcess(const std::string& args, const std::string& shellPrefix = {});
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // The next output line, or "" when the process ended or the time-out passed.
+    std::string line(int timeoutMs);
+    // Reads lines until one contains text; false after the time-out. Every line read is kept.
+    bool waitFor(const std::string& text, int timeoutMs);
+    void signal(int sig) const;
+    // The exit status (128 + signal when killed), -1 after the time-out; the rest of the output
+    // is read meanwhile.
+    int waitExit(int timeoutMs);
+    // Everything read so far.
+    [[nodiscard]] const std::string& output() const { return all_; }
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    std::string buffered_;
+    std::string all_;
+    int status_ = -2;
+    bool ended_ = false; // the output pipe closed
+};
+
+} // namespace tolvan::cli::test
