@@ -13,7 +13,7 @@ std::filesystem::path CliContext::baseDirectory() const {
                                                           : std::optional<std::filesystem::path>{baseDir});
 }
 
-void CliContext::TellSettingsProblem(const app::AppState& state) const {
+void CliContext::tellSettingsProblem(const app::AppState& state) const {
     const std::string notice = app::SettingsNotice(state.SettingsFileCheck);
     if (!notice.empty() && !settingsNoticeShown) {
         std::cerr << "tolvan-cli: " << notice << '\n';
@@ -25,7 +25,7 @@ app::AppState CliContext::loadedState() const {
     app::AppState state;
     state.BaseDirectory = baseDirectory();
     app::LoadSettings(state);
-    TellSettingsProblem(state);
+    tellSettingsProblem(state);
     return state;
 }
 

@@ -19,7 +19,7 @@ struct CliContext {
     // The shell state with the settings file loaded; a problem with the file goes to stderr, once.
     [[nodiscard]] app::AppState loadedState() const;
     // Tells the user once per run what is wrong with the settings file just loaded.
-    void TellSettingsProblem(const app::AppState& state) const;
+    void tellSettingsProblem(const app::AppState& state) const;
     mutable bool settingsNoticeShown = false;
 };
 

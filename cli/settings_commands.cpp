@@ -69,7 +69,7 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
             app::LoadLegacySettings(state);
         } else {
             app::LoadSettings(state);
-            context.TellSettingsProblem(state);
+            context.tellSettingsProblem(state);
         }
         state.DebugFlags = platform::ReadDebugFlags(platform::RegistryStore::FromEnvironment());
         const JsonObject o = settingsObject(state);
