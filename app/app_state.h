@@ -19,6 +19,16 @@ inline constexpr int kConfigFileMissing = 1000;
 
 enum class Interface { None, Com1, Com2, Com3, Comx, Usb };
 
+// What the last load found wrong with the settings file, so the user can be told once.
+enum class SettingsProblem { None, Missing, Unreadable, TooLarge, Incomplete };
+
+struct SettingsCheck {
+    SettingsProblem problem = SettingsProblem::None;
+    std::filesystem::path path;          // the file read, or where it was looked for
+    std::vector<std::string> absentKeys; // keys the file lacks
+    std::string unknownPort;             // a Comport value that names no port
+};
+
 // One field per key of the settings file; texts exactly as read, after cutting to their width.
 struct SettingsRecord {
     std::string Comport; // the 4-character port name
@@ -54,6 +64,7 @@ struct AppState {
     int ComxNumber = 0;
     int PendingDialog = 0;
     std::uint32_t DebugFlags = 0;
+    SettingsCheck SettingsFileCheck;
     // MainText entries 1..550 at their own index; index 0 stays empty.
     std::vector<std::string> MainTexts = std::vector<std::string>(kMainTextCount + 1);
 };

@@ -34,11 +34,13 @@ void applyComport(AppState& state, std::string_view value) {
             state.ComxNumber = *digit;
         } else {
             state.ConfigState = kConfigIncomplete;
+            state.SettingsFileCheck.unknownPort = state.Settings.Comport;
         }
     } else if (name.substr(0, 3) == "USB") {
         state.InterfaceSelection = Interface::Usb;
     } else {
         state.ConfigState = kConfigIncomplete;
+        state.SettingsFileCheck.unknownPort = state.Settings.Comport;
     }
 }
 
@@ -63,13 +65,24 @@ int programModeOf(std::string_view value) {
 
 void LoadSettings(AppState& state) {
     state.ConfigState = kConfigValid;
+    SettingsCheck& check = state.SettingsFileCheck;
+    check = {};
     const auto path = platform::FindNoCase(state.BaseDirectory, kSettingsFile);
     if (!path) {
         state.ConfigState = kConfigFileMissing;
+        check.problem = SettingsProblem::Missing;
+        check.path = state.BaseDirectory / "Textfiles" / "Booter.DEF";
         return;
     }
+    check.path = *path;
     // An unreadable or oversized file reads like one without keys.
-    const platform::IniFile file = platform::IniFile::Load(*path).file;
+    const platform::IniFile::Loaded loaded = platform::IniFile::Load(*path);
+    if (loaded.status == platform::ReadStatus::TooLarge) {
+        check.problem = SettingsProblem::TooLarge;
+    } else if (loaded.status != platform::ReadStatus::Ok) {
+        check.problem = SettingsProblem::Unreadable;
+    }
+    const platform::IniFile& file = loaded.file;
     const SettingsRecord builtIn;
     SettingsRecord& s = state.Settings;
 
@@ -84,6 +97,7 @@ void LoadSettings(AppState& state) {
         const std::string_view v = read.value;
         if (v.substr(0, 4) == kAbsentMarker) {
             state.ConfigState = kConfigIncomplete;
+            check.absentKeys.emplace_back(key);
             continue;
         }
         if (key == "Comport") {
@@ -120,6 +134,9 @@ void LoadSettings(AppState& state) {
             s.TokenC = firstChars(v, 6);
             s.TokenCValue = DecimalValue(s.TokenC);
         }
+    }
+    if (check.problem == SettingsProblem::None && state.ConfigState == kConfigIncomplete) {
+        check.problem = SettingsProblem::Incomplete;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "cli/changer_commands.h"
 
+#include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/device_state_json.h"
+#include "cli/result_text.h"
+#include "link/tester_checks.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
@@ -16,6 +19,9 @@ namespace {
 
 enum class Device { Changer, Bill, Cashless, K7 };
 enum class Action { Startup, Poll, Tubes, Dispense };
+
+// A bus that stays silent this many polls in a row is given up (about 3 s with the Tester gone).
+constexpr int kMaxFailedPolls = 10;
 
 struct Options {
     std::string port;
@@ -38,39 +44,35 @@ int startFor(Device d, mdb::Bus& bus, int reserved) {
     return 0;
 }
 
-int run(const CliContext& context, Device device, Action action, const Options& options) {
-    DeviceSession session(context, options.port,
-                          [device](mdb::Bus& bus, int reserved) { return startFor(device, bus, reserved); });
-    if (!session.error.empty()) {
-        std::cerr << session.error << '\n';
-        return 2;
+Peer peerOf(Device d) {
+    switch (d) {
+    case Device::Changer:
+        return Peer::Changer;
+    case Device::Bill:
+        return Peer::BillValidator;
+    case Device::Cashless:
+        return Peer::CashlessReader;
+    case Device::K7:
+        return Peer::K7;
     }
-    mdb::Bus& bus = session.bus();
-    int result = session.open;
-    std::vector<int> codes;
-    mdb::CashlessReader reader{bus};
-    if (session.adapterPresent()) {
-        if (device == Device::Cashless) {
-            result = reader.CashlessStartup();
-            if (result == 0 && action == Action::Poll) {
-                result = reader.CashlessPoll();
-            }
-        } else if (action == Action::Poll) {
-            for (int i = 0; i < options.count; ++i) {
-                codes.push_back(device == Device::Changer ? mdb::ChangerPoll(bus) : mdb::BvPoll(bus));
-            }
-        } else if (action == Action::Tubes) {
-            result = mdb::ChangerTubeStatus(bus, true);
-        } else if (action == Action::Dispense) {
-            const int tube = mdb::TubeIndexOf(bus.changer, options.tube);
-            result = mdb::ChangerDispense(bus, options.coins, options.tube, tube);
-        }
+    return Peer::Mdb;
+}
+
+const char* nameOf(Device d) {
+    switch (d) {
+    case Device::Changer:
+        return "changer";
+    case Device::Bill:
+        return "bill validator";
+    case Device::Cashless:
+        return "cashless reader";
+    case Device::K7:
+        return "K7 validator";
     }
-    JsonObject o;
-    o.add("Port", session.link.port).add("Result", result);
-    if (!codes.empty()) {
-        o.addRaw("PollCodes", JsonList(codes, codes.size()));
-    }
+    return "device";
+}
+
+void addState(JsonObject& o, Device device, const mdb::Bus& bus, const mdb::CashlessReader& reader) {
     switch (device) {
     case Device::Changer:
         AddChangerState(o, bus.changer);
@@ -85,19 +87,116 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         AddCashlessState(o, reader);
         break;
     }
-    if (context.json) {
-        std::cout << o.str() << '\n';
-    } else if (!session.adapterPresent()) {
-        std::cout << "No adapter on " << session.link.port << " (" << result << ")\n";
-    } else {
-        std::cout << "Result " << result;
-        for (const int c : codes) {
-            std::cout << ' ' << c;
+}
+
+// A poll that got no answer at all (the transaction's three attempts failed).
+bool pollFailed(Device d, int code) {
+    return d == Device::Changer ? code == mdb::kChangerPollNoAnswer : code == mdb::kBvPollNoAnswer;
+}
+
+struct PollRun {
+    std::vector<int> codes;
+    bool stopped = false;    // a run of failed polls ended it early
+    bool testerGone = false; // and the Tester itself no longer answers
+};
+
+PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count) {
+    PollRun run;
+    int failedInARow = 0;
+    for (int i = 0; i < count; ++i) {
+        const int code = device == Device::Changer ? mdb::ChangerPoll(bus) : mdb::BvPoll(bus);
+        run.codes.push_back(code);
+        failedInARow = pollFailed(device, code) ? failedInARow + 1 : 0;
+        if (failedInARow == kMaxFailedPolls) {
+            run.stopped = true;
+            // Is it the device or the Tester? The presence check answers only in raw mode.
+            bus.tester.TesterReadMode = 0;
+            run.testerGone = link::TesterCheck(bus) != 0;
+            bus.tester.TesterReadMode = 1;
+            break;
         }
-        std::cout << '\n' << o.str() << '\n';
     }
-    return session.adapterPresent() && (result == 0 || !codes.empty() || (result > 3 && result < 1000)) ? 0
-                                                                                                        : 1;
+    return run;
+}
+
+int run(const CliContext& context, Device device, Action action, const Options& options) {
+    DeviceSession session(context, options.port,
+                          [device](mdb::Bus& bus, int reserved) { return startFor(device, bus, reserved); });
+    if (!session.error.empty()) {
+        std::cerr << "tolvan-cli: " << session.error << '\n';
+        return ExitUsage;
+    }
+    mdb::Bus& bus = session.bus();
+    const Peer peer = peerOf(device);
+    mdb::CashlessReader reader{bus};
+    int result = session.open;
+    ExitCode exit = SessionExitCode(result);
+    if (result == 0 && device == Device::Cashless) {
+        result = reader.CashlessStartup();
+        exit = result == 0 ? ExitSuccess : ExitDevice;
+    }
+    JsonObject o;
+    o.add("Port", session.link.port);
+    if (result != 0) {
+        // Nothing more is sent to a device whose start-up failed.
+        o.add("Result", result);
+        std::string headline = std::string(nameOf(device)) + " start-up failed: " +
+                               SessionResultText(result, bus.ports, session.link.port, peer);
+        if (action == Action::Dispense) {
+            headline += "; nothing was paid";
+        }
+        return Report(context, o, headline, exit);
+    }
+    const std::string port = PortLabel(bus.ports, session.link.port);
+    std::string headline = std::string(nameOf(device)) + " ready on " + port;
+    PollRun polls;
+    if (action == Action::Poll && device == Device::Cashless) {
+        result = reader.CashlessPoll();
+        // Codes 3 to 999 report what the reader said; 1, 2 and 1000 up are failures.
+        const bool failed = result == 1 || result == 2 || result >= 1000;
+        headline = "cashless reader polled on " + port + ": " +
+                   (failed ? DeviceResultText(result, peer) : "event code " + std::to_string(result));
+        exit = failed ? ExitDevice : ExitSuccess;
+    } else if (action == Action::Poll) {
+        polls = pollRepeatedly(bus, device, options.count);
+        headline = std::string(nameOf(device)) + " polled " + std::to_string(polls.codes.size()) +
+                   " times on " + port;
+        if (polls.stopped) {
+            headline += ", stopped after " + std::to_string(kMaxFailedPolls) +
+                        " polls in a row without an answer: " +
+                        (polls.testerGone
+                             ? SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
+                             : DeviceResultText(polls.codes.back(), peer));
+            exit = polls.testerGone ? ExitTester : ExitDevice;
+        }
+    } else if (action == Action::Tubes) {
+        result = mdb::ChangerTubeStatus(bus, true);
+        headline = "TUBE STATUS on " + port + ": " + DeviceResultText(result, peer);
+        exit = result == 0 ? ExitSuccess : ExitDevice;
+    } else if (action == Action::Dispense) {
+        const int tube = mdb::TubeIndexOf(bus.changer, options.tube);
+        if (tube < 0) {
+            o.add("Result", -1);
+            return Report(context, o,
+                          "coin type " + std::to_string(options.tube) +
+                              " has no tube in this changer: nothing was paid",
+                          ExitData);
+        }
+        result = mdb::ChangerDispense(bus, options.coins, options.tube, tube);
+        headline = result == 0 ? "DISPENSE " + std::to_string(options.coins) + " of coin type " +
+                                     std::to_string(options.tube) + " accepted by the changer on " + port
+                               : "DISPENSE failed: " + DeviceResultText(result, peer) + "; nothing was paid";
+        exit = result == 0 ? ExitSuccess : ExitDevice;
+    }
+    o.add("Result", result);
+    if (!polls.codes.empty()) {
+        o.addRaw("PollCodes", JsonList(polls.codes, polls.codes.size()));
+    }
+    addState(o, device, bus, reader);
+    if (exit != ExitSuccess && !context.json) {
+        std::cout << o.text();
+    }
+    return Report(context, o, headline, exit);
 }
 
 void add(CLI::App& parent, CliContext& context, Device device, Action action, const std::string& name,
@@ -114,7 +213,7 @@ void add(CLI::App& parent, CliContext& context, Device device, Action action, co
         cmd->add_option("count", options->coins, "Coins 1..15")->required()->check(CLI::Range(1, 15));
     }
     cmd->callback([&context, device, action, options] {
-        if (const int rc = run(context, device, action, *options); rc != 0) {
+        if (const int rc = run(context, device, action, *options); rc != ExitSuccess) {
             throw CLI::RuntimeError(rc);
         }
     });

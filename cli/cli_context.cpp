@@ -1,7 +1,10 @@
 #include "cli/cli_context.h"
 
 #include "app/settings_file.h"
+#include "app/settings_notice.h"
 #include "platform/program_paths.h"
+
+#include <iostream>
 
 namespace tolvan::cli {
 
@@ -10,10 +13,19 @@ std::filesystem::path CliContext::baseDirectory() const {
                                                           : std::optional<std::filesystem::path>{baseDir});
 }
 
+void CliContext::tellSettingsProblem(const app::AppState& state) const {
+    const std::string notice = app::SettingsNotice(state.SettingsFileCheck);
+    if (!notice.empty() && !settingsNoticeShown) {
+        std::cerr << "tolvan-cli: " << notice << '\n';
+    }
+    settingsNoticeShown = true;
+}
+
 app::AppState CliContext::loadedState() const {
     app::AppState state;
     state.BaseDirectory = baseDirectory();
     app::LoadSettings(state);
+    tellSettingsProblem(state);
     return state;
 }
 

@@ -16,8 +16,11 @@ struct CliContext {
     bool json = false;                 // --json: one JSON object instead of text
     std::vector<std::string> portMaps; // --port-map COMn=PATH
     [[nodiscard]] std::filesystem::path baseDirectory() const;
-    // The shell state with the settings file loaded.
+    // The shell state with the settings file loaded; a problem with the file goes to stderr, once.
     [[nodiscard]] app::AppState loadedState() const;
+    // Tells the user once per run what is wrong with the settings file just loaded.
+    void tellSettingsProblem(const app::AppState& state) const;
+    mutable bool settingsNoticeShown = false;
 };
 
 } // namespace tolvan::cli

@@ -48,15 +48,25 @@ void JsonObject::key(std::string_view key) {
     body_ += ": ";
 }
 
+void JsonObject::line(std::string_view key, std::string_view value) {
+    text_ += "  ";
+    text_ += key;
+    text_ += ": ";
+    text_ += value;
+    text_ += '\n';
+}
+
 JsonObject& JsonObject::add(std::string_view k, std::string_view text) {
     key(k);
     body_ += JsonString(text);
+    line(k, text);
     return *this;
 }
 
 JsonObject& JsonObject::add(std::string_view k, long long number) {
     key(k);
     body_ += std::to_string(number);
+    line(k, std::to_string(number));
     return *this;
 }
 
@@ -64,17 +74,20 @@ JsonObject& JsonObject::add(std::string_view k, double number) {
     key(k);
     if (!std::isfinite(number)) {
         body_ += "null";
+        line(k, "none");
         return *this;
     }
     std::array<char, 64> buf{};
     const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), number);
     body_.append(buf.data(), result.ptr);
+    line(k, std::string_view(buf.data(), static_cast<std::size_t>(result.ptr - buf.data())));
     return *this;
 }
 
 JsonObject& JsonObject::addRaw(std::string_view k, std::string_view json) {
     key(k);
     body_ += json;
+    line(k, json);
     return *this;
 }
 

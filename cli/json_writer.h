@@ -16,10 +16,14 @@ public:
     // value is already JSON (an array or a nested object).
     JsonObject& addRaw(std::string_view key, std::string_view json);
     [[nodiscard]] std::string str() const { return body_.empty() ? "{}" : "{" + body_ + "}"; }
+    // The same fields for a reader: one "  Key: value" line each, texts unquoted.
+    [[nodiscard]] const std::string& text() const { return text_; }
 
 private:
     void key(std::string_view key);
+    void line(std::string_view key, std::string_view value);
     std::string body_;
+    std::string text_;
 };
 
 [[nodiscard]] std::string JsonString(std::string_view text);

@@ -1,5 +1,6 @@
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
+#include "cli/exit_codes.h"
 #include "cli/link_session.h"
 #include "cli/mdb_commands.h"
 #include "cli/monitor_commands.h"
@@ -18,6 +19,7 @@ int run(int argc, char** argv) {
                  "peripherals of vending machines"};
     app.set_version_flag("--version", std::string("tolvan-cli ") + TOLVAN_VERSION);
     app.require_subcommand(1);
+    app.footer(tolvan::cli::kExitCodesHelp);
     tolvan::cli::CliContext context;
     app.add_option("--base-dir", context.baseDir,
                    "Folder holding Textfiles/ (default: working folder or per-user data)");
@@ -28,8 +30,14 @@ int run(int argc, char** argv) {
     tolvan::cli::AddMonitorCommands(app, context);
     tolvan::cli::AddDeviceCommands(app, context);
     tolvan::cli::AddTableCommands(app, context);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // A command's own failure carries its exit code; any other parse error is a usage error.
+        const int code = app.exit(e);
+        return code == 0 || e.get_name() == "RuntimeError" ? code : tolvan::cli::ExitUsage;
+    }
+    return tolvan::cli::ExitSuccess;
 }
 
 } // namespace

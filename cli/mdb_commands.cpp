@@ -2,6 +2,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/link_session.h"
+#include "cli/result_text.h"
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
@@ -55,15 +56,15 @@ std::optional<std::vector<std::uint8_t>> parseHex(const std::vector<std::string>
 int runSend(const CliContext& context, const SendOptions& options) {
     const auto message = parseHex(options.hex);
     if (!message || message->size() > mdb::kMdbMaxMessage) {
-        std::cerr << "mdb send wants 1 to 38 bytes in hexadecimal, e.g. 0B or 33 00\n";
-        return 2;
+        std::cerr << "tolvan-cli: mdb send wants 1 to 38 bytes in hexadecimal, e.g. 0B or 33 00\n";
+        return ExitUsage;
     }
     LinkSession session;
     std::string error;
     const int open = OpenLinkSession(context, options.port, session, error);
     if (!error.empty()) {
-        std::cerr << error << '\n';
-        return 2;
+        std::cerr << "tolvan-cli: " << error << '\n';
+        return ExitUsage;
     }
     int check = open;
     int result = 0;
@@ -85,23 +86,32 @@ int runSend(const CliContext& context, const SendOptions& options) {
         }
     }
     const std::span<const std::uint8_t> got{answer.data(), static_cast<std::size_t>(result)};
+    JsonObject o;
+    o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
+    o.add("Message", HexAnswer(*message)).add("Result", result).add("AnswerBytes", result);
+    o.add("HexAnswer", HexAnswer(got)).add("Attempts", attempts);
+    const std::string failure =
+        open != 0     ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
+        : check != 0  ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+        : result == 0 ? "no valid answer after " + std::to_string(attempts) + " attempts"
+                      : std::string{};
+    const ExitCode exit = open != 0     ? SessionExitCode(open)
+                          : check != 0  ? ExitTester
+                          : result == 0 ? ExitDevice
+                                        : ExitSuccess;
     if (context.json) {
-        JsonObject o;
-        o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
-        o.add("Message", HexAnswer(*message)).add("Result", result).add("HexAnswer", HexAnswer(got));
-        o.add("Attempts", attempts);
+        o.add("Exit", static_cast<int>(exit));
+        if (!failure.empty()) {
+            o.add("Error", failure);
+        }
         std::cout << o.str() << '\n';
-    } else if (open != 0) {
-        std::cout << "Port " << session.port << " cannot be opened (" << open << ")\n";
-    } else if (check != 0) {
-        std::cout << "No Tester answers on " << session.port << " (" << check << ")\n";
-    } else if (result == 0) {
-        std::cout << "No valid answer after " << attempts << " attempts\n";
+    } else if (!failure.empty()) {
+        std::cerr << "tolvan-cli: " << failure << '\n';
     } else {
-        std::cout << "Answer " << HexAnswer(got) << " (result " << result << ", " << attempts
-                  << (attempts == 1 ? " attempt)\n" : " attempts)\n");
+        std::cout << "Answer " << HexAnswer(got) << " (" << result << (result == 1 ? " byte" : " bytes")
+                  << " with the check byte, " << attempts << (attempts == 1 ? " attempt)\n" : " attempts)\n");
     }
-    return result > 0 ? 0 : 1;
+    return exit;
 }
 
 } // namespace

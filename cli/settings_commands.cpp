@@ -13,7 +13,7 @@
 namespace tolvan::cli {
 namespace {
 
-std::string settingsJson(const app::AppState& state) {
+JsonObject settingsObject(const app::AppState& state) {
     const app::SettingsRecord& s = state.Settings;
     const auto bytes = app::CointypeBytes(s.Cointype);
     const std::string bytesJson = "[" + std::to_string(bytes[0]) + ", " + std::to_string(bytes[1]) + ", " +
@@ -42,7 +42,7 @@ std::string settingsJson(const app::AppState& state) {
         .add("TokenBValue", s.TokenBValue)
         .add("TokenCValue", s.TokenCValue)
         .add("DebugFlags", static_cast<long long>(state.DebugFlags));
-    return o.str();
+    return o;
 }
 
 struct TextOptions {
@@ -59,7 +59,8 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
     settings->require_subcommand(1);
     auto legacy = std::make_shared<bool>(false);
     CLI::App* show =
-        settings->add_subcommand("show", "Print the loaded settings as one JSON object")->fallthrough();
+        settings->add_subcommand("show", "Print the loaded settings (--json: as one JSON object)")
+            ->fallthrough();
     show->add_flag("--legacy", *legacy, "Read the legacy record Boot.def instead");
     show->callback([&context, legacy] {
         app::AppState state;
@@ -68,9 +69,17 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
             app::LoadLegacySettings(state);
         } else {
             app::LoadSettings(state);
+            context.tellSettingsProblem(state);
         }
         state.DebugFlags = platform::ReadDebugFlags(platform::RegistryStore::FromEnvironment());
-        std::cout << settingsJson(state) << '\n';
+        const JsonObject o = settingsObject(state);
+        if (context.json) {
+            std::cout << o.str() << '\n';
+        } else {
+            std::cout << (*legacy ? "Legacy record Boot.def" : "Settings") << " of "
+                      << state.BaseDirectory.string() << '\n'
+                      << o.text();
+        }
     });
 
     auto options = std::make_shared<TextOptions>();
@@ -99,7 +108,14 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
                                                       : app::kCcTalkTextFile;
         app::LoadSequentialTexts(state.BaseDirectory, language, file, entries,
                                  main ? app::kMainTextChars : app::kDialogTextChars);
-        std::cout << entries[static_cast<std::size_t>(options->number - 1)] << '\n';
+        const std::string& entry = entries[static_cast<std::size_t>(options->number - 1)];
+        if (context.json) {
+            JsonObject o;
+            o.add("Table", table).add("Number", options->number).add("Language", language).add("Text", entry);
+            std::cout << o.str() << '\n';
+        } else {
+            std::cout << entry << '\n';
+        }
     });
 }
 

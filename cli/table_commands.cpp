@@ -1,10 +1,15 @@
 #include "cli/table_commands.h"
 
+#include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/json_writer.h"
+#include "cli/result_text.h"
 #include "mdb/sessions.h"
 #include "service/changer_table_exchange.h"
+#include "service/table_write_fit.h"
 
+#include <array>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,7 +19,7 @@ namespace {
 
 struct Options {
     std::string port;
-    int request = 0;
+    std::string request;
     int variant = 0;
     std::string data;
 };
@@ -63,40 +68,115 @@ void addStore(JsonObject& o, const mdb::ChangerDataStore& s) {
         .addRaw("TableAreaK", JsonList(s.TableAreaK, s.TableAreaK.size()));
 }
 
+// "50" is decimal, "0x32" hexadecimal; nullopt for anything else or outside 0..255.
+std::optional<int> requestNumber(const std::string& text) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 3) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : digits) {
+        const auto h = static_cast<unsigned char>(c);
+        if (hex ? std::isxdigit(h) == 0 : std::isdigit(h) == 0) {
+            return std::nullopt;
+        }
+        value = value * (hex ? 16 : 10) + (std::isdigit(h) != 0 ? c - '0' : std::toupper(h) - 'A' + 10);
+    }
+    if (value > 0xFF) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string hexCode(int code) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned>(code));
+    return text.data();
+}
+
+// "request 50 (code 0x32, table 27)": the decimal number, its hexadecimal code and the table the
+// maker's documents name.
+std::string requestName(int request, bool write) {
+    std::string name = "request " + std::to_string(request);
+    if (request >= (write ? service::kFirstGenericWrite : service::kFirstMultiBlockRequest)) {
+        name += " (code " + hexCode(request);
+        if (service::TableNumber(request) > 0) {
+            name += ", table " + std::to_string(service::TableNumber(request));
+        }
+        name += ")";
+    }
+    return name;
+}
+
+std::string lengths(const service::TableWriteFit& fit) {
+    if (fit.lengths.empty()) {
+        return "1 to " + std::to_string(fit.most) + " bytes";
+    }
+    std::string text;
+    for (std::size_t i = 0; i < fit.lengths.size(); ++i) {
+        text += (i == 0 ? "" : " or ") + std::to_string(fit.lengths[i]);
+    }
+    return text + " bytes";
+}
+
 int run(const CliContext& context, const Options& options, bool write) {
+    const auto request = requestNumber(options.request);
+    if (!request || (write && *request < service::kFirstGenericWrite)) {
+        std::cerr << "tolvan-cli: the request is a decimal number (50) or a hexadecimal code with 0x (0x32), "
+                  << (write ? "13..255 for a write" : "0..255") << ", not " << options.request << '\n';
+        return ExitUsage;
+    }
     std::optional<std::vector<std::uint8_t>> data;
+    const service::TableWriteFit fit = service::GenericWriteFit(*request);
     if (write) {
         data = hexBytes(options.data);
-        if (!data || options.request < service::kFirstGenericWrite) {
-            std::cerr << "table write wants a request of 13 or above and --data in hexadecimal\n";
-            return 2;
+        if (!data) {
+            std::cerr << "tolvan-cli: --data wants bytes in hexadecimal, e.g. 0F3C14 or \"0F 3C 14\"\n";
+            return ExitUsage;
+        }
+        // Bytes missing from a block are written as 00: a short or empty write would clear the table.
+        if (!service::FitsTable(fit, data->size())) {
+            std::cerr << "tolvan-cli: " << requestName(*request, write) << " takes " << lengths(fit)
+                      << ", not " << data->size() << ": nothing was sent\n";
+            return ExitData;
         }
     }
     DeviceSession session(context, options.port, mdb::OpenSettingsSession);
     if (!session.error.empty()) {
-        std::cerr << session.error << '\n';
-        return 2;
+        std::cerr << "tolvan-cli: " << session.error << '\n';
+        return ExitUsage;
     }
     mdb::Bus& bus = session.bus();
-    int result = session.open;
-    std::vector<std::uint8_t> buffer;
-    if (session.adapterPresent()) {
-        result = write ? service::WriteChangerTable(bus, options.request, *data)
-                       : service::ReadChangerTable(bus, options.request, options.variant, &buffer);
-    }
     JsonObject o;
-    o.add("Port", session.link.port).add("Request", options.request).add("Result", result);
+    o.add("Port", session.link.port).add("Request", *request);
+    if (session.open != 0) {
+        o.add("Result", session.open);
+        return Report(context, o,
+                      "start-up failed: " +
+                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Changer),
+                      SessionExitCode(session.open));
+    }
+    std::vector<std::uint8_t> buffer;
+    const int result = write ? service::WriteChangerTable(bus, *request, *data)
+                             : service::ReadChangerTable(bus, *request, options.variant, &buffer);
+    o.add("Result", result);
     o.add("ChangerModel", bus.changer.ChangerModel);
     if (!write) {
         o.add("Buffer", HexAnswer(buffer));
         addStore(o, bus.store);
     }
-    if (context.json) {
-        std::cout << o.str() << '\n';
-    } else {
-        std::cout << "Result " << result << '\n' << o.str() << '\n';
+    const std::string what = (write ? "write of " : "read of ") + requestName(*request, write);
+    if (result == 0) {
+        return Report(context, o, what + " done on " + PortLabel(bus.ports, session.link.port), ExitSuccess);
     }
-    return result == 0 ? 0 : 1;
+    std::string meaning = DeviceResultText(result, Peer::ChangerTables);
+    if (write && fit.needsUnlock && result == service::kTableUnexpected) {
+        meaning = std::to_string(result) +
+                  ": the changer refused the data: this table is protected and needs "
+                  "unlocking (the settings dialogs write it with the model's key)";
+    }
+    return Report(context, o, what + " failed: " + meaning, ExitDevice);
 }
 
 } // namespace
@@ -108,13 +188,14 @@ void AddTableCommands(CLI::App& app, CliContext& context) {
     CLI::App* read =
         table->add_subcommand("read", "Read request R into the changer data store")->fallthrough();
     read->add_option("--port", readOptions->port, "COM1..COM9, USB1 or a device path");
-    read->add_option("request", readOptions->request, "Read request 0..255")
-        ->required()
-        ->check(CLI::Range(0, 255));
+    read->add_option("request", readOptions->request,
+                     "Read request: 0..23 from the catalogue, 24 and up a table code; decimal (50) or "
+                     "hexadecimal with 0x (0x32)")
+        ->required();
     read->add_option("--variant", readOptions->variant, "Status layout: 0 V20/V30, 1 r2")
         ->check(CLI::Range(0, 1));
     read->callback([&context, readOptions] {
-        if (const int rc = run(context, *readOptions, false); rc != 0) {
+        if (const int rc = run(context, *readOptions, false); rc != ExitSuccess) {
             throw CLI::RuntimeError(rc);
         }
     });
@@ -122,12 +203,17 @@ void AddTableCommands(CLI::App& app, CliContext& context) {
     CLI::App* write =
         table->add_subcommand("write", "Generic write of request R (13 and above)")->fallthrough();
     write->add_option("--port", writeOptions->port, "COM1..COM9, USB1 or a device path");
-    write->add_option("request", writeOptions->request, "Table code 13..255")
-        ->required()
-        ->check(CLI::Range(13, 255));
-    write->add_option("--data", writeOptions->data, "Bytes in hexadecimal")->required();
+    write
+        ->add_option("request", writeOptions->request,
+                     "Table code 13..255: decimal (50) or hexadecimal with 0x (0x32)")
+        ->required();
+    write
+        ->add_option("--data", writeOptions->data,
+                     "Bytes in hexadecimal; as many as the table holds (a known table takes exactly its "
+                     "length, an unknown one 1 to 90 bytes)")
+        ->required();
     write->callback([&context, writeOptions] {
-        if (const int rc = run(context, *writeOptions, true); rc != 0) {
+        if (const int rc = run(context, *writeOptions, true); rc != ExitSuccess) {
             throw CLI::RuntimeError(rc);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/link_session.h"
+#include "cli/result_text.h"
 #include "link/tester_checks.h"
 
 #include <iostream>
@@ -15,8 +16,8 @@ int runCheck(const CliContext& context, const std::string& port) {
     std::string error;
     const int open = OpenLinkSession(context, port, session, error);
     if (!error.empty()) {
-        std::cerr << error << '\n';
-        return 2;
+        std::cerr << "tolvan-cli: " << error << '\n';
+        return ExitUsage;
     }
     link::TesterState& tester = session.bus.tester;
     int check = open;
@@ -28,21 +29,27 @@ int runCheck(const CliContext& context, const std::string& port) {
     }
     const std::string versionText =
         version ? std::to_string(tester.versionMajor) + "." + std::to_string(tester.versionMinor) : "";
+    const std::string failure =
+        open != 0    ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
+        : check != 0 ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+                     : std::string{};
+    const ExitCode exit = open != 0 ? SessionExitCode(open) : check != 0 ? ExitTester : ExitSuccess;
     if (context.json) {
         JsonObject o;
         o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
         o.add("TesterVersion", versionText).add("TesterAcksMdb", tester.TesterAcksMdb);
+        if (!failure.empty()) {
+            o.add("Error", failure).add("Exit", static_cast<int>(exit));
+        }
         std::cout << o.str() << '\n';
-    } else if (open != 0) {
-        std::cout << "Port " << session.port << " cannot be opened (" << open << ")\n";
-    } else if (check != 0) {
-        std::cout << "No Tester answers on " << session.port << " (" << check << ")\n";
+    } else if (!failure.empty()) {
+        std::cerr << "tolvan-cli: " << failure << '\n';
     } else {
-        std::cout << "Tester present on " << session.port << ", firmware "
+        std::cout << "Tester present on " << PortLabel(session.bus.ports, session.port) << ", firmware "
                   << (version ? versionText : std::string{"unknown"})
                   << (tester.TesterAcksMdb != 0 ? ", acknowledges MDB answers itself" : "") << '\n';
     }
-    return check == 0 ? 0 : 1;
+    return exit;
 }
 
 } // namespace

@@ -3,12 +3,18 @@
 # arguments, runs tolvan-cli with them instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev
+# Once a build is configured its dependencies are there, and ninja reconfigures by itself when a
+# CMakeLists.txt changes: an up-to-date build then costs one ninja check of the targets needed.
+if [ ! -f build/dev/build.ninja ]; then
+  ./scripts/install-deps.sh
+  cmake --preset dev >/dev/null
+fi
 if [ $# -gt 0 ]; then
+  # Build messages go to stderr so that the command's output (--json) stays clean.
+  cmake --build --preset dev --target tolvan-cli >&2
   exec build/dev/bin/tolvan-cli "$@"
 fi
+cmake --build --preset dev --target tolvan tester-sim tolvan-cli
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat <<'TEXT'
 There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the main window cannot open.

@@ -1,6 +1,7 @@
 // The write requests of the table exchange: unlock, REQ TO SEND, the data blocks.
 #include "service/changer_table_exchange.h"
 #include "service/ftl_messages.h"
+#include "service/table_write_catalogue.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,30 +16,6 @@ constexpr platform::Milliseconds kBlockPause{100};
 constexpr platform::Milliseconds kGenericUsbTimeout{100};
 constexpr platform::Milliseconds kUsualUsbTimeout{30};
 constexpr int kMaxRequests = 10;
-
-enum class Family { V20V30, K5000 };
-
-struct WriteEntry {
-    std::uint8_t code;
-    std::size_t bytes;
-    Family family;
-};
-
-constexpr std::array<WriteEntry, 13> kCatalogue{{
-    {0x2F, 7, Family::V20V30},
-    {0x39, 1, Family::V20V30},
-    {0x30, 9, Family::V20V30},
-    {0x35, 29, Family::V20V30},
-    {0x3A, 28, Family::V20V30},
-    {0x31, 32, Family::V20V30},
-    {0x39, 30, Family::K5000},
-    {0x3C, 4, Family::K5000},
-    {0x42, 10, Family::K5000},
-    {0x30, 10, Family::K5000},
-    {0x3F, 20, Family::K5000},
-    {0x3B, 3, Family::K5000},
-    {0x3E, 6, Family::K5000},
-}};
 
 std::span<const int> sourceOf(const mdb::ChangerDataStore& s, int request) {
     switch (request) {
@@ -105,7 +82,7 @@ std::vector<std::uint8_t> bytesOf(std::span<const int> area, std::size_t from, s
 }
 
 int writeFromStore(mdb::Bus& bus, int request) {
-    const WriteEntry& e = kCatalogue[static_cast<std::size_t>(request)];
+    const WriteEntry& e = kWriteCatalogue[static_cast<std::size_t>(request)];
     const std::string& key = e.family == Family::V20V30 ? bus.keys.V20V30 : bus.keys.K5000;
     if (key.empty()) {
         return kTableUnexpected; // no key in the settings: the changer would refuse the write

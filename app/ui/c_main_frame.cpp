@@ -5,6 +5,7 @@
 #include "app/language_switch.h"
 #include "app/menu_state.h"
 #include "app/settings_commands.h"
+#include "app/settings_notice.h"
 #include "app/text_tables.h"
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_child_view.h"
@@ -127,7 +128,9 @@ void CMainFrame::buildStatusBar() {
     pane(QStringLiteral("CAP"), 59137, false);
     pane(QStringLiteral("NUM"), 59138, false);
     pane(QStringLiteral("SCRL"), 59139, false);
-    messagePane_->setText(Text(MainText(context_.state, kIdleText)));
+    // A problem with the settings file is told once, in place of the idle text, with its path.
+    const std::string notice = SettingsNotice(context_.state.SettingsFileCheck);
+    messagePane_->setText(Text(notice.empty() ? MainText(context_.state, kIdleText) : notice));
 }
 
 QAction* CMainFrame::action(int commandId) const {

@@ -1,4 +1,6 @@
 #include "app/settings_file.h"
+#include "app/settings_notice.h"
+#include "platform/ini_file.h"
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,57 @@ TEST(LoadSettings, FileNameCaseAndGarbage) {
     LoadSettings(state);
     EXPECT_EQ(state.ConfigState, kConfigIncomplete);
     EXPECT_EQ(state.InterfaceSelection, Interface::Usb);
+}
+
+} // namespace
+} // namespace tolvan::app
+
+namespace tolvan::app {
+namespace {
+
+TEST(SettingsNotice, NamesThePathAndWhatIsWrong) {
+    const test::SettingsFolder complete(test::kCompleteSettings);
+    AppState state = complete.state();
+    LoadSettings(state);
+    EXPECT_EQ(SettingsNotice(state.SettingsFileCheck), "");
+
+    const test::SettingsFolder incomplete(test::WithLine("Price2", ""));
+    state = incomplete.state();
+    LoadSettings(state);
+    const std::string path = (incomplete.dir.path() / "Textfiles" / "Booter.DEF").string();
+    EXPECT_EQ(SettingsNotice(state.SettingsFileCheck),
+              "The settings file " + path +
+                  " is incomplete: it lacks Price2 (those keep their built-in values).");
+
+    const test::SettingsFolder badPort(test::WithLine("Comport", "Comport=LPT1"));
+    state = badPort.state();
+    LoadSettings(state);
+    EXPECT_NE(SettingsNotice(state.SettingsFileCheck).find("its Comport value \"LPT1\" names no port"),
+              std::string::npos);
+
+    const tolvan::test::TempDir empty;
+    state = AppState{};
+    state.BaseDirectory = empty.path();
+    LoadSettings(state);
+    EXPECT_EQ(state.ConfigState, kConfigFileMissing);
+    EXPECT_EQ(SettingsNotice(state.SettingsFileCheck),
+              "The settings file " + (empty.path() / "Textfiles" / "Booter.DEF").string() +
+                  " is missing: the built-in settings are used.");
+
+    // A folder in the file's place cannot be read; a huge file is not read. Both read as empty.
+    std::filesystem::create_directories(empty.path() / "Textfiles" / "Booter.DEF");
+    LoadSettings(state);
+    EXPECT_EQ(state.ConfigState, kConfigIncomplete);
+    EXPECT_NE(
+        SettingsNotice(state.SettingsFileCheck).find(" cannot be read: the built-in settings are used."),
+        std::string::npos);
+    const test::SettingsFolder huge(test::kCompleteSettings);
+    std::filesystem::resize_file(huge.dir.path() / "Textfiles" / "Booter.DEF",
+                                 platform::IniFile::kMaxFileBytes + 1);
+    state = huge.state();
+    LoadSettings(state);
+    EXPECT_NE(SettingsNotice(state.SettingsFileCheck).find(" is larger than 16 MB and was not read"),
+              std::string::npos);
 }
 
 } // namespace

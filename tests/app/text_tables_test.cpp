@@ -73,5 +73,24 @@ TEST(MainText, CutTo100Characters) {
     EXPECT_EQ(MainText(state, 1), std::string(100, 'a'));
 }
 
+TEST(MainText, OneWindows1252LineLeavesTheUtf8LinesAlone) {
+    const tolvan::test::TempDir dir;
+    // text2 was saved by an editor in Windows-1252 (0xFC is ü there, invalid in UTF-8).
+    dir.write("Textfiles/MainText.DEF", "[German]\r\ntext1=M\xC3\xBC"
+                                        "nze\r\ntext2=Zur\xFC"
+                                        "ck\r\ntext3=Stra\xC3\x9F"
+                                        "e \xE2\x82\xAC\r\n");
+    AppState state;
+    state.BaseDirectory = dir.path();
+    state.Settings.Language = 1;
+    LoadMainTexts(state);
+    EXPECT_EQ(MainText(state, 1), "M\xC3\xBC"
+                                  "nze");
+    EXPECT_EQ(MainText(state, 2), "Zur\xC3\xBC"
+                                  "ck");
+    EXPECT_EQ(MainText(state, 3), "Stra\xC3\x9F"
+                                  "e \xE2\x82\xAC");
+}
+
 } // namespace
 } // namespace tolvan::app

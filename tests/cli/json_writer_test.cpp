@@ -12,5 +12,11 @@ TEST(JsonObject, EscapesAndKeepsOrder) {
     EXPECT_EQ(JsonObject{}.str(), "{}");
 }
 
+TEST(JsonObject, TheSameFieldsAsTextLines) {
+    JsonObject o;
+    o.add("Model", "KAP-TO V30").add("Level", 3).add("Credit", 1.5).addRaw("Tubes", "[1, 2]");
+    EXPECT_EQ(o.text(), "  Model: KAP-TO V30\n  Level: 3\n  Credit: 1.5\n  Tubes: [1, 2]\n");
+}
+
 } // namespace
 } // namespace tolvan::cli

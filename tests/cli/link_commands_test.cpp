@@ -119,7 +119,7 @@ TEST(LinkCommands, MdbSendAcknowledgesASoundAnswer) {
     const tolvan::test::TempDir dir;
     const CliRun r = runCli("mdb send --port " + tester.path() + " 0B --base-dir " + dir.path().string());
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "Answer 020305 (result 3, 1 attempt)\n");
+    EXPECT_EQ(r.out, "Answer 020305 (3 bytes with the check byte, 1 attempt)\n");
     EXPECT_EQ(tester.received(), (Bytes{0x02, 0x85, 0x0A, 0x02, 0x94, 0x01, 0x02, 0x90, 0x01, 0x02, 0x88,
                                         0x0B, 0x02, 0x86, 0x00, 0x02, 0x94, 0x00}));
 }
@@ -128,10 +128,10 @@ TEST(LinkCommands, UnknownPortsAndBadMapsAreRefused) {
     const tolvan::test::TempDir dir;
     const std::string base = " --base-dir " + dir.path().string();
     CliRun r = runCli("tester check --port LPT1 --json" + base);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, R"({"Port": "LPT1", "PortOpen": 1001, "TesterCheck": 1001, "TesterVersion": "", )"
-                     R"("TesterAcksMdb": 0})"
-                     "\n");
+                     R"("TesterAcksMdb": 0, "Error": "1001: LPT1 names no port )"
+                     "(COM1..COM9, USB1 or a device path)\", \"Exit\": 3}\n");
     EXPECT_EQ(runCli("tester check --port COM1 --port-map COM1=pts/3" + base).status, 2);
     EXPECT_EQ(runCli("mdb send --port COM1 0G" + base).status, 2);
 }

@@ -20,6 +20,16 @@ QString Title(const CMainFrame& frame, int position) {
     return frame.popup(position)->title();
 }
 
+TEST(MainFrame, TellsASettingsProblemOnceWithThePath) {
+    GuiFixture fixture(SettingsWith("Price2", ""));
+    CMainFrame frame(fixture.context);
+    const QString path = QString::fromStdString((fixture.dir.path() / "Textfiles" / "Booter.DEF").string());
+    EXPECT_EQ(frame.messagePane(), "The settings file " + path +
+                                       " is incomplete: it lacks Price2 (those keep their built-in values).");
+    frame.popup(0)->aboutToHide();
+    EXPECT_EQ(frame.messagePane(), fixture.mainText(23)) << "then the idle text as usual";
+}
+
 TEST(MainFrame, MenusSwitchToGermanAndBack) {
     GuiFixture fixture;
     CMainFrame frame(fixture.context);

@@ -1,0 +1,177 @@
+#include "cli/result_text.h"
+
+#include "cli/port_problem.h"
+#include "link/port_names.h"
+#include "link/tester_checks.h"
+#include "mdb/sessions.h"
+
+namespace tolvan::cli {
+namespace {
+
+constexpr const char* kK7Example = "sim/examples/k7_validator.ini";
+constexpr const char* kMakersChangerExample = "sim/examples/v30_changer.ini";
+
+std::string peerName(Peer peer) {
+    switch (peer) {
+    case Peer::Changer:
+    case Peer::ChangerTables:
+        return "the changer";
+    case Peer::BillValidator:
+        return "the bill validator";
+    case Peer::CashlessReader:
+        return "the cashless reader";
+    case Peer::K7:
+        return "the K7 validator";
+    case Peer::Mdb:
+        return "the device";
+    }
+    return "the device";
+}
+
+std::string meaning(int code, Peer peer) {
+    const std::string who = peerName(peer);
+    switch (code) {
+    case 0:
+        return "success";
+    case 1:
+        return who + " answered NAK";
+    case 2:
+        return who + " answered with another single byte";
+    default:
+        break;
+    }
+    if (peer == Peer::ChangerTables) {
+        switch (code) {
+        case 1001:
+            return "the changer answered, but not as expected";
+        case 5100:
+            return "the changer does not answer the table exchange: only the maker's changers (V20/V30, "
+                   "K5000, r2) keep tables (tester-sim plays one with " +
+                   std::string(kMakersChangerExample) + ")";
+        case 5200:
+            return "the status record has the wrong layout for this model (try --variant)";
+        case 5300:
+            return "the changer refused (RETRY/DENY) every request";
+        case -1:
+            return "no buffer for a multi-block read";
+        default:
+            break;
+        }
+    }
+    if (peer == Peer::K7) {
+        switch (code) {
+        case 4001:
+            return "no K7 validator answers at address 78 (tester-sim plays one only when its device file "
+                   "has a [k7] section, e.g. " +
+                   std::string(kK7Example) + ")";
+        case 3001:
+            return "the K7 validator does not answer SETUP";
+        case 3004:
+            return "the K7 validator sends no identification";
+        case 3100:
+            return "the K7 validator does not answer POLL";
+        default:
+            break;
+        }
+    }
+    if (peer == Peer::CashlessReader) {
+        switch (code) {
+        case 3000:
+            return "the cashless reader answered POLL unexpectedly";
+        case 3001:
+            return "the cashless reader does not answer";
+        case 3002:
+            return "the cashless reader answered unexpectedly";
+        case 3100:
+            return "the cashless reader does not answer POLL";
+        case 1000:
+            return "the cashless reader answered with another single byte";
+        case 1100:
+            return "the cashless reader answered with other data";
+        default:
+            break;
+        }
+    }
+    switch (code) {
+    case 3001:
+        return "the changer does not answer";
+    case 3004:
+        return "the changer sends no identification";
+    case 3100:
+        return "the changer does not answer POLL";
+    case 3200:
+        return "the changer does not answer the payout command";
+    case 3300:
+        return "the changer does not answer COIN TYPE";
+    case 4001:
+        return "the bill validator does not answer";
+    case 4004:
+        return "the bill validator sends no identification";
+    case 4100:
+        return "the bill validator does not answer POLL";
+    case 4200:
+        return "the bill validator does not answer ESCROW";
+    case 4300:
+        return "the bill validator does not answer BILL TYPE";
+    default:
+        return who + " failed";
+    }
+}
+
+} // namespace
+
+std::string PortLabel(const link::PortMap& ports, const std::string& port) {
+    const auto name = link::ParsePortName(port);
+    if (!name || name->kind == link::PortName::Kind::Usb) {
+        return port;
+    }
+    return port + " (" + link::ComDevicePath(ports, name->number) + ")";
+}
+
+std::string SessionResultText(int code, const link::PortMap& ports, const std::string& port, Peer peer) {
+    const std::string label = PortLabel(ports, port);
+    const std::string prefix = std::to_string(code) + ": ";
+    if (code == link::kTesterMissing || code == link::kTesterNotAlive) {
+        return prefix + "no Tester answers on " + label;
+    }
+    if (code >= 1001 && code <= 1004) {
+        if (port.empty()) {
+            return prefix + "no port: give --port or set Comport in the settings file";
+        }
+        const auto name = link::ParsePortName(port);
+        if (port.front() != '/' && !name) {
+            return prefix + port + " names no port (COM1..COM9, USB1 or a device path)";
+        }
+        if (name && name->kind == link::PortName::Kind::Usb) {
+            return prefix + "no Tester on USB (" + port + ")";
+        }
+        const std::string device = name ? link::ComDevicePath(ports, name->number) : port;
+        if (const std::string why = PortOpenProblem(device); !why.empty()) {
+            return prefix + label + " cannot be opened: " + why;
+        }
+        if (code == 1001) {
+            return prefix + label + " cannot be opened";
+        }
+        return prefix + label + " opened, but its line settings cannot be " + (code == 1004 ? "set" : "read");
+    }
+    return DeviceResultText(code, peer);
+}
+
+std::string DeviceResultText(int code, Peer peer) {
+    return std::to_string(code) + ": " + meaning(code, peer);
+}
+
+ExitCode SessionExitCode(int code) {
+    if (code == 0) {
+        return ExitSuccess;
+    }
+    if (code == link::kTesterMissing || code == link::kTesterNotAlive) {
+        return ExitTester;
+    }
+    if (mdb::AdapterMissing(code)) {
+        return ExitPort;
+    }
+    return ExitDevice;
+}
+
+} // namespace tolvan::cli

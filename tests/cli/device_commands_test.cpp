@@ -1,0 +1,298 @@
+// The device and table commands of tolvan-cli end to end against tester-sim on a pseudo-terminal:
+// failures end with a message and their exit code, and nothing is reported as paid or written
+// that was not.
+#include "cli/exit_codes.h"
+#include "tests/sim/tester_sim_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tolvan::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// tolvan-cli with stdout and stderr on one pipe, read line by line as it runs.
+class CliProcess {
+public:
+    explicit CliProcess(const std::string& args) {
+        int out[2] = {-1, -1};
+        if (::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string shell = "exec " + std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args;
+        std::vector<std::string> argv{"/bin/sh", "-c", shell};
+        std::vector<char*> cargs;
+        for (auto& a : argv) {
+            cargs.push_back(a.data());
+        }
+        cargs.push_back(nullptr);
+        if (::posix_spawn(&pid_, "/bin/sh", &actions, nullptr, cargs.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~CliProcess() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Reads until text appears in the output behind position from; its position, or npos after the
+    // time-out or at the end of the output.
+    std::size_t waitFor(const std::string& text, int timeoutMs, std::size_t from = 0) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (output_.find(text, from) == std::string::npos) {
+            if (!readSome(deadline)) {
+                return std::string::npos;
+            }
+        }
+        return output_.find(text, from);
+    }
+    // The exit code once it ends, -1 after the time-out.
+    int exitCode(int timeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (readSome(deadline)) {
+        }
+        int status = 0;
+        while (Clock::now() < deadline || status_ < 0) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                break;
+            }
+            if (Clock::now() >= deadline) {
+                break;
+            }
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 20); // the output is closed: wait for the exit itself
+        }
+        return status_;
+    }
+    [[nodiscard]] const std::string& output() const { return output_; }
+
+private:
+    bool readSome(Clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            return Clock::now() < deadline;
+        }
+        std::array<char, 4096> buf{};
+        const ssize_t n = ::read(out_, buf.data(), buf.size());
+        if (n <= 0) {
+            return false;
+        }
+        output_.append(buf.data(), static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+    std::string output_;
+};
+
+struct CliRun {
+    int exit = -1;
+    std::string out;
+};
+
+CliRun runCli(const std::string& args) {
+    CliProcess cli(args);
+    const int exit = cli.exitCode(60000);
+    return {exit, cli.output()};
+}
+
+// A virtual Tester on a pseudo-terminal, with an empty base folder (no settings file).
+struct SimBus {
+    explicit SimBus(const std::string& config = "") {
+        std::vector<std::string> args{"--link", (dir.path() / "tester").string()};
+        if (!config.empty()) {
+            args.insert(args.begin(), {"--config", std::string(TOLVAN_TEST_SOURCE_DIR) + "/" + config});
+        }
+        sim = std::make_unique<sim::test::TesterSimProcess>(args);
+        ready = !sim->line().empty();
+    }
+    [[nodiscard]] std::string cli(const std::string& args) const {
+        return args + " --port " + (dir.path() / "tester").string() + " --base-dir " + dir.path().string();
+    }
+    std::string control(const std::string& command) {
+        sim->send(command + "\n");
+        return sim->line();
+    }
+    test::TempDir dir;
+    std::unique_ptr<sim::test::TesterSimProcess> sim;
+    bool ready = false;
+};
+
+TEST(DeviceCommands, PollingStopsSoonOnceTheTesterIsGone) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    CliProcess cli(bus.cli("--trace changer poll --count 2000"));
+    // The start-up ends with COIN TYPE; the polls of the run follow it.
+    const std::size_t coinType = cli.waitFor("88 0C FF FF FF FF", 20000);
+    ASSERT_NE(coinType, std::string::npos) << cli.output();
+    ASSERT_NE(cli.waitFor("88 0B", 5000, coinType), std::string::npos) << cli.output();
+    bus.sim->stop();
+    const auto killed = Clock::now();
+    EXPECT_EQ(cli.exitCode(30000), ExitTester) << cli.output();
+    EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20));
+    EXPECT_NE(
+        cli.output().find("stopped after 10 polls in a row without an answer: 2001: no Tester answers on "),
+        std::string::npos);
+}
+
+TEST(DeviceCommands, AFailedStartUpFailsTheCommandAndPaysNothing) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    ASSERT_EQ(bus.control("unplug changer"), "ok");
+    ASSERT_EQ(bus.control("unplug bill"), "ok");
+    struct Case {
+        const char* args;
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"changer poll --count 3", ExitDevice, "changer start-up failed: 3001: the changer does not answer"},
+        {"bv poll --count 3", ExitDevice,
+         "bill validator start-up failed: 4001: the bill validator does not answer"},
+        {"changer dispense 1 2", ExitDevice, "3001: the changer does not answer; nothing was paid"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runCli(bus.cli(c.args));
+        EXPECT_EQ(r.exit, c.exit) << c.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << '\n' << r.out;
+    }
+    ASSERT_EQ(bus.control("replug changer"), "ok");
+    // Coin type 0 goes to the cash box only.
+    const CliRun noTube = runCli(bus.cli("changer dispense 0 2"));
+    EXPECT_EQ(noTube.exit, ExitData) << noTube.out;
+    EXPECT_NE(noTube.out.find("coin type 0 has no tube in this changer: nothing was paid"), std::string::npos)
+        << noTube.out;
+    EXPECT_NE(bus.control("ledger").find("\"coins_paid_value\": 0.00"), std::string::npos);
+}
+
+TEST(DeviceCommands, TableWritesThatDoNotFitAreRefusedBeforeAnythingIsSent) {
+    SimBus bus("sim/examples/v30_changer.ini");
+    ASSERT_TRUE(bus.ready);
+    struct Row {
+        std::string args;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"table write 50 --data \"\"",
+         "request 50 (code 0x32, table 27) takes 43 bytes, not 0: nothing was sent"},
+        {"table write 0x32 --data " + std::string(10000, '0'), "takes 43 bytes, not 5000: nothing was sent"},
+        {"table write 0x2F --data 0F3C14", "request 47 (code 0x2F, table 24) takes 7 bytes, not 3"},
+        {"table write 0x70 --data " + std::string(182, '1'), "takes 1 to 90 bytes, not 91"},
+    };
+    for (const Row& row : rows) {
+        const CliRun r = runCli(bus.cli(row.args));
+        EXPECT_EQ(r.exit, ExitData) << row.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << row.args << '\n' << r.out;
+    }
+    EXPECT_EQ(bus.control("ledger").find("tables_written"), std::string::npos)
+        << "nothing reached the changer";
+
+    const CliRun locked = runCli(bus.cli("table write 0x2F --data 0F3C1405010064"));
+    EXPECT_EQ(locked.exit, ExitDevice) << locked.out;
+    EXPECT_NE(
+        locked.out.find("1001: the changer refused the data: this table is protected and needs unlocking"),
+        std::string::npos)
+        << locked.out;
+    const CliRun hex = runCli(bus.cli("table read 0x2F"));
+    const CliRun decimal = runCli(bus.cli("table read 47"));
+    EXPECT_EQ(hex.exit, ExitSuccess) << hex.out;
+    EXPECT_NE(hex.out.find("Read of request 47 (code 0x2F, table 24) done"), std::string::npos) << hex.out;
+    EXPECT_NE(hex.out.find("Buffer: 0F3C1405010064"), std::string::npos) << hex.out;
+    EXPECT_EQ(hex.out, decimal.out);
+}
+
+TEST(DeviceCommands, TheDefaultBusNamesTheExampleThatHasTheDevice) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    const CliRun k7 = runCli(bus.cli("k7 startup"));
+    EXPECT_EQ(k7.exit, ExitDevice);
+    EXPECT_NE(k7.out.find("4001: no K7 validator answers at address 78 (tester-sim plays one only when its "
+                          "device file has a [k7] section, e.g. sim/examples/k7_validator.ini)"),
+              std::string::npos)
+        << k7.out;
+    const CliRun table = runCli(bus.cli("table read 0x2F"));
+    EXPECT_EQ(table.exit, ExitDevice);
+    EXPECT_NE(
+        table.out.find("5100: the changer does not answer the table exchange: only the maker's changers "
+                       "(V20/V30, K5000, r2) keep tables (tester-sim plays one with "
+                       "sim/examples/v30_changer.ini)"),
+        std::string::npos)
+        << table.out;
+
+    SimBus withK7("sim/examples/k7_validator.ini");
+    ASSERT_TRUE(withK7.ready);
+    const CliRun started = runCli(withK7.cli("k7 startup"));
+    EXPECT_EQ(started.exit, ExitSuccess) << started.out;
+    EXPECT_NE(started.out.find("K7 validator ready on "), std::string::npos) << started.out;
+}
+
+TEST(DeviceCommands, APortThatCannotBeOpenedSaysWhy) {
+    const test::TempDir dir;
+    const auto plain = dir.write("plain-file", "");
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    // Another program holds the Tester's port.
+    const int holder = ::open((bus.dir.path() / "tester").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        std::string port;
+        int exit;
+        std::string says;
+    };
+    const std::string missing = (dir.path() / "no-such-tty").string();
+    const Case cases[] = {
+        {missing, ExitPort, "1001: " + missing + " cannot be opened: no such file"},
+        {plain.string(), ExitPort, plain.string() + " cannot be opened: not a terminal"},
+        {(bus.dir.path() / "tester").string(), ExitPort, " cannot be opened: busy: another program holds it"},
+        {"LPT1", ExitPort, "1001: LPT1 names no port (COM1..COM9, USB1 or a device path)"},
+        {"COM2 --port-map COM2=" + missing, ExitPort,
+         "1001: COM2 (" + missing + ") cannot be opened: no such file"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"tester check", "changer startup"}) {
+            const CliRun r =
+                runCli(std::string(command) + " --port " + c.port + " --base-dir " + dir.path().string());
+            EXPECT_EQ(r.exit, c.exit) << command << ' ' << c.port << '\n' << r.out;
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << command << ' ' << c.port << '\n' << r.out;
+        }
+    }
+    ::close(holder);
+}
+
+} // namespace
+} // namespace tolvan::cli
