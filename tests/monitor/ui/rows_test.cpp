@@ -96,6 +96,20 @@ TEST(MonitorRowsView, GoAndNextOnMasterOrSlave) {
     EXPECT_TRUE(m.bench.saw(158));
 }
 
+TEST(MonitorRowsView, ByteColumnsHoldTheLongestLineOfTheirBus) {
+    MonitorBench bench;
+    const std::pair<int, QString> longest[] = {{0, "0b* 01 02 03 04 05 06 07 08 "},
+                                               {1, "01 0b 02 00 07 01 01 00 00 00 00 "},
+                                               {2, "01 02 03 04 05 06 07 08 09 "}};
+    for (const auto& [variant, line] : longest) {
+        SCOPED_TRACE(variant);
+        CMonitor dialog(bench.context, variant, nullptr);
+        const int needed = dialog.table()->fontMetrics().horizontalAdvance(line);
+        EXPECT_GT(dialog.table()->columnWidth(0), needed);
+        EXPECT_GT(dialog.table()->columnWidth(1), needed);
+    }
+}
+
 TEST(MonitorRowsView, CopyPutsTheSelectedRowsOnTheClipboard) {
     LoadedMonitor m(5);
     QGuiApplication::clipboard()->setText("before");
