@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -107,6 +108,12 @@ TEST(MonitorRowsView, ByteColumnsHoldTheLongestLineOfTheirBus) {
         const int needed = dialog.table()->fontMetrics().horizontalAdvance(line);
         EXPECT_GT(dialog.table()->columnWidth(0), needed);
         EXPECT_GT(dialog.table()->columnWidth(1), needed);
+        for (const int column : {2, 3}) {
+            const QString heading = dialog.table()->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(dialog.table()->columnWidth(column),
+                      dialog.table()->horizontalHeader()->fontMetrics().horizontalAdvance(heading))
+                << heading.toStdString();
+        }
     }
 }
 
