@@ -116,26 +116,27 @@ TEST(MonitorPresenter, ALongTermRecordingStartsAgainAfterASilence) {
     };
     tolvan::test::TempDir dir;
     MonitorPresenter presenter({MonitorVariant::Mdb, 2, 0, "COM1", {dir.path()}});
+    // The capture thread reads on its own: the first tick may already find the silence.
+    const auto untilStopped = [&](MonitorUpdate u) {
+        while (!u.stopped) {
+            presenter.tick(context, 0);
+            std::this_thread::yield();
+            u = presenter.takeUpdate();
+        }
+        return u;
+    };
     presenter.start(context, 0);
-    ASSERT_TRUE(presenter.takeUpdate().started);
-    while (presenter.running()) {
-        presenter.tick(context, 0);
-        std::this_thread::yield();
-    }
-    const MonitorUpdate stopped = presenter.takeUpdate();
-    EXPECT_TRUE(stopped.stopped);
+    MonitorUpdate first = presenter.takeUpdate();
+    ASSERT_TRUE(first.started);
+    const MonitorUpdate stopped = untilStopped(std::move(first));
     EXPECT_EQ(stopped.message, 0) << "a silence is no fault";
     EXPECT_EQ(stopped.shown, "2");
     presenter.tick(context, 0);
-    EXPECT_TRUE(presenter.running()) << "one tick later it records again";
-    const MonitorUpdate again = presenter.takeUpdate();
-    EXPECT_TRUE(again.started);
+    MonitorUpdate again = presenter.takeUpdate();
+    EXPECT_TRUE(again.started) << "one tick later it records again";
     EXPECT_TRUE(again.replaceData);
     EXPECT_EQ(opened, 2);
-    while (presenter.running()) {
-        presenter.tick(context, 0);
-        std::this_thread::yield();
-    }
+    (void)untilStopped(std::move(again));
     presenter.stop(context);
     presenter.tick(context, 0);
     EXPECT_FALSE(presenter.running()) << "Stop calls off a restart";
