@@ -33,6 +33,8 @@ void BM_ReplayMillionRecords(benchmark::State& state) {
         ReplayRecording(tolvan::monitor::MonitorVariant::Mdb, rec.coded, rows);
         benchmark::DoNotOptimize(rows.size());
     }
+    // Records per second of CPU time: on a shared machine the wall time says more about the load.
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rec.coded.size()));
 }
 BENCHMARK(BM_ReplayMillionRecords)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "monitor/capture_engine.h"
 
 #include "link/port.h"
+#include "monitor/record_pieces.h"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,7 @@ void CaptureEngine::start() {
         fullHalves_.clear();
     }
     run_ = true;
-    thread_ = std::thread([this] { mode_ == CaptureMode::Intermediate ? runIntermediate() : runLongTerm(); });
+    thread_ = std::thread([this] { run(); });
 }
 
 void CaptureEngine::stop() {
@@ -101,49 +102,23 @@ void CaptureEngine::closeHalfNow() {
     }
 }
 
-void CaptureEngine::runIntermediate() {
-    std::array<std::uint8_t, 3> held{};
-    std::size_t count = 0;
-    bool split = false;
+void CaptureEngine::run() {
+    // A record split over reads is completed by the next ones (the split counts as one error read);
+    // a piece whose rest never comes is given up after a while.
+    RecordPieces pieces;
     while (run_) {
-        const int n = link::PortRead(context_, std::span{held}.subspan(count));
-        if (n <= 0) {
-            const std::lock_guard lock(mutex_);
-            if (n == -2) {
-                counters_.connectionLost = true;
-                run_ = false;
-            } else if (n < 0) {
-                ++counters_.errorReads;
-            } else {
-                ++counters_.emptyReads;
-            }
-            if (n == -1) {
-                context_.clock->sleep(kErrorPause);
-            }
-            continue;
+        if (pieces.expired(context_.clock->now())) {
+            (void)pieces.take();
         }
-        count += static_cast<std::size_t>(n);
-        if (count < held.size()) {
-            // The rest of the record comes with the next read; the split is counted once.
-            if (!split) {
+        const int n = link::PortRead(context_, pieces.rest());
+        if (n > 0) {
+            const RecordPieces::Took took = pieces.took(static_cast<std::size_t>(n), context_.clock->now());
+            if (took == RecordPieces::Took::Complete) {
+                store(pieces.take().record);
+            } else if (took == RecordPieces::Took::Split) {
                 const std::lock_guard lock(mutex_);
                 ++counters_.errorReads;
             }
-            split = true;
-            continue;
-        }
-        store({held[0], held[1], held[2]});
-        count = 0;
-        split = false;
-    }
-}
-
-void CaptureEngine::runLongTerm() {
-    std::array<std::uint8_t, 3> held{};
-    while (run_) {
-        int n = link::PortRead(context_, held);
-        if (n == 3) {
-            store({held[0], held[1], held[2]});
             continue;
         }
         if (n == 0) {
@@ -164,22 +139,7 @@ void CaptureEngine::runLongTerm() {
             const std::lock_guard lock(mutex_);
             ++counters_.errorReads;
         }
-        if (n < 0) {
-            context_.clock->sleep(kErrorPause);
-            continue;
-        }
-        // Complete a split record rather than drop it: dropping would misalign every later one.
-        std::size_t count = static_cast<std::size_t>(n);
-        while (count < held.size() && run_) {
-            n = link::PortRead(context_, std::span{held}.subspan(count));
-            if (n <= 0) {
-                break;
-            }
-            count += static_cast<std::size_t>(n);
-        }
-        if (count == held.size()) {
-            store({held[0], held[1], held[2]});
-        }
+        context_.clock->sleep(kErrorPause);
     }
 }
 

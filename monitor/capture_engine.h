@@ -65,8 +65,7 @@ public:
     void closeHalfNow();
 
 private:
-    void runIntermediate();
-    void runLongTerm();
+    void run();
     void store(const CaptureRecord& record);
     void switchHalfLocked();
 

@@ -2,29 +2,33 @@
 
 #include "link/port.h"
 
-#include <array>
-
 namespace tolvan::monitor {
 
-ContinuousRead ContinuousStep(link::LinkContext& context, bool completePieces) {
-    std::array<std::uint8_t, 3> bytes{};
-    int n = link::PortRead(context, bytes);
+ContinuousRead ContinuousStep(link::LinkContext& context, RecordPieces& pieces, bool restAtOnce) {
+    const platform::Milliseconds now = context.clock->now();
+    if (pieces.expired(now)) {
+        return {ContinuousRead::Kind::Incomplete, pieces.take()};
+    }
+    int n = link::PortRead(context, pieces.rest());
     if (n == -2) {
         return {ContinuousRead::Kind::NoConnection, {}};
     }
     if (n <= 0) {
         return {ContinuousRead::Kind::Empty, {}};
     }
-    auto count = static_cast<std::size_t>(n);
-    while (completePieces && count < bytes.size()) {
-        n = link::PortRead(context, std::span{bytes}.subspan(count));
+    RecordPieces::Took took = pieces.took(static_cast<std::size_t>(n), now);
+    const bool split = took == RecordPieces::Took::Split;
+    while (restAtOnce && took != RecordPieces::Took::Complete) {
+        n = link::PortRead(context, pieces.rest());
         if (n <= 0) {
             break;
         }
-        count += static_cast<std::size_t>(n);
+        took = pieces.took(static_cast<std::size_t>(n), now);
     }
-    const CodedRecord coded{{bytes[0], bytes[1], bytes[2]}, static_cast<std::uint8_t>(count)};
-    return {coded.complete() ? ContinuousRead::Kind::Record : ContinuousRead::Kind::Incomplete, coded};
+    if (took == RecordPieces::Took::Complete) {
+        return {ContinuousRead::Kind::Record, pieces.take()};
+    }
+    return {split ? ContinuousRead::Kind::Split : ContinuousRead::Kind::MorePieces, {}};
 }
 
 } // namespace tolvan::monitor

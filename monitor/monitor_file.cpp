@@ -26,37 +26,46 @@ std::string storedRemarks(const std::string& remarks) {
     return out;
 }
 
-std::string withCrLf(std::string_view text) {
+// Every line end as CR LF, however many carriage returns came before its line feed: remarks
+// loaded from a file written by text-mode output may carry CR CR LF.
+std::string crLfLines(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        if (c == '\n') {
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] == '\r') {
+            ++end;
+        }
+        if (end < text.size() && text[end] == '\n') {
             out += "\r\n";
+            i = end;
         } else {
-            out.push_back(c);
+            out.push_back(text[i]);
         }
     }
     return out;
 }
 
-// The remarks as the editor holds them: without the separator the file puts after them, the
-// padding of empty remarks read as none, line ends as CR LF. So a load and save cycle keeps them.
-std::string loadedRemarks(std::string_view stored) {
-    if (stored.size() >= 2 &&
-        (stored.substr(stored.size() - 2) == "\r\n" || stored.substr(stored.size() - 2) == "nn")) {
-        stored.remove_suffix(2);
+bool letterSeparators(std::string_view bytes) {
+    return bytes.size() >= 20 && bytes.substr(18, 2) == "nn";
+}
+
+// The remarks as the editor holds them, from the examined text before the date line (or before
+// "Data - Coded:" when there is none): without the separators the file puts after them, the padding
+// of empty remarks read as none, line ends as CR LF. So a load and save cycle keeps them.
+std::string loadedRemarks(std::string_view stored, bool letters, bool dateLine) {
+    const std::string_view separator = letters ? "nn" : "\r\n";
+    const std::string_view dateEnd = letters ? "n" : "\r\n";
+    if (!dateLine && stored.ends_with(dateEnd)) {
+        stored.remove_suffix(dateEnd.size()); // the end of the empty date line
+    }
+    if (stored.ends_with(separator)) {
+        stored.remove_suffix(separator.size());
     }
     if (stored == "\r\n\r\n\r\n\r\n\r\n" || stored == "nnnnnnnnnn") {
         return {};
     }
-    std::string out;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '\n' && (i == 0 || stored[i - 1] != '\r')) {
-            out += "\r\n";
-        } else {
-            out.push_back(stored[i]);
-        }
-    }
-    return out;
+    return crLfLines(stored);
 }
 
 // Every line takes eight bytes, or all later records would be read misaligned: an incomplete
@@ -72,8 +81,7 @@ std::string storedLine(const CodedRecord& coded) {
 std::string MonitorFileBytes(MonitorVariant variant, const MonitorRecording& recording) {
     std::string out(FileHeader(variant));
     out += "\r\n";
-    out += recording.remarks.empty() ? std::string("\r\n\r\n\r\n\r\n\r\n")
-                                     : withCrLf(storedRemarks(recording.remarks));
+    out += recording.remarks.empty() ? std::string("\r\n\r\n\r\n\r\n\r\n") : crLfLines(recording.remarks);
     out += "\r\n";
     out += recording.dateLine;
     out += "\r\n";
@@ -119,7 +127,8 @@ MonitorFileHead ParseMonitorFileHead(MonitorVariant variant, std::string_view by
         return head;
     }
     const std::size_t date = examined.substr(0, data).find("Date :");
-    head.recording.remarks = loadedRemarks(examined.substr(0, date == std::string_view::npos ? data : date));
+    head.recording.remarks = loadedRemarks(examined.substr(0, date == std::string_view::npos ? data : date),
+                                           letterSeparators(bytes), date != std::string_view::npos);
     if (date != std::string_view::npos) {
         std::string_view line = examined.substr(date, data - date);
         if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {

@@ -92,6 +92,7 @@ void MonitorPresenter::start(link::LinkContext& context, int baudIndex) {
         pending_.message = kNoConnectionText;
         return;
     }
+    pending_.started = true;
     // The first acquisition step runs at once, as the next ticks do.
     recorder_->tick();
     publishData();
@@ -108,6 +109,9 @@ void MonitorPresenter::tick(link::LinkContext& context, int baudIndex) {
         if (!recorder_->running()) {
             finishRecording();
         }
+    } else if (recorder_ && recorder_->restartPending()) {
+        // Stopped after a silence on the previous tick: Start again, as the user would.
+        start(context, baudIndex);
     }
     if (autoStart_ > kAutoStartDue) {
         autoStart_ = 0;
@@ -117,6 +121,9 @@ void MonitorPresenter::tick(link::LinkContext& context, int baudIndex) {
 
 void MonitorPresenter::stop(link::LinkContext& context) {
     if (!running()) {
+        if (recorder_) {
+            recorder_->stop(); // calls off a restart after silence
+        }
         (void)MonitorOff(context);
         return;
     }

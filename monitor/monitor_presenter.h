@@ -38,6 +38,7 @@ struct MonitorUpdate {
     std::string received;
     std::string shown;
     std::string errors;
+    bool started = false;   // a recording began in this step (Start, automatic start or restart)
     bool stopped = false;   // a recording ended in this step
     bool dataReady = false; // with stopped: coded records exist, searching and marking may begin
     int message = 0;        // MainText to show once (no connection, no data)

@@ -1,6 +1,7 @@
 #include "monitor/monitor_recorder.h"
 
 #include "monitor/continuous_step.h"
+#include "monitor/monitor_date_line.h"
 #include "monitor/monitor_tester.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ bool MonitorRecorder::start(const std::string& dateLine) {
     recording_.dateLine = dateLine;
     rows_.clear();
     builder_.reset();
+    pieces_ = {};
     status_ = {};
     emptyReads_ = 0;
     dataSeen_ = 0;
@@ -68,15 +70,16 @@ void MonitorRecorder::tick() {
     }
     if (restartState_ == 1) {
         restartState_ = 2;
-        stop();
+        stopRecording();
     } else if (restartState_ == 2) {
         restartState_ = 0;
-        (void)start(recording_.dateLine);
+        ++restarts_;
+        (void)start(MonitorDateLine(context_.clock->wallNow()));
     }
 }
 
 void MonitorRecorder::continuousTick() {
-    const ContinuousRead read = ContinuousStep(context_, settings_.variant == MonitorVariant::Mdb);
+    const ContinuousRead read = ContinuousStep(context_, pieces_, settings_.variant == MonitorVariant::Mdb);
     switch (read.kind) {
     case ContinuousRead::Kind::Record:
         ++status_.received;
@@ -84,9 +87,16 @@ void MonitorRecorder::continuousTick() {
         recording_.coded.push_back(read.coded);
         builder_.add(read.coded.record);
         break;
-    case ContinuousRead::Kind::Incomplete:
-        ++status_.received;
+    case ContinuousRead::Kind::Split:
         ++status_.errors;
+        emptyReads_ = 0;
+        break;
+    case ContinuousRead::Kind::MorePieces:
+        emptyReads_ = 0;
+        break;
+    case ContinuousRead::Kind::Incomplete:
+        // Coded, not decoded; its error was counted when it split.
+        ++status_.received;
         recording_.coded.push_back(read.coded);
         break;
     case ContinuousRead::Kind::NoConnection:
@@ -102,7 +112,6 @@ void MonitorRecorder::continuousTick() {
         break;
     }
     status_.light = status_.errors > 0 ? MonitorLight::Fault : MonitorLight::Receiving;
-    status_.shown = static_cast<long long>(recording_.coded.size());
 }
 
 void MonitorRecorder::intermediateTick() {
@@ -135,6 +144,8 @@ void MonitorRecorder::longTermTick() {
         engineStarted_ = true;
     }
     CaptureCounters c = engine_->counters();
+    // Taken before the idle reset below: a tick that comes late must not miss the silence.
+    const bool silent = c.emptyReads > kLongTermRestartLimit;
     if (c.emptyReads > kLongTermIdleLimit) {
         status_.light = MonitorLight::Idle;
         engine_->setDataSeen(1);
@@ -147,12 +158,12 @@ void MonitorRecorder::longTermTick() {
     writeLongTerm();
     if (c.errorReads >= 1) {
         status_.light = MonitorLight::Fault;
-    } else if (c.emptyReads == 0) {
+    } else if (c.emptyReads == 0 && !silent) {
         if (c.dataSeen == 1) {
             status_.light = MonitorLight::Receiving;
             engine_->setDataSeen(2);
         }
-    } else if (c.emptyReads > kLongTermRestartLimit && restartState_ == 0) {
+    } else if (silent && restartState_ == 0) {
         // A silent bus restarts the recording; what it holds so far is stored, not dropped.
         restartState_ = 1;
     }
@@ -190,6 +201,16 @@ void MonitorRecorder::transferRing() {
 }
 
 void MonitorRecorder::stop() {
+    restartState_ = 0;
+    stopRecording();
+}
+
+void MonitorRecorder::stopRecording() {
+    if (pieces_.holding()) {
+        // The bytes of a record cut off by the stop are shown as they came.
+        ++status_.received;
+        recording_.coded.push_back(pieces_.take());
+    }
     if (engine_) {
         engine_->stop();
         if (settings_.storageMode == 2) {
@@ -205,10 +226,8 @@ void MonitorRecorder::stop() {
         status_.errors = c.errorReads;
         engine_.reset();
     }
-    if (threaded() && settings_.storageMode != 2) {
-        status_.shown =
-            std::min<long long>(status_.received, static_cast<long long>(CaptureEngine::kRingRecords));
-    }
+    status_.shown =
+        std::min<long long>(status_.received, static_cast<long long>(CaptureEngine::kRingRecords));
     if (running_) {
         (void)MonitorOff(context_);
     }

@@ -5,6 +5,7 @@
 #include "monitor/long_term_writer.h"
 #include "monitor/monitor_file.h"
 #include "monitor/monitor_rows.h"
+#include "monitor/record_pieces.h"
 #include "monitor/row_builder.h"
 
 #include <filesystem>
@@ -38,6 +39,9 @@ struct RecorderStatus {
 // One recording of the bus monitor, headless: start, a tick per timer period, stop. The dialog
 // and the command-line recorder drive it the same way. The link context is only touched from
 // the caller's thread, except by the capture thread between start and stop.
+// In long-term mode a silent bus restarts the recording: the tick that finds more than 115 empty
+// reads stops it, and the next tick starts it again. Keep ticking while running() or
+// restartPending(); stop() also calls off a pending restart.
 class MonitorRecorder {
 public:
     MonitorRecorder(link::LinkContext& context, RecorderSettings settings);
@@ -46,6 +50,10 @@ public:
     bool start(const std::string& dateLine);
     void tick();
     void stop();
+    // Stopped after a silence; the next tick starts the recording again.
+    [[nodiscard]] bool restartPending() const { return restartState_ == 2; }
+    // Restarts after a silence since the recorder was made.
+    [[nodiscard]] int restarts() const { return restarts_; }
     // A suspend or low-battery notice: with automatic restart the recording closes its files.
     void powerEvent();
 
@@ -65,6 +73,7 @@ private:
     // Appends what the capture added to the long-term files, closing the file of each full half.
     void writeLongTerm();
     void transferRing();
+    void stopRecording();
 
     link::LinkContext& context_;
     RecorderSettings settings_;
@@ -75,11 +84,13 @@ private:
     std::unique_ptr<CaptureEngine> engine_;
     LongTermWriter writer_;
     std::size_t halfWritten_ = 0; // records of the half being captured that are in its file
+    RecordPieces pieces_; // a record of the continuous display that arrives in pieces
     bool running_ = false;
     bool engineStarted_ = false;
     int emptyReads_ = 0;
     int dataSeen_ = 0;
-    int restartState_ = 0;
+    int restartState_ = 0; // 1 stop pending, 2 start pending
+    int restarts_ = 0;
     bool powerEvent_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "monitor/monitor_rows.h"
 
+#include <algorithm>
+
 namespace tolvan::monitor {
 
 std::string LineText(std::span<const LineByte> line) {
@@ -20,13 +22,11 @@ std::string LineText(std::span<const LineByte> line) {
 void MonitorRows::append(Column column, std::span<const LineByte> line, const RowTimes& times) {
     Row row;
     row.firstByte = static_cast<std::uint32_t>(bytes_.size());
-    row.byteCount = static_cast<std::uint32_t>(line.size());
     row.column = column;
     row.response = times.response;
     row.responseStatus = times.record.status;
     row.responseTime = times.record.time;
-    row.hasAbsolute = times.absolute.has_value();
-    row.absolute = times.absolute.value_or(0);
+    row.absolute = times.absolute.value_or(kNoAbsolute);
     bytes_.insert(bytes_.end(), line.begin(), line.end());
     rows_.push_back(row);
 }
@@ -55,16 +55,29 @@ void MonitorRows::reserve(std::size_t rows, std::size_t bytes) {
     bytes_.reserve(bytes);
 }
 
-std::string MonitorRows::lineText(const Row& row) const {
-    return LineText(std::span<const LineByte>(bytes_).subspan(row.firstByte, row.byteCount));
+void MonitorRows::reserveForRecords(std::size_t records) {
+    // Never less than twice the room held, so repeated calls still grow geometrically.
+    const auto grow = [](auto& v, std::size_t needed) {
+        if (needed > v.capacity()) {
+            v.reserve(std::max(needed, v.capacity() * 2));
+        }
+    };
+    grow(rows_, rows_.size() + records + records / 8);
+    grow(bytes_, bytes_.size() + records);
+}
+
+std::string MonitorRows::lineText(std::size_t row) const {
+    const std::size_t first = rows_[row].firstByte;
+    const std::size_t end = row + 1 < rows_.size() ? rows_[row + 1].firstByte : bytes_.size();
+    return LineText(std::span<const LineByte>(bytes_).subspan(first, end - first));
 }
 
 std::string MonitorRows::masterText(std::size_t row) const {
-    return rows_[row].column == Column::Master ? lineText(rows_[row]) : std::string{};
+    return rows_[row].column == Column::Master ? lineText(row) : std::string{};
 }
 
 std::string MonitorRows::slaveText(std::size_t row) const {
-    return rows_[row].column == Column::Slave ? lineText(rows_[row]) : std::string{};
+    return rows_[row].column == Column::Slave ? lineText(row) : std::string{};
 }
 
 std::string MonitorRows::responseText(std::size_t row) const {
@@ -85,7 +98,7 @@ std::string MonitorRows::responseText(std::size_t row) const {
 }
 
 std::string MonitorRows::absoluteText(std::size_t row) const {
-    return rows_[row].hasAbsolute ? AbsoluteTimeText(rows_[row].absolute) : std::string{};
+    return rows_[row].absolute != kNoAbsolute ? AbsoluteTimeText(rows_[row].absolute) : std::string{};
 }
 
 } // namespace tolvan::monitor

@@ -35,6 +35,8 @@ public:
     void appendRows(const MonitorRows& from, std::size_t first = 0);
     // Room for a recording of known size, so appending never moves what is already held.
     void reserve(std::size_t rows, std::size_t bytes);
+    // Room for the rows of that many more records (a row holds at least one record, mostly more).
+    void reserveForRecords(std::size_t records);
 
     [[nodiscard]] std::size_t size() const { return rows_.size(); }
     [[nodiscard]] std::string masterText(std::size_t row) const;
@@ -44,17 +46,19 @@ public:
     [[nodiscard]] Column column(std::size_t row) const { return rows_[row].column; }
 
 private:
+    static constexpr MicroSeconds kNoAbsolute = -1;
+    // Sixteen bytes: a million-record replay writes some 430,000 of them. A row's bytes run up to
+    // the next row's first byte (the end of the store for the last row).
     struct Row {
         std::uint32_t firstByte = 0;
-        std::uint32_t byteCount = 0;
         Column column = Column::Master;
         ResponseKind response = ResponseKind::Empty;
         std::uint8_t responseStatus = 0;
         std::uint8_t responseTime = 0;
-        bool hasAbsolute = false;
-        MicroSeconds absolute = 0;
+        MicroSeconds absolute = kNoAbsolute;
     };
-    [[nodiscard]] std::string lineText(const Row& row) const;
+    static_assert(sizeof(Row) == 16);
+    [[nodiscard]] std::string lineText(std::size_t row) const;
 
     std::vector<Row> rows_;
     std::vector<LineByte> bytes_;

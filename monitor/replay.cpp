@@ -5,6 +5,8 @@
 namespace tolvan::monitor {
 
 void ReplayRecording(MonitorVariant variant, const std::vector<CodedRecord>& coded, MonitorRows& rows) {
+    rows.reserveForRecords(
+        coded.size()); // growing a million rows step by step costs as much as building them
     RowBuilder builder(variant, rows);
     for (const CodedRecord& line : coded) {
         if (line.complete()) {

@@ -12,6 +12,23 @@ bool plausibleCcTalkDestination(int value) {
 
 } // namespace
 
+int LongestLineChars(MonitorVariant variant) {
+    // Three characters a byte; an MDB line holds at most an address byte and a last answer byte
+    // with their stars. A ccTalk line is written when it reaches eleven bytes, the others at nine.
+    switch (variant) {
+    case MonitorVariant::Mdb:
+        return (kBytesPerRow + 1) * 3 + 2;
+    case MonitorVariant::CcTalk:
+        return kCcTalkBytesPerRow * 3;
+    case MonitorVariant::Jvi:
+    case MonitorVariant::BdvSv:
+    case MonitorVariant::Dex:
+    case MonitorVariant::Bdp:
+        break;
+    }
+    return (kBytesPerRow + 1) * 3;
+}
+
 RowBuilder::RowBuilder(MonitorVariant variant, MonitorRows& rows) : variant_(variant), rows_(rows) {}
 
 void RowBuilder::reset() {
@@ -19,7 +36,6 @@ void RowBuilder::reset() {
     bytesInLine_ = 0;
     deferred_ = false;
     previousMaster_ = false;
-    havePrevious_ = false;
     absolute_ = 0;
     cc_ = {};
 }
@@ -129,15 +145,15 @@ void RowBuilder::decodeMdb(const CaptureRecord& r) {
 
 void RowBuilder::decodeDirection(const CaptureRecord& r, bool slaveWhenBit6) {
     const Column column = r.fromSlave() == slaveWhenBit6 ? Column::Slave : Column::Master;
+    // A recording begins as if after a slave byte: its first slave bytes have no deferred time.
     const Column previous = previousMaster_ ? Column::Master : Column::Slave;
-    if (!havePrevious_ || column != previous) {
-        if (havePrevious_ && !line_.empty()) {
+    if (column != previous) {
+        if (!line_.empty()) {
             writeRow(previous, false);
         }
         clearLine();
         defer(r);
     }
-    havePrevious_ = true;
     previousMaster_ = column == Column::Master;
     line_.push_back(r.data);
     ++bytesInLine_;

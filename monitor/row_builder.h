@@ -8,6 +8,9 @@
 
 namespace tolvan::monitor {
 
+// The characters of the longest line a row of the variant holds ("0b* 0b " is seven).
+[[nodiscard]] int LongestLineChars(MonitorVariant variant);
+
 // Groups the records of a recording into display rows with the variant's decoder. The absolute
 // time runs across all records; reset() starts a new recording or replay.
 class RowBuilder {
@@ -41,7 +44,6 @@ private:
     bool deferred_ = false;
     CaptureRecord deferredRecord_;
     bool previousMaster_ = false;
-    bool havePrevious_ = false;
     MicroSeconds absolute_ = 0;
 
     struct CcTalk {

@@ -161,6 +161,9 @@ void CMonitor::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMonitor::apply(MonitorUpdate& update) {
+    if (update.started) {
+        clearData(); // also when the recording started on its own (automatic start, restart)
+    }
     if (update.replaceData && display_.rowCount() > 0) {
         model_->clearRecords();
     }

@@ -61,6 +61,7 @@ protected:
 private:
     void buildControls();
     void applyTexts();
+    void fitColumns();
     void applyOptions();
     void tick();
     void start();

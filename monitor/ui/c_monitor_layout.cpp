@@ -1,16 +1,20 @@
 // The controls of the monitor dialog, their texts and the options they start with.
 #include "app/text_tables.h"
 #include "app/ui/ctrl_id.h"
+#include "monitor/row_builder.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_pictures.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -60,11 +64,6 @@ void CMonitor::buildControls() {
     app::ui::SetCtrlId(table_, 1597);
     table_->setModel(model_);
     table_->setMinimumSize(640, 360);
-    const int digit = table_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    table_->setColumnWidth(0, 30 * digit);
-    table_->setColumnWidth(1, 30 * digit);
-    table_->setColumnWidth(2, 15 * digit);
-    table_->setColumnWidth(3, 11 * digit);
     table_->onMarkClicked = [this](std::size_t row) { markClicked(row); };
     table_->onCopy = [this] { copySelection(); };
 
@@ -288,9 +287,24 @@ void CMonitor::buildControls() {
     connect(f1, &QShortcut::activated, this, [this] { copySelection(); });
 }
 
+void CMonitor::fitColumns() {
+    // Each column as wide as its longest text and its heading; the rest of the width stays spare.
+    const auto fit = [this](int column, int chars) {
+        const int content = table_->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0')));
+        table_->setColumnWidth(column,
+                               std::max(content, table_->horizontalHeader()->sectionSizeHint(column)));
+    };
+    fit(0, LongestLineChars(variant_));
+    fit(1, LongestLineChars(variant_));
+    fit(2, 9);  // "33546 ms"
+    fit(3, 1);  // a mark number
+    fit(4, 12); // "mmm:ss,mmm"
+}
+
 void CMonitor::applyTexts() {
     setWindowTitle(QStringLiteral("   ") + text(129));
     model_->setHeadings({text(130), text(131), text(132), text(133), text(134)});
+    fitColumns();
     const std::pair<int, int> texts[] = {{1616, 135}, {1433, 136}, {1434, 137}, {1601, 138}, {1590, 139},
                                          {1523, 140}, {1524, 141}, {1522, 142}, {1620, 143}, {1619, 144},
                                          {1604, 145}, {1606, 146}, {1703, 147}, {1696, 149}, {1699, 149},

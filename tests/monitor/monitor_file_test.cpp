@@ -68,6 +68,33 @@ TEST(MonitorFile, LongTermFormAndRemarks) {
               rec.remarks);
 }
 
+TEST(MonitorFile, RemarksAndBytesSurviveLoadAndSave) {
+    const std::string seven = "line1\r\nline2\r\nline3\r\nline4\r\nline5\r\nline6\r\nline7";
+    using Writer = std::string (*)(MonitorVariant, const MonitorRecording&);
+    for (const Writer write : {Writer{MonitorFileBytes}, Writer{LongTermFileBytes}}) {
+        for (const std::string& remarks :
+             {std::string(), seven, std::string("Mann\r\n"), std::string("one")}) {
+            for (const std::string& date : {std::string(), sample().dateLine}) {
+                SCOPED_TRACE(remarks + "|" + date);
+                MonitorRecording rec = sample();
+                rec.remarks = remarks;
+                rec.dateLine = date;
+                const std::string bytes = write(MonitorVariant::Mdb, rec);
+                const LoadedRecording loaded = ParseMonitorFile(MonitorVariant::Mdb, bytes);
+                EXPECT_EQ(loaded.recording.remarks, remarks);
+                EXPECT_EQ(loaded.recording.dateLine, date);
+                EXPECT_EQ(write(MonitorVariant::Mdb, loaded.recording), bytes);
+            }
+        }
+    }
+    // Text-mode output of the CR LF remarks gave CR CR LF from the sixth line on: read as one line end.
+    MonitorRecording rec = sample();
+    rec.remarks = seven;
+    std::string old = MonitorFileBytes(MonitorVariant::Mdb, rec);
+    old.replace(old.find("line6\r\n"), 7, "line6\r\r\n");
+    EXPECT_EQ(ParseMonitorFile(MonitorVariant::Mdb, old).recording.remarks, seven);
+}
+
 TEST(MonitorFile, IncompleteRecordsKeepTheirPlace) {
     MonitorRecording rec = sample();
     const auto incomplete = coded({"4a01", "4a"});

@@ -18,7 +18,24 @@ TEST(DirectionRows, SideDecidesTheColumn) {
         {M, false, 0x01, 5}, {M, false, 0x02}, {S, false, 0x03, 20}, {M, false, 0x04}};
     EXPECT_EQ(Decode(MonitorVariant::BdvSv, recs),
               (Rows{"01 02 ||40 us|00:00,000", "|03 |160 us|00:00,000"}));
-    EXPECT_EQ(Decode(MonitorVariant::Jvi, recs), (Rows{"|01 02 |40 us|00:00,000", "03 ||160 us|00:00,000"}));
+    EXPECT_EQ(Decode(MonitorVariant::Jvi, recs), (Rows{"|01 02 ||", "03 ||160 us|00:00,000"}));
+}
+
+TEST(DirectionRows, AReplayThatStartsInTheSlaveColumnHasNoTimesOnItsFirstRow) {
+    // The decoder starts as if after a slave byte: no direction change, nothing deferred.
+    struct Case {
+        MonitorVariant variant;
+        bool slaveSide; // the status bit 6 that puts a byte into the Slave column
+    };
+    for (const Case c : {Case{MonitorVariant::Jvi, M}, Case{MonitorVariant::BdvSv, S},
+                         Case{MonitorVariant::Dex, S}, Case{MonitorVariant::Bdp, S}}) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        const std::vector<Rec> recs{{c.slaveSide, false, 0x06, 300},
+                                    {c.slaveSide, false, 0x07},
+                                    {!c.slaveSide, false, 0x08, 20},
+                                    {c.slaveSide, false, 0x09}};
+        EXPECT_EQ(Decode(c.variant, recs), (Rows{"|06 07 ||", "08 ||160 us|00:00,002"}));
+    }
 }
 
 // ccTalk: destination, length, source, header, data..., checksum (sum of all bytes 0 mod 256).

@@ -1,4 +1,5 @@
 // The monitor dialog's bus side against the in-process virtual Tester on a fake clock.
+#include "link/scripted_link.h"
 #include "monitor/monitor_presenter.h"
 #include "platform/fake_clock.h"
 #include "sim/in_process_link.h"
@@ -97,6 +98,49 @@ TEST(MonitorPresenter, SuspendOrLowBatteryEndsALongTermRecordingWithAutomaticRes
     presenter.tick(bench.context, 0);
     EXPECT_FALSE(presenter.running());
     EXPECT_TRUE(presenter.takeUpdate().stopped);
+}
+
+TEST(MonitorPresenter, ALongTermRecordingStartsAgainAfterASilence) {
+    // A Tester that streams a few records and then goes quiet; each Start opens the port anew.
+    platform::FakeClock clock;
+    link::LinkContext context;
+    context.clock = &clock;
+    context.debugFlags = 0x8000;
+    int opened = 0;
+    context.backendFactory = [&](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
+        auto wire = std::make_unique<link::ScriptedLink>(clock);
+        wire->expect({0x01, 0x92}, {link::ScriptedLink::Data({0x10, 0x05, 0x0B, 0x00, 0x05, 0x0B})});
+        wire->expect({0x01, 0x91}, {link::ScriptedLink::Data({'.'})});
+        ++opened;
+        return wire;
+    };
+    tolvan::test::TempDir dir;
+    MonitorPresenter presenter({MonitorVariant::Mdb, 2, 0, "COM1", {dir.path()}});
+    // The capture thread reads on its own: the first tick may already find the silence.
+    const auto untilStopped = [&](MonitorUpdate u) {
+        while (!u.stopped) {
+            presenter.tick(context, 0);
+            std::this_thread::yield();
+            u = presenter.takeUpdate();
+        }
+        return u;
+    };
+    presenter.start(context, 0);
+    MonitorUpdate first = presenter.takeUpdate();
+    ASSERT_TRUE(first.started);
+    const MonitorUpdate stopped = untilStopped(std::move(first));
+    EXPECT_EQ(stopped.message, 0) << "a silence is no fault";
+    EXPECT_EQ(stopped.shown, "2");
+    presenter.tick(context, 0);
+    MonitorUpdate again = presenter.takeUpdate();
+    EXPECT_TRUE(again.started) << "one tick later it records again";
+    EXPECT_TRUE(again.replaceData);
+    EXPECT_EQ(opened, 2);
+    (void)untilStopped(std::move(again));
+    presenter.stop(context);
+    presenter.tick(context, 0);
+    EXPECT_FALSE(presenter.running()) << "Stop calls off a restart";
+    EXPECT_EQ(opened, 2);
 }
 
 TEST(MonitorPresenter, NoConnectionIsReportedAndTheDialogStaysIdle) {

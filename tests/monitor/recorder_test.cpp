@@ -126,6 +126,143 @@ TEST_F(Recorder, LongTermFillsNumberedFilesWithoutLosingARecord) {
     EXPECT_EQ(next, total);
 }
 
+// The start frames of each bus, for a scripted Tester; DEX and BDP ask 91 01 first.
+void expectStart(ScriptedLink& wire, MonitorVariant variant, std::vector<ScriptedLink::Reply> stream) {
+    switch (variant) {
+    case MonitorVariant::Mdb:
+        wire.expect({0x01, 0x92}, std::move(stream));
+        return;
+    case MonitorVariant::CcTalk:
+    case MonitorVariant::Jvi:
+        wire.expect({0x01, 0x8E}, std::move(stream));
+        return;
+    case MonitorVariant::BdvSv:
+        wire.expect({0x01, 0x98}, std::move(stream));
+        return;
+    case MonitorVariant::Dex:
+    case MonitorVariant::Bdp:
+        wire.expect({0x02, 0x91, 0x01}, {ScriptedLink::Data({'.'})});
+        wire.expect({0x01, variant == MonitorVariant::Dex ? std::uint8_t{0x99} : std::uint8_t{0x98}},
+                    std::move(stream));
+        return;
+    }
+}
+
+// Records 0..5 where record 3 comes in two pieces, silences reads apart.
+std::vector<ScriptedLink::Reply> splitStream(int silences, bool restIsNew = false) {
+    const Bytes third = stream(3, 1);
+    std::vector<ScriptedLink::Reply> out{ScriptedLink::Data(stream(0, 3)), ScriptedLink::Data({third[0]}),
+                                         ScriptedLink::Gap()};
+    for (int i = 0; i < silences; ++i) {
+        out.push_back(ScriptedLink::Silence());
+    }
+    if (!restIsNew) {
+        out.push_back(ScriptedLink::Data({third[1], third[2]}));
+    }
+    out.push_back(ScriptedLink::Data(stream(4, 2)));
+    return out;
+}
+
+std::vector<CaptureRecord> records(const std::vector<CodedRecord>& coded) {
+    std::vector<CaptureRecord> out;
+    for (const CodedRecord& c : coded) {
+        EXPECT_TRUE(c.complete());
+        out.push_back(c.record);
+    }
+    return out;
+}
+
+TEST_F(Recorder, ContinuousStepsCompleteARecordSplitOverTicks) {
+    for (const MonitorVariant variant : {MonitorVariant::Mdb, MonitorVariant::Jvi, MonitorVariant::BdvSv,
+                                         MonitorVariant::Dex, MonitorVariant::Bdp}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        test::LinkFixture f;
+        expectStart(*f.wire, variant, splitStream(3));
+        f.wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+        MonitorRecorder recorder(f.context, {variant, 0, false, false, 0, {}});
+        ASSERT_TRUE(recorder.start(""));
+        for (int i = 0; i < 12; ++i) {
+            recorder.tick();
+        }
+        recorder.stop();
+        EXPECT_EQ(records(recorder.recording().coded),
+                  (std::vector<CaptureRecord>{recordOf(0), recordOf(1), recordOf(2), recordOf(3), recordOf(4),
+                                              recordOf(5)}));
+        EXPECT_EQ(recorder.status().errors, 1) << "the split counts once";
+        EXPECT_EQ(recorder.status().received, 6);
+        EXPECT_TRUE(f.wire->mismatches().empty());
+    }
+}
+
+TEST_F(Recorder, LongTermCompletesASplitRecordWithinASecond) {
+    struct Case {
+        int silences; // reads of 130 ms without a byte before the rest comes
+        bool restIsNew;
+        std::vector<std::size_t> kept;
+    };
+    for (const Case& c : {Case{3, false, {0, 1, 2, 3, 4, 5}}, Case{9, true, {0, 1, 2, 4, 5}}}) {
+        SCOPED_TRACE(c.silences);
+        const tolvan::test::TempDir dir;
+        test::LinkFixture f;
+        expectStart(*f.wire, MonitorVariant::Mdb, splitStream(c.silences, c.restIsNew));
+        f.wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+        MonitorRecorder recorder(f.context, {MonitorVariant::Mdb, 2, false, false, 0, {dir.path()}});
+        ASSERT_TRUE(recorder.start(""));
+        tickUntil(recorder, static_cast<long long>(c.kept.size()));
+        recorder.stop();
+        ASSERT_EQ(recorder.filesWritten().size(), 1U);
+        const auto loaded = ParseMonitorFile(
+            MonitorVariant::Mdb, platform::ReadFileBytes(recorder.filesWritten()[0], 1U << 20).bytes);
+        std::vector<CaptureRecord> expected;
+        for (const std::size_t i : c.kept) {
+            expected.push_back(recordOf(i));
+        }
+        EXPECT_EQ(records(loaded.recording.coded), expected);
+        EXPECT_EQ(recorder.status().errors, 1);
+    }
+}
+
+TEST_F(Recorder, LongTermRestartsAfterASilenceAndKeepsWhatItHeard) {
+    const tolvan::test::TempDir dir;
+    wire->expect({0x01, 0x92}, {ScriptedLink::Data(stream(0, 4))});
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    wire->expect({0x01, 0x92}, {ScriptedLink::Data(stream(4, 3))});
+    MonitorRecorder recorder(context, {MonitorVariant::Mdb, 2, false, false, 0, {dir.path()}});
+    ASSERT_TRUE(recorder.start(""));
+    while (recorder.running()) {
+        recorder.tick();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(recorder.restartPending());
+    EXPECT_EQ(recorder.status().shown, 4) << "Bytes shown after the stop";
+    recorder.tick();
+    EXPECT_TRUE(recorder.running()) << "one tick later it records again";
+    EXPECT_EQ(recorder.restarts(), 1);
+    tickUntil(recorder, 3);
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    recorder.stop();
+    EXPECT_FALSE(recorder.restartPending());
+    ASSERT_EQ(recorder.filesWritten().size(), 2U);
+    EXPECT_TRUE(wire->mismatches().empty());
+}
+
+TEST_F(Recorder, BytesShownIsAtMostWhatTheRingHolds) {
+    const std::size_t total = CaptureEngine::kRingRecords + 5;
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        const tolvan::test::TempDir dir;
+        test::LinkFixture f;
+        f.wire->expect({0x01, 0x92}, {ScriptedLink::Data(stream(0, total))});
+        f.wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+        MonitorRecorder recorder(f.context, {MonitorVariant::Mdb, mode, false, false, 0, {dir.path()}});
+        ASSERT_TRUE(recorder.start(""));
+        tickUntil(recorder, static_cast<long long>(total));
+        recorder.stop();
+        EXPECT_EQ(recorder.status().received, static_cast<long long>(total));
+        EXPECT_EQ(recorder.status().shown, static_cast<long long>(CaptureEngine::kRingRecords));
+    }
+}
+
 // The whole path against the virtual Tester: its controller polls its changer, a coin goes in, and
 // the recording shows the coin event in the answer rows.
 TEST(RecorderWithVirtualTester, IntermediateStorageShowsACoinInTheAnswers) {

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -94,6 +95,26 @@ TEST(MonitorRowsView, GoAndNextOnMasterOrSlave) {
     EXPECT_TRUE(m.bench.saw(393));
     m.search("", false, 1604);
     EXPECT_TRUE(m.bench.saw(158));
+}
+
+TEST(MonitorRowsView, ByteColumnsHoldTheLongestLineOfTheirBus) {
+    MonitorBench bench;
+    const std::pair<int, QString> longest[] = {{0, "0b* 01 02 03 04 05 06 07 08 "},
+                                               {1, "01 0b 02 00 07 01 01 00 00 00 00 "},
+                                               {2, "01 02 03 04 05 06 07 08 09 "}};
+    for (const auto& [variant, line] : longest) {
+        SCOPED_TRACE(variant);
+        CMonitor dialog(bench.context, variant, nullptr);
+        const int needed = dialog.table()->fontMetrics().horizontalAdvance(line);
+        EXPECT_GT(dialog.table()->columnWidth(0), needed);
+        EXPECT_GT(dialog.table()->columnWidth(1), needed);
+        for (const int column : {2, 3}) {
+            const QString heading = dialog.table()->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(dialog.table()->columnWidth(column),
+                      dialog.table()->horizontalHeader()->fontMetrics().horizontalAdvance(heading))
+                << heading.toStdString();
+        }
+    }
 }
 
 TEST(MonitorRowsView, CopyPutsTheSelectedRowsOnTheClipboard) {
