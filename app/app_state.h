@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct AppState {
     Interface InterfaceSelection = Interface::None;
     int ComxNumber = 0;
     int PendingDialog = 0;
+    // The language of --language: for this run only, so the settings file keeps its own until
+    // the user switches in the menu.
+    std::optional<int> LanguageOverride;
     std::uint32_t DebugFlags = 0;
     SettingsCheck SettingsFileCheck;
     // MainText entries 1..550 at their own index; index 0 stays empty.

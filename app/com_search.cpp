@@ -6,6 +6,10 @@
 
 namespace tolvan::app {
 
+std::string SearchingStatus(int language) {
+    return language > 0 ? "Suche nach dem Prüfgerät ..." : "Searching for the Tester ...";
+}
+
 ComSearch::ComSearch(const AppState& state) : language_(state.Settings.Language) {
     view_.caption = "   " + MainText(state, 21);
     view_.label = MainText(state, 22);

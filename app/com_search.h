@@ -51,6 +51,9 @@ private:
     ComSearchView view_;
 };
 
+// The search status while the ports are tried (the dialog's status field and the status bar).
+[[nodiscard]] std::string SearchingStatus(int language);
+
 // Stores the taken-over port name and selects that interface in the main window. A failed save
 // is reported to the caller (MainText 379, caption 81).
 [[nodiscard]] SaveResult ApplySearchTakeOver(AppState& state, const SearchTakeOver& takeOver);

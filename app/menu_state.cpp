@@ -9,7 +9,7 @@ MenuItemState EvaluateMenuItem(const AppState& state, int commandId,
                                const std::function<bool(int commandId)>& toolWired) {
     using namespace cmd;
     const SettingsRecord& s = state.Settings;
-    const auto checked = [](bool on) { return MenuItemState{true, on}; };
+    const auto checked = [](bool on) { return MenuItemState{true, on, true}; };
     switch (commandId) {
     case kCom1:
         return checked(state.InterfaceSelection == Interface::Com1);
@@ -21,7 +21,7 @@ MenuItemState EvaluateMenuItem(const AppState& state, int commandId,
         return checked(state.InterfaceSelection == Interface::Usb);
     case kComx:
         if (state.ComxNumber <= 0) {
-            return MenuItemState{false, false};
+            return MenuItemState{false, false, true};
         }
         return checked(state.InterfaceSelection == Interface::Comx);
     case kEnglish:

@@ -9,6 +9,7 @@ namespace tolvan::app {
 struct MenuItemState {
     bool enabled = true;
     bool checked = false;
+    bool checkable = false; // a toggle or choice with a check mark; commands have none
 };
 
 // Check mark and enabling of a menu command, evaluated when its menu is shown. toolWired tells

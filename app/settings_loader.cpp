@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 #include "app/settings_values.h"
+#include "platform/decimal_text.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "platform/text_encoding.h"
@@ -126,17 +127,20 @@ void LoadSettings(AppState& state) {
             setDigitField(s.SimplexV, v, builtIn.SimplexV);
         } else if (key == "TokenA") {
             s.TokenA = firstChars(v, 6);
-            s.TokenAValue = DecimalValue(s.TokenA);
+            s.TokenAValue = platform::DecimalValue(s.TokenA);
         } else if (key == "TokenB") {
             s.TokenB = firstChars(v, 6);
-            s.TokenBValue = DecimalValue(s.TokenB);
+            s.TokenBValue = platform::DecimalValue(s.TokenB);
         } else if (key == "TokenC") {
             s.TokenC = firstChars(v, 6);
-            s.TokenCValue = DecimalValue(s.TokenC);
+            s.TokenCValue = platform::DecimalValue(s.TokenC);
         }
     }
     if (check.problem == SettingsProblem::None && state.ConfigState == kConfigIncomplete) {
         check.problem = SettingsProblem::Incomplete;
+    }
+    if (state.LanguageOverride) {
+        s.Language = *state.LanguageOverride;
     }
 }
 

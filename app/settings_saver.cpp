@@ -36,6 +36,9 @@ SaveResult SaveSettings(const AppState& state) {
         {"TokenC", s.TokenC},
     };
     for (const auto& [key, text] : fields) {
+        if (key == "Sprache" && state.LanguageOverride) {
+            continue; // the file keeps its language; the one of this run is not saved
+        }
         // A key present with an empty value is the user's choice to keep it out of our hands.
         if (file.read(kSettingsSection, key, kAbsentMarker, kProfileBuffer).count != 0) {
             file.write(kSettingsSection, key, text);

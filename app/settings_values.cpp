@@ -1,8 +1,5 @@
 #include "app/settings_values.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace tolvan::app {
 
 std::optional<int> DigitValue(std::string_view text) {
@@ -10,21 +7,6 @@ std::optional<int> DigitValue(std::string_view text) {
         return std::nullopt;
     }
     return text.front() - '0';
-}
-
-double DecimalValue(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || !std::isfinite(value)) {
-        return 0.0;
-    }
-    return value;
 }
 
 } // namespace tolvan::app

@@ -3,6 +3,7 @@
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
+#include "platform/decimal_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,9 @@ std::uint8_t low(long v) {
 std::uint8_t bcd(int v) {
     return static_cast<std::uint8_t>(((v / 10) % 10) * 16 + v % 10);
 }
+// A price that does not parse counts as 0; "1.50" whatever the user's locale.
 double priceValue(const std::string& text) {
-    try {
-        return std::stod(text);
-    } catch (...) {
-        return 0.0; // a price that does not parse counts as 0
-    }
+    return platform::DecimalValue(text);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mdb/mdb_exchange.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tolvan::mdb {
@@ -51,14 +52,16 @@ int ChangerSetup(Bus& bus) {
     std::copy(routed.begin(), routed.end(), c.UsedCoinType.begin());
     c.UsedCoinCount = static_cast<int>(routed.size());
 
-    double nextToken = kTokenMarkerA;
+    constexpr std::array<double, 3> kMarkers{kTokenMarkerA, kTokenMarkerB, kTokenMarkerC};
+    std::size_t tokensMet = 0;
     const std::size_t types = std::min<std::size_t>(a.size() > 7 ? a.size() - 7 : 0, kCoinTypes);
     for (std::size_t k = 0; k < types; ++k) {
         const std::uint8_t credit = a.at(7 + k);
         double value = 0.0;
         if (credit == kTokenCredit) {
-            value = nextToken;
-            nextToken = nextToken >= kTokenMarkerC ? kTokenMarkerA : nextToken + 1;
+            // A, B, C for the first three token types; every further one counts as token A.
+            value = tokensMet < kMarkers.size() ? kMarkers.at(tokensMet) : kTokenMarkerA;
+            ++tokensMet;
         } else {
             value = ScaledValue(credit, c.ChangerScaling, c.ChangerDecimals);
         }

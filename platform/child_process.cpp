@@ -4,11 +4,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ; // NOLINT(readability-redundant-declaration): posix_spawn wants it
+extern char** environ; // NOLINT(readability-redundant-declaration): execve wants it
 
 namespace tolvan::platform {
 
@@ -23,10 +23,6 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
         ::close(in[1]);
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     std::string path = program.string();
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -36,10 +32,18 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
         cargs.push_back(a.data());
     }
     cargs.push_back(nullptr);
-    if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, cargs.data(), environ) != 0) {
-        pid_ = -1;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The child: only async-signal-safe calls until exec. It ends with the program whatever
+        // way the program ends (a crash, a kill), not only through stop().
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent ||
+            ::dup2(in[0], STDIN_FILENO) < 0 || ::dup2(out[1], STDOUT_FILENO) < 0) {
+            ::_exit(127);
+        }
+        ::execve(path.c_str(), cargs.data(), environ);
+        ::_exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
     stdin_ = in[1];

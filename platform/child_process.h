@@ -8,7 +8,7 @@
 namespace tolvan::platform {
 
 // A helper program started with pipes on its stdin and stdout; it is ended (SIGTERM, then
-// waited for) when this object goes.
+// waited for) when this object goes, and gets SIGTERM when the program itself ends in any way.
 class ChildProcess {
 public:
     ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args);

@@ -26,7 +26,8 @@ inline constexpr int kFirstGenericWrite = 13;
 
 // Read request 0..23 into the changer data store; 24 and above: every block the changer announces
 // appended to buffer (D1..D30 of each). variant picks the status and measurement layout of
-// requests 0, 2 and 3 (0 V20/V30, 1 r²).
+// requests 0, 2 and 3 (0 V20/V30, 1 r²). Request 0 ends with the code 1..4 of a coin event that
+// the changer reported during the exchange (the poll's further events stay in bus.changer).
 int ReadChangerTable(mdb::Bus& bus, int request, int variant, std::vector<std::uint8_t>* buffer);
 // Write request 0..12 from the store (with the family's unlock block); 13 and above: data in
 // blocks of 30 to table code request.

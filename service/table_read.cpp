@@ -82,8 +82,9 @@ std::span<int> areaOf(mdb::ChangerDataStore& s, int request) {
     }
 }
 
-// REQ TO SEND, the request block, the changer's poll. 0 when the changer has its answer ready.
-int request(mdb::Bus& bus, std::uint8_t d0, std::uint8_t code) {
+// REQ TO SEND, the request block, the changer's poll. 0 when the changer has its answer ready;
+// with coinEvents a coin event of that poll (1..4) ends the read with its code.
+int request(mdb::Bus& bus, std::uint8_t d0, std::uint8_t code, bool coinEvents = false) {
     const MdbAnswer rts = RequestToSend(bus, 1);
     if (rts.none()) {
         return kTableNoAnswer;
@@ -106,6 +107,9 @@ int request(mdb::Bus& bus, std::uint8_t d0, std::uint8_t code) {
     const int polled = mdb::ChangerPoll(bus);
     if (polled == mdb::kChangerPollNoAnswer) {
         return kTableNoAnswer;
+    }
+    if (coinEvents && polled >= mdb::kPollDispensedManually && polled <= mdb::kPollCoinRejected) {
+        return polled;
     }
     return polled >= 1000 ? polled : 0;
 }
@@ -171,7 +175,8 @@ int keepStatus(mdb::Bus& bus, const MdbAnswer& a, int variant, bool checkLayout)
 
 int readStatus(mdb::Bus& bus, int req, int variant) {
     clearStatus(bus.store, req == 0);
-    if (const int r = request(bus, kRecord, kStatusRecord); r != 0) {
+    // The tube sensors are read while coins go in: a coin reported meanwhile must reach the caller.
+    if (const int r = request(bus, kRecord, kStatusRecord, req == 0); r != 0) {
         return r;
     }
     MdbAnswer a;
@@ -191,8 +196,13 @@ int readMeasurement(mdb::Bus& bus, int req, int variant) {
     }
     auto& m = bus.store.MeasureStore;
     m.fill(0);
-    const std::size_t count = req == 13 ? m.size() : (variant == kVariantR2 ? 20 : 11);
-    copyFixed(a, m, count, 2);
+    if (req == 13) {
+        // K5000: D2..D28, then the reference string D30; D29 is unused.
+        copyFixed(a, m, m.size() - 1, 2);
+        m.back() = D(a, 30);
+        return 0;
+    }
+    copyFixed(a, m, variant == kVariantR2 ? 20 : 11, 2);
     return 0;
 }
 

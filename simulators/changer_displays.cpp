@@ -198,7 +198,14 @@ void ChangerSimulator::ReadTubeSensors(mdb::Bus& bus, bool sixColumns) {
             break;
         }
         if (r <= mdb::kPollCoinRejected) {
-            logCoinEvent(bus, r, bus.changer.EventCoinType);
+            // Every coin of that poll answer, each with its own coin type.
+            const mdb::ChangerState& c = bus.changer;
+            logCoinEvent(bus, r, c.PollEventTypes[0]);
+            const auto count =
+                std::min<std::size_t>(static_cast<std::size_t>(c.PollEventCount) + 1, c.PollEvents.size());
+            for (std::size_t e = 1; e < count; ++e) {
+                logCoinEvent(bus, c.PollEvents[e], c.PollEventTypes[e]);
+            }
         }
     }
     if (r != 0) {

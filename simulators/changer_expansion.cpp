@@ -1,6 +1,7 @@
 // The expansion commands and the production writes of the changer simulator.
 #include "mdb/changer_commands.h"
 #include "mdb/mdb_exchange.h"
+#include "platform/decimal_text.h"
 #include "service/changer_table_exchange.h"
 #include "simulators/changer_simulator.h"
 
@@ -20,8 +21,9 @@ std::string ErrorOrTimeOut(int r) {
 std::string TwoDigitValues(const std::array<int, 16>& values, std::size_t from) {
     std::string line;
     for (std::size_t i = from; i < from + 8; ++i) {
-        std::array<char, 8> cell{};
-        std::snprintf(cell.data(), cell.size(), "%02d ", values[i] % 100);
+        std::array<char, 16> cell{};
+        // At least two digits; a tube of 120 coins shows 120, not 20.
+        std::snprintf(cell.data(), cell.size(), "%02d ", values[i]);
         line += cell.data();
     }
     return line;
@@ -76,7 +78,7 @@ void ChangerSimulator::expansion(mdb::Bus& bus, int choice, const std::string& v
     }
     case kExpansionAltPayout: {
         pair("AltPayoutCommand " + value, " ");
-        const int r = PayoutByAlternative(bus, DecimalValue(value));
+        const int r = PayoutByAlternative(bus, platform::DecimalValue(value));
         if (r != 0) {
             pair("AltPayout", ErrorOrTimeOut(r));
         }

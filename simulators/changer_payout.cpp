@@ -1,9 +1,9 @@
 // Change and vend: DISPENSE highest coin first, or ALTERNATIVE PAYOUT of the amount.
 #include "mdb/changer_commands.h"
+#include "platform/decimal_text.h"
 #include "simulators/changer_simulator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tolvan::simulators {
@@ -21,20 +21,6 @@ constexpr platform::Milliseconds kAfterDispense{10};
 constexpr platform::Milliseconds kBusyPause{100};
 
 } // namespace
-
-double DecimalValue(const std::string& text) {
-    std::size_t from = text.find_first_not_of(" \t");
-    if (from == std::string::npos) {
-        return 0;
-    }
-    if (text[from] == '+') {
-        ++from;
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + from, text.data() + text.size(), value);
-    (void)end;
-    return ec == std::errc() && std::isfinite(value) ? value : 0;
-}
 
 // DISPENSE, then 10 ms and polls 100 ms apart while the changer is busy paying out.
 int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls,
@@ -88,7 +74,9 @@ int ChangerSimulator::PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
             }
             remaining -= chunk;
             if (remaining > 0) {
-                pair(text(330) + " " + std::to_string(type), "ACK");
+                // One DISPENSE of 15 on the way; the tube's total follows with the last one.
+                pair("Dispense " + std::to_string(chunk) + " x " + text(314) + " " + std::to_string(type),
+                     "ACK");
             } else {
                 pair("Dispense " + std::to_string(n) + " x " + text(314) + " " + std::to_string(type), "ACK");
             }
@@ -190,7 +178,7 @@ void ChangerSimulator::vend(mdb::Bus& bus, int price) {
     mdb::ChangerState& c = bus.changer;
     const std::string& priceText =
         price == 1 ? bus.settings.Price1 : (price == 2 ? bus.settings.Price2 : bus.settings.Price3);
-    const double value = DecimalValue(priceText);
+    const double value = platform::DecimalValue(priceText);
     if (c.VmcCredit + kPriceSlack < value) {
         return;
     }

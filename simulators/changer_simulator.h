@@ -175,9 +175,6 @@ private:
 [[nodiscard]] std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record,
                                              int goodsOutWrites, int customerWrites);
 
-// The decimal value of a price or amount text ("1.20"), whatever the locale; 0 when it is none.
-[[nodiscard]] double DecimalValue(const std::string& text);
-
 // 0F FF 12: security coin acceptance for the types whose bits are set. 1 unless the changer
 // refused (NAK) or did not answer.
 int SendSecurityCoinAcceptance(mdb::Bus& bus, std::uint8_t typesHigh, std::uint8_t typesLow);

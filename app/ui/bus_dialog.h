@@ -12,6 +12,10 @@ namespace tolvan::app::ui {
 // The base of every tool dialog that talks to the adapter: a Qt-free presenter holds the
 // dialog's logic, the dialog renders its view state, and every bus exchange runs on this
 // dialog's own BusWorker (see docs/dialogs.md).
+// The jobs use the derived dialog's members, which die before this base: the bus thread is
+// therefore stopped (queue dropped, running job waited for) when the dialog is done, when the
+// application quits, when its parent goes and on deleteLater. A dialog deleted any other way
+// calls stopBus() in its destructor.
 class BusDialog : public QDialog {
 public:
     BusDialog(mdb::Bus& bus, QWidget* parent);
@@ -24,8 +28,14 @@ public:
 
     // Escape, the close box and Cancel come here; closing runs closeOnBus() first.
     void reject() override;
+    // The dialog has finished: its bus thread stops before it returns.
+    void done(int result) override;
+    // Drops the queued jobs and waits for the running one; nothing runs on the bus afterwards.
+    void stopBus() { worker_.stop(); }
 
 protected:
+    bool event(QEvent* event) override;
+
     // Runs job on the bus thread, then then() on the GUI thread.
     void runOnBus(std::function<void(mdb::Bus&)> job, std::function<void()> then = {});
     // The closing exchange (end frames, PortClose) on the bus thread; the dialog ends with result

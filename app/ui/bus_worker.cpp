@@ -42,25 +42,55 @@ BusWorker::~BusWorker() {
         stop_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
     if (gCurrent == this) {
         gCurrent = nullptr;
     }
 }
 
+void BusWorker::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        dropped_ = true;
+        jobs_.clear();
+    }
+    cancel_ = true;
+    stopped_ = true;
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    pendingDone_ = 0;
+}
+
 void BusWorker::post(std::function<void(mdb::Bus&)> job) {
     {
         const std::lock_guard lock(mutex_);
+        if (dropped_) {
+            return;
+        }
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
 }
 
 void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> done) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (dropped_) {
+            return;
+        }
+    }
     QObject* delivery = delivery_.get();
     if (done) {
         ++pendingDone_;
         done = [this, done = std::move(done)] {
+            if (stopped_) {
+                return; // its owner is going
+            }
             --pendingDone_;
             done();
         };

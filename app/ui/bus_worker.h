@@ -21,6 +21,8 @@ namespace tolvan::app::ui {
 //   renders the copy of the view state the job hands to its done function.
 // - done runs on the GUI thread after its job; once the worker is gone, pending ones are dropped.
 // - The destructor lets the queued jobs finish (closing frames must reach the adapter), then joins.
+// - stop() is the end for a worker whose jobs use an owner that is about to go: queued jobs are
+//   dropped, a running one is waited for, and later posts are ignored.
 // - Current() is the worker of the window on top, where device-change notices go (GUI thread).
 class BusWorker {
 public:
@@ -38,6 +40,8 @@ public:
     [[nodiscard]] bool cancelRequested() const { return cancel_; }
     // No job queued or running, and no done function waiting for the GUI thread.
     [[nodiscard]] bool idle() const;
+    // Drops the queued jobs, waits for the running one and ends the thread (GUI thread; idempotent).
+    void stop();
 
     [[nodiscard]] static BusWorker* Current();
     // Makes this worker the current one until the returned previous one is restored.
@@ -54,6 +58,8 @@ private:
     std::deque<std::function<void(mdb::Bus&)>> jobs_;
     bool running_ = false;
     bool stop_ = false;
+    bool dropped_ = false; // stop(): nothing more runs
+    bool stopped_ = false; // the same for done functions (GUI thread only)
     std::atomic<bool> cancel_{false};
     std::atomic<int> pendingDone_{0};
     std::thread thread_;

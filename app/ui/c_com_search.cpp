@@ -69,6 +69,7 @@ void CComSearch::setBusy(bool busy) {
 
 void CComSearch::startSearch() {
     setBusy(true);
+    status_->setText(QString::fromStdString(SearchingStatus(context_.state.Settings.Language)));
     auto published = std::make_shared<ComSearchView>();
     BusWorker* self = &worker();
     runOnBus(

@@ -28,6 +28,9 @@ namespace {
 constexpr int kErrorCaption = 81;
 constexpr int kInfoCaption = 74;
 constexpr int kUsbMonitorText = 528;
+// Without a window manager showMaximized() keeps the window's own size, and an unsized window
+// shrinks to its view's hint.
+constexpr QSize kDefaultSize{800, 560};
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -42,7 +45,11 @@ CMainFrame::CMainFrame(ProgramContext& context, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     view_ = new CChildView(this);
     view_->onKey = [this](char key) {
-        if (const int code = PendingCodeForKey(key, context_.state.ProgramMode); code != 0) {
+        // A key whose tool is not built is refused: the timer would stop for a dialog that never
+        // opens, and the launcher would wait for a focus change that never comes.
+        const int code = PendingCodeForKey(key, context_.state.ProgramMode);
+        const auto request = ToolForPendingCode(code);
+        if (code != 0 && request && tools_.find(request->tool) != nullptr) {
             context_.state.PendingDialog = code;
         }
     };
@@ -53,6 +60,7 @@ CMainFrame::CMainFrame(ProgramContext& context, QWidget* parent)
         }
     };
     setCentralWidget(view_);
+    resize(kDefaultSize);
     buildMenus();
     buildStatusBar();
     updateMenuStates();
@@ -88,8 +96,6 @@ void CMainFrame::addMenuNodes(QMenu* menu, const std::vector<MenuNode>& nodes) {
         } else {
             QAction* item = menu->addAction(QString());
             SetCtrlId(item, node.id);
-            item->setCheckable(node.id != cmd::kExit && node.id != cmd::kSearchDevice &&
-                               node.id != cmd::kAbout);
             translatable_.emplace_back(&node, item);
             actions_[node.id] = item;
             const int id = node.id;
@@ -155,11 +161,13 @@ void CMainFrame::updateMenuStates() {
     };
     for (const auto& [id, item] : actions_) {
         if (id == cmd::kStatusBar) {
+            item->setCheckable(true);
             item->setChecked(!statusBar()->isHidden());
             continue;
         }
         const MenuItemState state = EvaluateMenuItem(context_.state, id, wired);
         item->setEnabled(state.enabled);
+        item->setCheckable(state.checkable);
         item->setChecked(state.checked);
     }
 }
@@ -319,8 +327,10 @@ void CMainFrame::openAdapterTool(const ToolRequest& request, const ToolEntry& en
 }
 
 void CMainFrame::openSearch() {
+    messagePane_->setText(Text(SearchingStatus(context_.state.Settings.Language)));
     CComSearch search(context_, this);
     search.exec();
+    showIdleText();
     if (search.searchResult() != 0 && context_.state.InterfaceSelection == Interface::Comx) {
         renameComx();
     }

@@ -124,6 +124,7 @@ int CQuibusApp::run(int argc, char** argv) {
     context.state.Settings.Monitor = 1;
     LoadSettings(context.state);
     if (options->language) {
+        context.state.LanguageOverride = *options->language;
         context.state.Settings.Language = *options->language;
     }
     LoadMainTexts(context.state);
@@ -164,7 +165,6 @@ int CQuibusApp::run(int argc, char** argv) {
                 }
             }
             frame.updateMenuStates();
-            frame.resize(800, 560);
             frame.show();
             ScheduleScreenshot(frame, file, false, options->screenshotDelayMs);
             return QApplication::exec();

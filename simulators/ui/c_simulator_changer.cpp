@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tolvan::simulators::ui {
@@ -123,17 +124,25 @@ QWidget* CSimulatorChanger::buildPictures() {
             pictures_[id] = picture;
         }
         row->addWidget(picture);
+        return picture;
+    };
+    // The animation and event pictures come and go; their places stay, so nothing beside them
+    // moves sideways.
+    const auto keepPlace = [](QWidget* picture) {
+        QSizePolicy policy = picture->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        picture->setSizePolicy(policy);
     };
     add(kVmcPicture, QSize(kPictureSide, kPictureSide));
     for (const int id : kAnimationPictures) {
-        add(id, QSize(kPictureSide, kPictureSide / 2));
+        keepPlace(add(id, QSize(kPictureSide, kPictureSide / 2)));
     }
-    add(kPictureNoConnection, QSize(kPictureSide, kPictureSide / 2));
+    keepPlace(add(kPictureNoConnection, QSize(kPictureSide, kPictureSide / 2)));
     add(kChangerPicture, QSize(kPictureSide, kPictureSide));
     row->addSpacing(12);
     for (const int id : {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend,
                          kPictureCoinJam, kPictureTubeJam, kPictureTubeSensor}) {
-        add(id, QSize(kPictureSide, kPictureSide));
+        keepPlace(add(id, QSize(kPictureSide, kPictureSide)));
     }
     row->addStretch();
     for (const int id : kModelPictures) {
@@ -263,8 +272,12 @@ QGroupBox* CSimulatorChanger::buildCashbox() {
     return group;
 }
 
-QGroupBox* CSimulatorChanger::buildSensors() {
-    sensorGroup_ = new QGroupBox(Q(app::MainText(context_.state, 298)), this);
+QWidget* CSimulatorChanger::buildSensors() {
+    auto* column = new QWidget(this);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    sensorGroup_ = new QGroupBox(Q(app::MainText(context_.state, 298)), column);
+    stack->addWidget(sensorGroup_);
     SetCtrlId(sensorGroup_, 1164);
     auto* grid = new QGridLayout(sensorGroup_);
     const std::array<int, 4> rowIds{1202, 1203, 1204, 1205};
@@ -293,35 +306,38 @@ QGroupBox* CSimulatorChanger::buildSensors() {
     sensorDiagnostics_ = edit(1034, 200);
     grid->addWidget(diagnosticsLabel, 5, 0, 1, 3);
     grid->addWidget(sensorDiagnostics_, 5, 3, 1, 4);
-    auto* refresh = button(1210, QStringLiteral("Refres&h"));
-    grid->addWidget(refresh, 6, 0, 1, 3);
+    refresh_ = button(1210, QStringLiteral("Refres&h"));
+    grid->addWidget(refresh_, 6, 0, 1, 3);
 
-    const bool production = context_.state.ProgramMode > 1;
+    // The production functions sit apart: they show on every model, the sensors only on models
+    // that have them.
+    productionGroup_ = new QGroupBox(column);
+    auto* production = new QGridLayout(productionGroup_);
     auto* settingsButton = button(1227, QStringLiteral("E&instell."));
     auto* goodsOutButton = button(1228, QStringLiteral("&Ausg."));
     auto* customerButton = button(1229, QStringLiteral("K&unde"));
-    auto* l1 = new QLabel(QStringLiteral("Produktion"), sensorGroup_);
+    auto* l1 = new QLabel(QStringLiteral("Produktion"), productionGroup_);
     SetCtrlId(l1, 2353);
-    auto* l2 = new QLabel(QStringLiteral("Ausg."), sensorGroup_);
+    auto* l2 = new QLabel(QStringLiteral("Ausg."), productionGroup_);
     SetCtrlId(l2, 2354);
-    auto* l3 = new QLabel(QStringLiteral("Kunde"), sensorGroup_);
+    auto* l3 = new QLabel(QStringLiteral("Kunde"), productionGroup_);
     SetCtrlId(l3, 2355);
     goodsOutWrites_ = edit(1241, 40);
     customerWrites_ = edit(1242, 40);
-    grid->addWidget(l1, 7, 0, 1, 2);
-    grid->addWidget(settingsButton, 7, 2, 1, 2);
-    grid->addWidget(l2, 8, 0);
-    grid->addWidget(goodsOutButton, 8, 1, 1, 2);
-    grid->addWidget(goodsOutWrites_, 8, 3);
-    grid->addWidget(l3, 9, 0);
-    grid->addWidget(customerButton, 9, 1, 1, 2);
-    grid->addWidget(customerWrites_, 9, 3);
-    productionControls_ = {refresh, settingsButton,  goodsOutButton, customerButton, l1, l2,
-                           l3,      goodsOutWrites_, customerWrites_};
-    for (QWidget* w : productionControls_) {
-        w->setVisible(production);
-    }
-    return sensorGroup_;
+    production->addWidget(l1, 0, 0, 1, 2);
+    production->addWidget(settingsButton, 0, 2, 1, 2);
+    production->addWidget(l2, 1, 0);
+    production->addWidget(goodsOutButton, 1, 1, 1, 2);
+    production->addWidget(goodsOutWrites_, 1, 3);
+    production->addWidget(l3, 2, 0);
+    production->addWidget(customerButton, 2, 1, 1, 2);
+    production->addWidget(customerWrites_, 2, 3);
+    stack->addWidget(productionGroup_);
+    stack->addStretch();
+    const bool productionMode = context_.state.ProgramMode > 1;
+    refresh_->setVisible(productionMode);
+    productionGroup_->setVisible(productionMode);
+    return column;
 }
 
 QGroupBox* CSimulatorChanger::buildCommunication() {
@@ -490,7 +506,10 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
         }
     }
     const SensorView& s = view.sensors;
-    sensorGroup_->setVisible(s.visible || view.productionVisible);
+    // Models without sensors hide the whole sensor area, in production mode too.
+    sensorGroup_->setVisible(s.visible);
+    refresh_->setVisible(view.productionVisible);
+    productionGroup_->setVisible(view.productionVisible);
     const std::array<QString, 6> columns =
         s.sixColumns ? std::array<QString, 6>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                               QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}
@@ -515,24 +534,42 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
 }
 
 void CSimulatorChanger::renderLogs(const ChangerSimulatorView& view) {
+    // New lines come in at the top and old ones drop off the bottom: only those change, so the
+    // user's selection and scroll position stay (a cleared or trimmed log keeps nothing).
     const auto fill = [](QListWidget* list, const std::deque<std::string>& lines) {
-        const auto count = static_cast<std::size_t>(list->count());
-        bool same = count == lines.size();
-        for (std::size_t i = 0; same && i < count; ++i) {
-            same = list->item(static_cast<int>(i))->text() == Q(lines[i]);
+        const auto shown = static_cast<std::size_t>(list->count());
+        // The list becomes lines[0..added) on top of its own first lines.size() - added items.
+        const auto fits = [&](std::size_t added) {
+            const std::size_t kept = lines.size() - added;
+            if (kept > shown) {
+                return false;
+            }
+            for (std::size_t i = 0; i < kept; ++i) {
+                if (list->item(static_cast<int>(i))->text() != Q(lines[added + i])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        std::size_t added = 0;
+        while (!fits(added)) {
+            ++added; // ends at lines.size() at the latest
         }
-        if (same) {
-            return;
+        const std::size_t kept = lines.size() - added;
+        for (std::size_t i = shown; i > kept; --i) {
+            delete list->takeItem(static_cast<int>(i - 1));
         }
-        const int top = list->verticalScrollBar()->value();
-        list->clear();
-        for (const std::string& line : lines) {
-            list->addItem(Q(line));
+        for (std::size_t i = added; i > 0; --i) {
+            list->insertItem(0, Q(lines[i - 1]));
         }
-        list->verticalScrollBar()->setValue(top);
     };
-    fill(commandLog_, view.commandLog);
-    fill(answerLog_, view.answerLog);
+    {
+        // Both selections move down together; the shared-selection link would pull them apart.
+        const QSignalBlocker commands(commandLog_);
+        const QSignalBlocker answers(answerLog_);
+        fill(commandLog_, view.commandLog);
+        fill(answerLog_, view.answerLog);
+    }
     syncLogScroll();
 }
 

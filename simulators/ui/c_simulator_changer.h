@@ -48,7 +48,7 @@ private:
     QGroupBox* buildChanger();
     QGroupBox* buildTubes();
     QGroupBox* buildCashbox();
-    QGroupBox* buildSensors();
+    QWidget* buildSensors();
     QGroupBox* buildCommunication();
     QWidget* buildPictures();
     QPushButton* button(int id, const QString& caption);
@@ -96,6 +96,8 @@ private:
     QLineEdit* scaling_ = nullptr;
     QLineEdit* decimals_ = nullptr;
     QGroupBox* sensorGroup_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QGroupBox* productionGroup_ = nullptr;
     std::array<std::array<QRadioButton*, 6>, 4> sensorLamps_{};
     std::array<QLabel*, 6> sensorColumns_{};
     QLineEdit* sensorDiagnostics_ = nullptr;
@@ -103,7 +105,6 @@ private:
     QRadioButton* active_ = nullptr;
     QRadioButton* sleep_ = nullptr;
     QPushButton* wakeUp_ = nullptr;
-    std::vector<QWidget*> productionControls_;
     QLineEdit* goodsOutWrites_ = nullptr;
     QLineEdit* customerWrites_ = nullptr;
 };

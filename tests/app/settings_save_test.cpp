@@ -1,3 +1,4 @@
+#include "app/language_switch.h"
 #include "app/settings_file.h"
 #include "settings_fixture.h"
 
@@ -41,6 +42,22 @@ TEST(SaveSettings, WritesChangesAddsMissingKeysLeavesEmptyOnesAndNeverVersion) {
     LoadSettings(reloaded);
     EXPECT_EQ(reloaded.InterfaceSelection, Interface::Usb);
     EXPECT_EQ(reloaded.ProgramMode, kProgramModeTest);
+}
+
+TEST(SaveSettings, TheLanguageOfOneRunIsNeverSavedUntilTheUserSwitches) {
+    const SettingsFolder folder("[Boot]\nSprache=0\nMonitor=1\n");
+    AppState state = folder.state();
+    state.LanguageOverride = 1; // --language 1
+    LoadSettings(state);
+    EXPECT_EQ(state.Settings.Language, 1);
+    state.Settings.Monitor = 2; // a later change saves the settings
+    ASSERT_EQ(SaveSettings(state), SaveResult::Saved);
+    EXPECT_NE(folder.file().find("Sprache=0\n"), std::string::npos) << folder.file();
+    EXPECT_NE(folder.file().find("Monitor=2\n"), std::string::npos);
+
+    ASSERT_EQ(SwitchLanguage(state, 0), SaveResult::Saved);
+    ASSERT_EQ(SwitchLanguage(state, 1), SaveResult::Saved);
+    EXPECT_NE(folder.file().find("Sprache=1\n"), std::string::npos) << "the user's own choice";
 }
 
 TEST(SaveSettings, MissingOrReadOnlyFileIsReportedAndUntouched) {

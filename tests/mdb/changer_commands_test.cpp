@@ -35,6 +35,16 @@ TEST_F(ChangerCommandsTest, SetupDecodesCountryValuesTokensAndRouting) {
     EXPECT_EQ(bus.settings.Simulator, 3) << "level 3 keeps alternative payout";
 }
 
+TEST_F(ChangerCommandsTest, SetupTokensAfterTheThirdAllCountAsTokenA) {
+    // six token types in a row, no tubes
+    answers({0x09}, {0x03, 0x19, 0x78, 0x05, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(ChangerSetup(bus), 0);
+    const ChangerState& c = bus.changer;
+    const std::vector<double> markers(c.CoinValue.begin(), c.CoinValue.begin() + 6);
+    EXPECT_EQ(markers, (std::vector<double>{kTokenMarkerA, kTokenMarkerB, kTokenMarkerC, kTokenMarkerA,
+                                            kTokenMarkerA, kTokenMarkerA}));
+}
+
 TEST_F(ChangerCommandsTest, SetupEdgeCases) {
     // More than 3 decimals still scales; a short answer reads nothing past its end.
     answers({0x09}, {0x02, 0x00, 0x01, 0x64, 0x04, 0x00, 0x01, 0x05});

@@ -4,7 +4,9 @@
 #include "mdb/k7_commands.h"
 #include "tests/mdb/bus_fixture.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tolvan::mdb {
 namespace {
@@ -88,6 +90,30 @@ TEST_F(OtherSetsTest, K7SettingsTextSetupAndSilentPoll) {
 struct CashlessTest : test::BusFixture, ::testing::Test {
     CashlessReader reader{bus};
 };
+
+TEST_F(CashlessTest, PricesReadTheSameUnderAGermanLocale) {
+    // The GUI runs in the user's locale, where "1,50" would be the decimal form.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char* german = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if ((german = std::setlocale(LC_ALL, name)) != nullptr) {
+            break;
+        }
+    }
+    if (german == nullptr) {
+        GTEST_SKIP() << "no de_DE locale installed (locale -a)";
+    }
+    reader.scaleFactor = 5;
+    reader.decimalPlaces = 2;
+    bus.settings.Price1 = "1.50";
+    bus.settings.Price2 = "0.80";
+    bus.settings.Price3 = "2.00";
+    single({0x11, 0x01, 0x00, 0x28, 0x00, 0x10}, 0x00);
+    const int result = reader.CashlessSetupPrices();
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(scriptMet()) << "maximum 2.00 and minimum 0.80 in units of 0.05";
+}
 
 TEST_F(CashlessTest, ScaledUnitsPricesAndFunds) {
     reader.scaleFactor = 5;

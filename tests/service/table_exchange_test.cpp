@@ -71,6 +71,10 @@ TEST_F(TableSim, StatusAndMeasurementRecordsOfEachFamily) {
     start("H-71 K5000");
     EXPECT_EQ(ReadChangerTable(sim->bus, 12, kVariantV20V30, nullptr), 0);
     EXPECT_EQ(sim->bus.store.Status.record[5], 0x32);
+    ASSERT_EQ(ReadChangerTable(sim->bus, 13, kVariantV20V30, nullptr), 0);
+    EXPECT_EQ(sim->bus.store.MeasureStore[25], 120) << "string, D27";
+    EXPECT_EQ(sim->bus.store.MeasureStore[26], 238) << "system voltage, D28";
+    EXPECT_EQ(sim->bus.store.MeasureStore[27], 121) << "reference string, D30; D29 is unused";
     EXPECT_EQ(ReadChangerTable(sim->bus, 22, kVariantV20V30, nullptr), 0);
     EXPECT_EQ(sim->bus.store.TableAreaK[29], 29);
     EXPECT_EQ(sim->bus.store.TableAreaK[31], 30) << "the second block behind the first's check byte";

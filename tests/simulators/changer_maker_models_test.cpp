@@ -5,6 +5,7 @@
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tolvan::simulators {
@@ -95,6 +96,18 @@ TEST(ChangerMakerModels, SensorsAreReadEverySixteenTicks) {
     f.ticks(1);
     EXPECT_TRUE(f.simulator.view().sensors.lit[0][1]) << "80 of 80: full";
     EXPECT_EQ(f.simulator.view().timerMs, 200);
+}
+
+TEST(ChangerMakerModels, CoinsReportedDuringTheSensorReadAreLoggedAndPictured) {
+    MakerFixture f{"KAP-TO V30"};
+    ASSERT_EQ(f.sim.tester.execute("coin 3"), "ok");
+    ASSERT_EQ(f.sim.tester.execute("coin 0"), "ok");
+    f.simulator.refreshSensors(f.sim.bus);
+    const auto& a = f.simulator.view().answerLog;
+    EXPECT_NE(std::find(a.begin(), a.end(), "T314 3 T315"), a.end());
+    EXPECT_NE(std::find(a.begin(), a.end(), "T314 0 T313"), a.end()) << "the second coin of that answer";
+    EXPECT_TRUE(f.simulator.view().pictures.at(kPictureCoinAccepted));
+    EXPECT_TRUE(f.simulator.view().sensors.visible) << "read again after the coins";
 }
 
 TEST(ChangerMakerModels, EmptyingWithTheSensorsSetsAndRestoresTheChangerSetting) {

@@ -137,7 +137,8 @@ TEST(ChangerSimulator, SixteenCoinsGoOutAsFifteenAndTheRest) {
     many.bus().changer.VmcCredit = 1.70;
     EXPECT_EQ(many.simulator.PayoutAmount(many.bus(), 1.70, false), 0);
     EXPECT_EQ(many.ledgerCoins(0, "paid"), 17);
-    EXPECT_TRUE(many.logged("T330 0", "ACK")) << "the first DISPENSE of 15";
+    EXPECT_TRUE(many.logged("Dispense 15 x T314 0", "ACK")) << "the first DISPENSE of 15";
+    EXPECT_FALSE(many.logged("T330 0", "ACK")) << "a diagnostic code text, not a dispense";
     EXPECT_TRUE(many.logged("Dispense 17 x T314 0", "ACK"));
 }
 
@@ -315,6 +316,14 @@ TEST(ChangerSimulator, ButtonsAndExpansionCommands) {
     EXPECT_EQ(f.simulator.view().answerLog[3], "Security stock:");
     EXPECT_EQ(SendSecurityCoinAcceptance(f.bus(), 0xFF, 0xFF), 1);
     f.expectAgreesWithLedger(kDefaultTubes);
+}
+
+TEST(ChangerSimulator, ExpansionTubeStatusShowsWholeCounts) {
+    SimulatorFixture f;
+    ASSERT_EQ(f.run("fill 2 100"), "ok"); // 120 coins of type 2
+    f.simulator.expansion(f.bus(), kExpansionTubeStatus, "");
+    ASSERT_EQ(f.simulator.view().answerLog[0], "Tube status:");
+    EXPECT_EQ(f.simulator.view().answerLog[1], "00 20 120 20 20 00 00 00 ");
 }
 
 TEST(ChangerSimulator, EscrowRequestEndsTheAnswerAndPriceTolerance) {

@@ -1,11 +1,16 @@
 // The dialog framework's pieces: the bus thread's order and hand-back, the image button's
 // recolouring, and the placement of run-time controls.
+#include "app/ui/bus_dialog.h"
 #include "app/ui/bus_worker.h"
 #include "app/ui/scale_factors.h"
 #include "app/ui/sx_button.h"
 
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +49,72 @@ TEST(BusWorker, JobsRunInOrderOffTheGuiThreadAndTheirDoneOnIt) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(jobOnGui);
     EXPECT_EQ(doneOnGui, std::vector<bool>(5, true));
+}
+
+// A dialog whose bus jobs use one of its members, with a first job that holds the bus until the
+// dialog stops it or its members are gone, so that the jobs behind it are still queued.
+struct JobProbe {
+    std::atomic<bool> membersAlive{true};
+    std::atomic<int> ranOnGoneDialog{0};
+};
+
+class ProbeDialog : public BusDialog {
+public:
+    ProbeDialog(mdb::Bus& bus, QWidget* parent, std::shared_ptr<JobProbe> probe)
+        : BusDialog(bus, parent), probe_(std::move(probe)) {}
+    ~ProbeDialog() override { probe_->membersAlive = false; }
+    ProbeDialog(const ProbeDialog&) = delete;
+    ProbeDialog& operator=(const ProbeDialog&) = delete;
+
+    void queueJobs() {
+        runOnBus([probe = probe_, worker = &worker()](mdb::Bus&) {
+            while (!worker->cancelRequested() && probe->membersAlive) {
+                std::this_thread::yield();
+            }
+        });
+        for (int i = 0; i < 20; ++i) {
+            runOnBus([probe = probe_](mdb::Bus&) {
+                if (!probe->membersAlive) {
+                    ++probe->ranOnGoneDialog;
+                }
+            });
+        }
+    }
+
+private:
+    std::shared_ptr<JobProbe> probe_;
+};
+
+TEST(BusDialog, QueuedJobsNeverRunOnAGoneDialog) {
+    struct Case {
+        const char* how;
+        std::function<void(QWidget& parent, ProbeDialog* dialog)> close;
+    };
+    const std::vector<Case> cases{
+        {"done, then deleted",
+         [](QWidget&, ProbeDialog* d) {
+             d->done(QDialog::Rejected);
+             delete d;
+         }},
+        {"its parent goes", [](QWidget& parent, ProbeDialog*) { delete &parent; }},
+        {"deleteLater",
+         [](QWidget&, ProbeDialog* d) {
+             d->deleteLater();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+    };
+    for (const Case& c : cases) {
+        mdb::Bus bus;
+        auto probe = std::make_shared<JobProbe>();
+        auto* parent = new QWidget;
+        auto* dialog = new ProbeDialog(bus, parent, probe);
+        dialog->queueJobs();
+        c.close(*parent, dialog);
+        if (std::string(c.how) != "its parent goes") {
+            delete parent;
+        }
+        EXPECT_EQ(probe->ranOnGoneDialog, 0) << c.how;
+    }
 }
 
 TEST(CSXButton, BlackPixelsTakeTheFaceColour) {

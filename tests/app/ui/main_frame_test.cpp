@@ -98,6 +98,22 @@ TEST(MainFrame, CheckMarksFollowTheTogglesAndTheHintsShow) {
     EXPECT_FALSE(frame.action(cmd::kStatusBar)->isChecked());
 }
 
+TEST(MainFrame, OnlyTogglesCarryACheckBoxAndTheWindowHasAUsableSize) {
+    GuiFixture fixture;
+    CMainFrame frame(fixture.context);
+    for (const int id : {cmd::kCom1, cmd::kComx, cmd::kUsb, cmd::kEnglish, cmd::kDisplayLight,
+                         cmd::kPayoutAlternative, cmd::kBatteryOff, cmd::kMonitorLongTerm, cmd::kStatusBar}) {
+        EXPECT_TRUE(frame.action(id)->isCheckable()) << id;
+    }
+    for (const int id : {cmd::kChangerSimulator, cmd::kMdbMonitor, cmd::kPrices, cmd::kTokens,
+                         cmd::kSearchDevice, cmd::kAbout, cmd::kExit}) {
+        EXPECT_FALSE(frame.action(id)->isCheckable()) << id;
+    }
+    frame.show(); // offscreen: no window manager maximizes it
+    EXPECT_GE(frame.width(), 640);
+    EXPECT_GE(frame.height(), 480);
+}
+
 TEST(MainFrame, UsbChoiceSwitchesContinuousMonitorToIntermediateStorage) {
     GuiFixture fixture(SettingsWith("Monitor", "Monitor=0"));
     CMainFrame frame(fixture.context);
@@ -140,6 +156,28 @@ TEST(MainFrame, KeyboardLauncherOpensThroughTheTimerAndLocksTheProductionKeys) {
     QTest::keyClick(frame.view(), 'm');
     frame.tick();
     EXPECT_EQ(opened.back(), Tool::Monitor);
+}
+
+TEST(MainFrame, KeyboardLauncherRefusesAKeyWithoutItsToolAndKeepsRunning) {
+    GuiFixture fixture;
+    CMainFrame frame(fixture.context);
+    std::vector<Tool> opened;
+    frame.tools().add(Tool::Monitor, ToolEntry{[&opened](QWidget*, const ToolRequest& request, int) {
+                                                   opened.push_back(request.tool);
+                                               },
+                                               {}});
+    frame.show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&frame, &activate);
+    frame.tick(); // the first tick's checks
+    ASSERT_TRUE(frame.timerRunning());
+    QTest::keyClick(frame.view(), 'c'); // no changer simulator in this program
+    EXPECT_EQ(fixture.context.state.PendingDialog, 0);
+    frame.tick();
+    EXPECT_TRUE(frame.timerRunning());
+    QTest::keyClick(frame.view(), 'm');
+    frame.tick();
+    EXPECT_EQ(opened, std::vector<Tool>{Tool::Monitor});
 }
 
 TEST(MainFrame, FirstTickReportsAMissingSettingsFile) {

@@ -55,6 +55,7 @@ TEST(ComSearchDialog, FindsTheVirtualTesterOnComFourAndStoresIt) {
     EXPECT_EQ(dialog.windowTitle(), "   " + bench.mainText(21));
 
     ClickCtrl(dialog, 1652);
+    EXPECT_EQ(status->text(), "Searching for the Tester ...") << "not the idle text while it searches";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() != bench.mainText(23); }));
     EXPECT_EQ(status->text(), "Tester found at Com Port 4");
@@ -80,6 +81,7 @@ TEST(ComSearchDialog, GermanTextsAndClosingWithoutTakingOver) {
     dialog.show();
     ClickCtrl(dialog, 1652);
     auto* status = FindByCtrlId<QLineEdit>(&dialog, 1653);
+    EXPECT_EQ(status->text(), QString("Suche nach dem Prüfgerät ..."));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return status->text() == QString("Prüfgerät nicht gefunden"); }, 20000));
     QTest::keyClick(&dialog, Qt::Key_Escape);

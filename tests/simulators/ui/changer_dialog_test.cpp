@@ -103,6 +103,48 @@ TEST(ChangerDialog, CoinsAndAVendByControlId) {
     EXPECT_FALSE(w.context.bus.link.connection) << "the port is closed when the window goes";
 }
 
+TEST(ChangerDialog, NewLogLinesKeepTheSelectionAndPicturesKeepTheirPlaces) {
+    ChangerWindow w;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CSimulatorChanger dialog(w.context, opened, nullptr, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    ASSERT_EQ(w.tester.execute("coin 3"), "ok");
+    ChangerWindow::Tick(dialog);
+    auto* commands = FindByCtrlId<QListWidget>(&dialog, 1071);
+    auto* answers = FindByCtrlId<QListWidget>(&dialog, 1072);
+    answers->setCurrentRow(0);
+    QListWidgetItem* chosen = answers->currentItem();
+    const QPoint coinPicture = FindByCtrlId<QLabel>(&dialog, 1076)->pos();
+
+    ASSERT_EQ(w.tester.execute("coin 4"), "ok");
+    for (int i = 0; i < 10; ++i) { // a whole animation cycle
+        ChangerWindow::Tick(dialog);
+        QApplication::processEvents();
+        EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, 1076)->pos(), coinPicture) << "tick " << i;
+    }
+    EXPECT_EQ(answers->currentItem(), chosen) << "the same line stays selected";
+    EXPECT_EQ(answers->currentRow(), 1);
+    EXPECT_EQ(commands->currentRow(), 1) << "one selection in both logs";
+    EXPECT_EQ(answers->item(0)->text(), w.mainText(314) + " 4 " + w.mainText(315));
+}
+
+TEST(ChangerDialog, ProductionModeWithoutSensorsShowsNoSensorArea) {
+    ChangerWindow w;
+    w.context.state.ProgramMode = 2;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CSimulatorChanger dialog(w.context, opened, nullptr, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    ASSERT_FALSE(dialog.shown().sensorEquipped);
+    EXPECT_FALSE(FindByCtrlId<QWidget>(&dialog, 1164)->isVisible()) << "the sensor group";
+    EXPECT_FALSE(FindByCtrlId<QWidget>(&dialog, 1210)->isVisible()) << "its Refresh button";
+    EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1227)->isVisible()) << "the production functions stay";
+    EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1241)->isVisible());
+}
+
 TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
     ChangerWindow w;
     ProductionRecords production;
