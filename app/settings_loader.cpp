@@ -73,6 +73,9 @@ void LoadSettings(AppState& state) {
         state.ConfigState = kConfigFileMissing;
         check.problem = SettingsProblem::Missing;
         check.path = state.BaseDirectory / "Textfiles" / "Booter.DEF";
+        if (state.LanguageOverride) {
+            state.Settings.Language = *state.LanguageOverride;
+        }
         return;
     }
     check.path = *path;
