@@ -71,6 +71,8 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     if (!codes.empty()) {
         o.addRaw("PollCodes", JsonList(codes, codes.size()));
     }
+    // What the link could not deliver: answers acknowledged by the Tester but never read whole.
+    o.add("LostAnswers", bus.lost.count).add("StaleBytes", bus.lost.staleBytes);
     switch (device) {
     case Device::Changer:
         AddChangerState(o, bus.changer);
