@@ -13,7 +13,7 @@ namespace tolvan::link {
 [[nodiscard]] std::vector<std::vector<std::uint8_t>> SoundAnswersIn(std::span<const std::uint8_t> pairs);
 
 // Counts an answer the Tester acknowledged that never reached the program whole, says so on the
-// debugger output and tells the observer.
+// debugger output and tells the observer. data: its data bytes that arrived, without checksum.
 void ReportLostAnswer(LinkContext& context, std::span<const std::uint8_t> data);
 
 } // namespace tolvan::link

@@ -46,7 +46,7 @@ std::size_t DrainStaleInput(LinkContext& context) {
     }
     if (context.tester.TesterReadMode == 1 && context.tester.TesterAcksMdb == 1) {
         for (const auto& answer : SoundAnswersIn(stale)) {
-            ReportLostAnswer(context, answer);
+            ReportLostAnswer(context, std::span{answer}.first(answer.size() - 1));
         }
     }
     return dropped;
