@@ -114,8 +114,11 @@ long SerialPort::read(std::span<std::uint8_t> buffer, Milliseconds total, Millis
         if (got > 0) {
             wait = std::min(wait, lastByte + interval - now);
         }
-        if (wait < Milliseconds{0} || (wait == Milliseconds{0} && !first)) {
-            break;
+        if (wait <= Milliseconds{0}) {
+            if (!first) {
+                break;
+            }
+            wait = Milliseconds{0};
         }
         first = false;
         pollfd p{fd_, POLLIN, 0};
