@@ -73,6 +73,8 @@ const char* nameOf(Device d) {
 }
 
 void addState(JsonObject& o, Device device, const mdb::Bus& bus, const mdb::CashlessReader& reader) {
+    // What the link could not deliver: answers acknowledged by the Tester but never read whole.
+    o.add("LostAnswers", bus.lost.count).add("StaleBytes", bus.lost.staleBytes);
     switch (device) {
     case Device::Changer:
         AddChangerState(o, bus.changer);

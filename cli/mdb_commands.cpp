@@ -74,7 +74,7 @@ int runSend(const CliContext& context, const SendOptions& options) {
         // The session start of the MDB tools: check, session start, version, then pairs.
         link::TesterState& tester = session.bus.tester;
         tester.TesterReadMode = 0;
-        check = link::TesterCheck(session.bus);
+        check = link::TesterCheckAtSessionStart(session.bus);
         if (check == 0) {
             std::array<std::uint8_t, 1> dot{};
             link::TesterTransfer(session.bus, link::frames::SessionStart(), dot);

@@ -24,7 +24,7 @@ int runCheck(const CliContext& context, const std::string& port) {
     bool version = false;
     if (open == 0) {
         tester.TesterReadMode = 0;
-        check = link::TesterCheck(session.bus);
+        check = link::TesterCheckAtSessionStart(session.bus);
         version = check == 0 && link::TesterReadVersion(session.bus);
     }
     const std::string versionText =

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             i += take;
         }
     }
-    scripted->queue(std::move(replies));
+    // The answer follows the first frame: bytes waiting before a frame are dropped as stale.
+    scripted->expect({0x02, 0x88, 0x0B}, std::move(replies));
     link::ScriptedLink& wire = *scripted;
     bus.link.connection = std::move(scripted);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,22 @@ using PortMap = std::array<std::string, 9>;
 using BackendFactory =
     std::function<std::unique_ptr<platform::ByteLink>(const std::string& portName, int baudRate)>;
 
+// Answers the Tester acknowledged to the peripheral that never reached the program whole. The
+// peripheral does not send them again, so what they reported (a coin, a bill, funds) is unknown
+// here unless the bytes that did arrive tell.
+struct LostAnswers {
+    int count = 0;
+    long long staleBytes = 0; // bytes dropped before a frame because they answered an earlier one
+    // Called with the data bytes of each lost answer that arrived (the checksum left out).
+    std::function<void(std::span<const std::uint8_t>)> observer;
+};
+
 // Everything the link layer keeps between calls. The program owns one; tests make their own.
 struct LinkContext {
     platform::Clock* clock = nullptr; // set before the first call: every wait is measured on it
     LinkState link;
     TesterState tester;
+    LostAnswers lost;
     HidBinding hid;
     PortMap ports;
     // Trace switch: bit 0 USB, bit 1 serial, 0x8000 once read; 0 means read it on first use.

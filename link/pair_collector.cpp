@@ -28,6 +28,18 @@ PairCollector::Next PairCollector::add(std::uint8_t flag, std::uint8_t data, boo
     return count_ > kStopAfter ? Next::Stop : Next::More;
 }
 
+bool PairCollector::cutShort() const {
+    if (count_ == 0 || count_ > kStopAfter) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count_; i += 2) {
+        if (bytes_[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PairCollector::answerIsSound() const {
     std::array<std::uint8_t, kCapacity / 2> data{};
     const std::size_t pairs = count_ / 2;

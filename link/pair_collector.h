@@ -25,6 +25,8 @@ public:
     Next add(std::uint8_t flag, std::uint8_t data, bool testerAcks);
 
     [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {bytes_.data(), count_}; }
+    // Data bytes came but the last one, with the mode bit, did not: the answer was cut short.
+    [[nodiscard]] bool cutShort() const;
 
 private:
     [[nodiscard]] bool answerIsSound() const;

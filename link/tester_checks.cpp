@@ -1,7 +1,9 @@
 #include "link/tester_checks.h"
 
+#include "link/port.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
+#include "platform/debug_output.h"
 
 #include <array>
 
@@ -27,6 +29,24 @@ bool presenceAnswered(LinkContext& context, bool exactlyOne) {
 
 int TesterCheck(LinkContext& context) {
     return presenceAnswered(context, true) ? 0 : kTesterMissing;
+}
+
+int TesterCheckAtSessionStart(LinkContext& context) {
+    if (TesterCheck(context) == 0) {
+        return 0;
+    }
+    if (!context.link.connection) {
+        return kTesterMissing;
+    }
+    if (TraceEnabled(context)) {
+        platform::DebugOutput("no Tester answer: monitor off (01 91), then check again\n");
+    }
+    const int mode = context.tester.TesterReadMode;
+    context.tester.TesterReadMode = 0;
+    std::array<std::uint8_t, 10> ignored{};
+    (void)TesterTransfer(context, frames::MonitorOff(), ignored);
+    context.tester.TesterReadMode = mode;
+    return TesterCheck(context);
 }
 
 int TesterCheckAlive(LinkContext& context) {

@@ -1,11 +1,14 @@
 #include "link/tester_transfer.h"
 
+#include "link/lost_answers.h"
 #include "link/pair_collector.h"
 #include "link/port.h"
+#include "link/stale_input.h"
 #include "link/tester_frames.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tolvan::link {
 namespace {
@@ -38,6 +41,15 @@ int collectPairs(LinkContext& context, std::span<std::uint8_t> answer) {
         }
     }
     const auto bytes = collector.bytes();
+    if (context.tester.TesterAcksMdb == 1 && collector.cutShort()) {
+        // The Tester saw the whole answer on the bus and acknowledged it; the peripheral will not
+        // repeat it.
+        std::vector<std::uint8_t> data;
+        for (std::size_t i = 1; i < bytes.size(); i += 2) {
+            data.push_back(bytes[i]);
+        }
+        ReportLostAnswer(context, data);
+    }
     const std::size_t n = std::min(bytes.size(), answer.size());
     std::copy_n(bytes.begin(), n, answer.begin());
     return static_cast<int>(n);
@@ -47,6 +59,11 @@ int collectPairs(LinkContext& context, std::span<std::uint8_t> answer) {
 
 int TesterTransfer(LinkContext& context, std::span<const std::uint8_t> frame,
                    std::span<std::uint8_t> answer) {
+    // Monitor off is answered after the stream it ends; the monitor reads what is left itself.
+    const TesterFrame monitorOff = frames::MonitorOff();
+    if (!std::ranges::equal(frame, monitorOff.bytes())) {
+        DrainStaleInput(context);
+    }
     PortWrite(context, frame);
     if (answer.empty()) {
         return 0;

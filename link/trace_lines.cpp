@@ -34,6 +34,19 @@ std::string ReadTraceLine(std::size_t count, std::span<const std::uint8_t> recei
     return line;
 }
 
+std::string StaleTraceLine(std::size_t dropped, std::span<const std::uint8_t> bytes) {
+    std::string line = "stale(" + twoDigits(dropped) + "):   ";
+    appendHex(line, bytes, kReadTraceBytes);
+    return line;
+}
+
+std::string LostAnswerLine(std::span<const std::uint8_t> data) {
+    std::string line = "lost answer(" + twoDigits(data.size()) + "):";
+    appendHex(line, data, kReadTraceBytes);
+    line.pop_back();
+    return line + " (acknowledged by the Tester, never read whole)\n";
+}
+
 std::string WriteTraceLine(std::span<const std::uint8_t> bytes) {
     std::string line = "write(" + twoDigits(bytes.size()) + "):";
     const std::span<const std::uint8_t> shown = bytes.first(std::min(bytes.size(), kWriteTraceBytes));

@@ -12,4 +12,9 @@ namespace tolvan::link {
 // unlock key) show as " **".
 [[nodiscard]] std::string WriteTraceLine(std::span<const std::uint8_t> bytes);
 
+// "stale(NN):   " and the first 40 of the bytes dropped before a frame, newline-terminated.
+[[nodiscard]] std::string StaleTraceLine(std::size_t dropped, std::span<const std::uint8_t> bytes);
+// "lost answer(NN):" and its bytes, with what it means, newline-terminated.
+[[nodiscard]] std::string LostAnswerLine(std::span<const std::uint8_t> data);
+
 } // namespace tolvan::link

@@ -25,7 +25,7 @@ int openAndCheck(Bus& bus) {
     if (const int r = link::PortOpen(bus, bus.settings.Comport, link::kDefaultBaudRate); r != 0) {
         return r;
     }
-    return link::TesterCheck(bus) == 0 ? 0 : link::kTesterMissing;
+    return link::TesterCheckAtSessionStart(bus);
 }
 
 int deviceSession(Bus& bus, Startup startup) {
@@ -65,9 +65,10 @@ int serviceSession(Bus& bus, bool diagnostic) {
         // A Tester without display: nothing to show.
     } else if (diagnostic ? type == 2 : type >= 2) {
         bus.tester.TesterHasDisplay = 1;
-        std::array<std::uint8_t, 1> dot{};
+        // The Tester may answer a display text with up to 10 bytes; all of them are its answer.
+        std::array<std::uint8_t, 10> ignored{};
         link::TesterTransfer(
-            bus, link::frames::DisplayText(diagnostic ? "<< Diagnostic >" : "<<  Settings >>"), dot);
+            bus, link::frames::DisplayText(diagnostic ? "<< Diagnostic >" : "<<  Settings >>"), ignored);
     } else {
         return link::kTesterMissing;
     }

@@ -18,7 +18,8 @@ public:
 
     // Reads up to buffer.size() bytes. Returns when the buffer is full, when at least one byte has
     // arrived and the line then stayed quiet for interval, or when total has passed. The count read
-    // (0 on a time-out), or -1 when the link failed (device gone).
+    // (0 on a time-out), or -1 when the link failed (device gone). A total of 0 takes only what
+    // has arrived already.
     virtual long read(std::span<std::uint8_t> buffer, Milliseconds total, Milliseconds interval) = 0;
 
     // Drops bytes received but not yet read.

@@ -107,6 +107,7 @@ long SerialPort::read(std::span<std::uint8_t> buffer, Milliseconds total, Millis
     const Milliseconds deadline = clock_.now() + total;
     std::size_t got = 0;
     Milliseconds lastByte{0};
+    bool first = true; // a read without time still takes what has arrived
     while (got < buffer.size()) {
         const Milliseconds now = clock_.now();
         Milliseconds wait = deadline - now;
@@ -114,8 +115,12 @@ long SerialPort::read(std::span<std::uint8_t> buffer, Milliseconds total, Millis
             wait = std::min(wait, lastByte + interval - now);
         }
         if (wait <= Milliseconds{0}) {
-            break;
+            if (!first) {
+                break;
+            }
+            wait = Milliseconds{0};
         }
+        first = false;
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, pollMs(wait));
         if (ready < 0) {

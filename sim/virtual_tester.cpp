@@ -235,7 +235,10 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     if (answer.silent()) {
         return;
     }
-    if (answer.bytes.size() > 1 && faults_.draw(address, {FaultKind::Checksum})) {
+    // One fault at most per message: a damaged answer that is also cut on the link would leave
+    // the PC unable to tell whether the Tester acknowledged it, and a soak without a known outcome.
+    const bool damaged = answer.bytes.size() > 1 && faults_.draw(address, {FaultKind::Checksum});
+    if (damaged) {
         answer.bytes.back() = static_cast<std::uint8_t>(answer.bytes.back() ^ 0x5AU);
     }
     const bool autoAck = settings_.firmwareMajor * 10 + settings_.firmwareMinor > 26;
@@ -250,7 +253,9 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
         pairs.push_back(i + 1 == answer.bytes.size() ? 1 : 0);
         pairs.push_back(answer.bytes[i]);
     }
-    const auto link = faults_.draw(address, {FaultKind::Drop, FaultKind::Split, FaultKind::Late});
+    const auto link = before || damaged
+                          ? std::nullopt
+                          : faults_.draw(address, {FaultKind::Drop, FaultKind::Split, FaultKind::Late});
     if (link == FaultKind::Drop) {
         pairs.pop_back();
     }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tolvan::link {
@@ -68,9 +69,15 @@ TEST_F(PtyPair, TesterCheckOverTheMappedPort) {
     ASSERT_EQ(PortOpen(context_, "COM1", kDefaultBaudRate), 0);
     EXPECT_EQ(context_.link.portName, "COM1");
     ::tcflush(master_, TCIFLUSH); // the echo of the still cooked line before the open
-    peerSends({'.'});
+    peerSends({'.'});             // waiting before the frame: an earlier answer, dropped
+    Bytes frame;
+    std::thread tester([this, &frame] {
+        frame = peerReceives(3);
+        peerSends({'.'});
+    });
     EXPECT_EQ(TesterCheck(context_), 0) << "bytes sent before the open are purged";
-    EXPECT_EQ(peerReceives(3), (Bytes{0x02, 0x85, 0x0A}));
+    tester.join();
+    EXPECT_EQ(frame, (Bytes{0x02, 0x85, 0x0A}));
 }
 
 TEST_F(PtyPair, ReadsEndOnTheIntervalOrTheTotalTimeOut) {

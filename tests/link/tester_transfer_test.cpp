@@ -4,6 +4,7 @@
 #include "link/tester_transfer.h"
 #include "tests/link/link_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tolvan::link {
@@ -100,6 +101,75 @@ TEST_F(TransferFixture, RawModeAndWriteOnly) {
     EXPECT_EQ(clock.now().count(), 0) << "wanted 0 reads nothing";
 }
 
+TEST_F(TransferFixture, BytesWaitingBeforeAFrameAreDroppedAndTraced) {
+    // A coin answer arrives after the read gave up; read as the answer to the next POLL it would
+    // keep the program one answer behind and be acknowledged in place of that one.
+    context.debugFlags = 0x8002;
+    const test::DebugCapture trace;
+    wire->expect(kPoll, {ScriptedLink::Silence(), ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01, 0x5C})});
+    EXPECT_EQ(transfer(), 0);
+    wire->expect(kPoll, {ScriptedLink::Data({0x01, 0x00})});
+    EXPECT_EQ(transfer(), 2);
+    EXPECT_EQ(got(2), (Bytes{0x01, 0x00}));
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPoll, kPoll}));
+    EXPECT_EQ(context.lost.staleBytes, 6);
+    EXPECT_EQ(context.lost.count, 0) << "the changer repeats an answer nobody acknowledged";
+    EXPECT_NE(std::find(trace.lines().begin(), trace.lines().end(), "stale(06):    00 52 00 0A 01 5C\n"),
+              trace.lines().end());
+}
+
+TEST(LostAnswers, AnAnswerTheTesterAcknowledgedThatNeverArrivedWholeIsReported) {
+    const Bytes lateCoin{0x00, 0x52, 0x00, 0x0A, 0x01, 0x5C};
+    struct Case {
+        const char* what;
+        int testerAcks;
+        std::vector<ScriptedLink::Reply> replies; // to the first POLL
+        std::vector<Bytes> lost;
+    };
+    const std::vector<Case> cases{
+        {"late, acknowledged by the Tester",
+         1,
+         {ScriptedLink::Silence(), ScriptedLink::Data(lateCoin)},
+         {{0x52, 0x0A}}},
+        {"late, left for the changer to repeat",
+         0,
+         {ScriptedLink::Silence(), ScriptedLink::Data(lateCoin)},
+         {}},
+        {"late behind a raw answer",
+         1,
+         {ScriptedLink::Silence(), ScriptedLink::Data({'.'}), ScriptedLink::Data(lateCoin)},
+         {{0x52, 0x0A}}},
+        {"late with a bad checksum: the Tester did not acknowledge it",
+         1,
+         {ScriptedLink::Silence(), ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01, 0x5D})},
+         {}},
+        {"a late lone ACK", 1, {ScriptedLink::Silence(), ScriptedLink::Data({0x01, 0x00})}, {}},
+        {"last byte lost on the link",
+         1,
+         {ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01})},
+         {{0x52, 0x0A}}},
+        {"last byte lost, left for the changer to repeat",
+         0,
+         {ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01})},
+         {}},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        f.context.tester.TesterAcksMdb = c.testerAcks;
+        std::vector<Bytes> lost;
+        f.context.lost.observer = [&lost](std::span<const std::uint8_t> data) {
+            lost.emplace_back(data.begin(), data.end());
+        };
+        std::array<std::uint8_t, 80> answer{};
+        f.wire->expect(kPoll, c.replies);
+        TesterTransfer(f.context, kPoll, answer);
+        f.wire->expect(kPoll, {ScriptedLink::Data({0x01, 0x00})});
+        EXPECT_EQ(TesterTransfer(f.context, kPoll, answer), 2) << c.what;
+        EXPECT_EQ(lost, c.lost) << c.what;
+        EXPECT_EQ(f.context.lost.count, static_cast<int>(c.lost.size())) << c.what;
+    }
+}
+
 TEST(TesterChecks, PresenceAnswers) {
     const Bytes check{0x02, 0x85, 0x0A};
     struct Case {
@@ -123,6 +193,32 @@ TEST(TesterChecks, PresenceAnswers) {
     LinkFixture closed;
     closed.context.link.connection.reset();
     EXPECT_EQ(TesterCheck(closed.context), 2001);
+}
+
+TEST(TesterChecks, ATesterLeftInMonitorModeIsSwitchedOffOnceAtSessionStart) {
+    const Bytes check{0x02, 0x85, 0x0A};
+    const Bytes monitorOff{0x01, 0x91};
+    LinkFixture f;
+    f.context.tester.TesterReadMode = 0;
+    f.context.debugFlags = 0x8002;
+    const test::DebugCapture trace;
+    f.wire
+        ->expect(check, {ScriptedLink::Data({0x00, 0x12, 0x34})}) // still streaming a recording
+        .expect(monitorOff, {ScriptedLink::Data({0x56, '.'})})
+        .expect(check, {ScriptedLink::Data({'.'})});
+    EXPECT_EQ(TesterCheckAtSessionStart(f.context), 0);
+    EXPECT_TRUE(f.wire->scriptDone());
+    EXPECT_TRUE(f.wire->mismatches().empty());
+    EXPECT_EQ(f.context.tester.TesterReadMode, 0);
+    EXPECT_NE(std::find(trace.lines().begin(), trace.lines().end(),
+                        "no Tester answer: monitor off (01 91), then check again\n"),
+              trace.lines().end());
+
+    LinkFixture silent;
+    silent.context.tester.TesterReadMode = 0;
+    silent.wire->expect(check).expect(monitorOff).expect(check);
+    EXPECT_EQ(TesterCheckAtSessionStart(silent.context), 2001);
+    EXPECT_EQ(silent.wire->writes(), (std::vector<Bytes>{check, monitorOff, check}));
 }
 
 TEST(TesterChecks, VersionAbove26MeansTheTesterAcknowledges) {

@@ -61,6 +61,20 @@ TEST_F(Transaction, ADamagedCoinEventIsCollectedAgainAtTheNextAttempt) {
     EXPECT_EQ(clock.slept().count(), 100);
 }
 
+TEST_F(Transaction, ALateAnswerIsTakenOnceAndItsRepeatIsDropped) {
+    // The first answer comes after the read gave up; the changer repeats it to the retry.
+    const Bytes coinEvent{0x00, 0x52, 0x00, 0x0A, 0x01, 0x5C};
+    wire->expect(kPollFrame, {ScriptedLink::Silence(), ScriptedLink::Data(coinEvent)})
+        .expect(kPollFrame, {ScriptedLink::Data(coinEvent)});
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(attempts, 2);
+    wire->expect(kPollFrame, {ScriptedLink::Data({0x01, 0x00})});
+    EXPECT_EQ(run(), 1) << "the repeat is no answer to the next POLL";
+    EXPECT_EQ(answer[0], 0x00);
+    EXPECT_EQ(wire->writes(), (std::vector<Bytes>{kPollFrame, kPollFrame, kAck, kPollFrame}));
+    EXPECT_EQ(context.lost.count, 0);
+}
+
 TEST_F(Transaction, DecodingStopsAtAFlagOtherThanZeroOrOne) {
     wire->expect(kPollFrame, {ScriptedLink::Data({0x00, 0x12, 0x07, 0x34})});
     EXPECT_EQ(run(), 1);

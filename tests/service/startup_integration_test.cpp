@@ -1,4 +1,6 @@
 // Session starts and start-ups against the virtual Tester, and a long run of polls with faults.
+#include "link/port.h"
+#include "link/tester_frames.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
@@ -53,6 +55,17 @@ TEST(StartupIntegration, ServiceSessionsAndAMissingTester) {
     EXPECT_TRUE(AdapterMissing(missing));
     sim.bus.settings.Comport = "LPT1";
     EXPECT_EQ(OpenChangerSession(sim.bus, 1), 1001);
+}
+
+TEST(StartupIntegration, ATesterLeftStreamingByAKilledRecorderStillStartsTheNextSession) {
+    test::SimBus sim;
+    ASSERT_EQ(link::PortOpen(sim.bus, "COM1", link::kDefaultBaudRate), 0);
+    ASSERT_EQ(link::PortWrite(sim.bus, link::frames::MonitorStartMdb(true)), 2);
+    sim.clock.advance(platform::Milliseconds{2000}); // the recorder dies without its monitor off
+    link::PortClose(sim.bus);
+    sim.bus.tester.TesterReadMode = 0;
+    EXPECT_EQ(OpenChangerSession(sim.bus, 1), 0);
+    EXPECT_EQ(sim.bus.changer.ChangerCountry, 1978);
 }
 
 TEST(ChangerSoak, ThousandPollsWithCoinsAndFaultsKeepCreditAndTubesInStep) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The long soak: tester-sim with every fault kind at once (probability 0.05), a customer inserting
+# one 1.00 coin every half second during the first half of the run, and tolvan-cli polling the
+# changer over the pseudo-terminal. Prints the credit, the answers reported lost and the ledger;
+# with one coin per lost answer, credit + lost = ledger.
+# Usage: bench/fault_soak.sh [build/dev/bin] [polls] [firmware]
+set -euo pipefail
+bin=$(cd "${1:-build/dev/bin}" && pwd)
+polls=${2:-6000}
+firmware=${3:-2.6}
+work=$(mktemp -d)
+trap 'exec 3>&- 2>/dev/null || true; kill "$sim" "$feeder" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$(dirname "$0")/../resources/Textfiles" "$work/"
+printf '[tester]\nfirmware = %s\nseed = 7\n' "$firmware" >"$work/devices.ini"
+mkfifo "$work/in"
+"$bin/tester-sim" --config "$work/devices.ini" <"$work/in" >"$work/out" 2>/dev/null &
+sim=$!
+exec 3>"$work/in"
+until [ -s "$work/out" ]; do sleep 0.05; done
+pts=$(head -n 1 "$work/out")
+for kind in nak checksum drop silence split late; do echo "fault $kind prob 0.05 at changer" >&3; done
+# The coins begin once the session has started (its RESET clears the changer's events). A poll
+# takes about 40 ms under these faults: the coins end well before the polls do.
+(
+  sleep 3
+  for _ in $(seq $((polls / 30))); do echo "coin 4" >&3; sleep 0.5; done
+) &
+feeder=$!
+start=$(date +%s%N)
+result=$(cd "$work" && "$bin/tolvan-cli" --json changer poll --port "$pts" --count "$polls" 2>/dev/null || true)
+end=$(date +%s%N)
+kill "$feeder" 2>/dev/null || true
+echo ledger >&3
+sleep 0.5
+credit=$(echo "$result" | sed -n 's/.*"VmcCredit": \([0-9.]*\).*/\1/p')
+lost=$(echo "$result" | sed -n 's/.*"LostAnswers": \([0-9]*\).*/\1/p')
+stale=$(echo "$result" | sed -n 's/.*"StaleBytes": \([0-9]*\).*/\1/p')
+ledger=$(grep '^ok {' "$work/out" | tail -n 1 | sed -n 's/.*"coins_in_value": \([0-9.]*\).*/\1/p')
+echo "firmware $firmware, $polls polls in $(((end - start) / 1000000)) ms"
+echo "credit ${credit:-?}, lost answers ${lost:-?}, stale bytes ${stale:-?}, ledger ${ledger:-?}"
