@@ -66,6 +66,7 @@ void MonitorPresenter::start(link::LinkContext& context, int baudIndex) {
     const int opened = link::PortOpen(context, setup_.portName, link::kDefaultBaudRate);
     drainUsb(context);
     recorder_.reset();
+    reportedFileError_.clear();
     pending_.replaceData = true;
     pending_.rows.clear();
     pending_.coded.clear();
@@ -105,6 +106,7 @@ void MonitorPresenter::tick(link::LinkContext& context, int baudIndex) {
     if (running()) {
         advanceActivity();
         recorder_->tick();
+        reportFileError();
         publishData();
         if (!recorder_->running()) {
             finishRecording();
@@ -128,8 +130,17 @@ void MonitorPresenter::stop(link::LinkContext& context) {
         return;
     }
     recorder_->stop();
+    reportFileError();
     publishData();
     finishRecording();
+}
+
+void MonitorPresenter::reportFileError() {
+    const std::string& error = recorder_->status().fileError;
+    if (!error.empty() && error != reportedFileError_) {
+        pending_.fileError = error;
+        reportedFileError_ = error;
+    }
 }
 
 void MonitorPresenter::exit(link::LinkContext& context) {

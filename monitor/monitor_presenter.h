@@ -42,6 +42,7 @@ struct MonitorUpdate {
     bool stopped = false;   // a recording ended in this step
     bool dataReady = false; // with stopped: coded records exist, searching and marking may begin
     int message = 0;        // MainText to show once (no connection, no data)
+    std::string fileError;  // a recording file could not be written: shown once, as it happens
     bool replaceData = false;
     MonitorRows rows;
     std::vector<CodedRecord> coded;
@@ -83,12 +84,14 @@ private:
     void finishRecording();
     void publishData();
     void advanceActivity();
+    void reportFileError();
 
     MonitorSetup setup_;
     std::unique_ptr<MonitorRecorder> recorder_;
     MonitorUpdate pending_;
     std::size_t publishedRows_ = 0;
     std::size_t publishedCoded_ = 0;
+    std::string reportedFileError_;
     int autoStart_ = 0;
     int activity_ = 0;
     bool activityUp_ = true;

@@ -84,7 +84,7 @@ private:
     std::unique_ptr<CaptureEngine> engine_;
     LongTermWriter writer_;
     std::size_t halfWritten_ = 0; // records of the half being captured that are in its file
-    RecordPieces pieces_; // a record of the continuous display that arrives in pieces
+    RecordPieces pieces_;         // a record of the continuous display that arrives in pieces
     bool running_ = false;
     bool engineStarted_ = false;
     int emptyReads_ = 0;

@@ -193,6 +193,10 @@ void CMonitor::apply(MonitorUpdate& update) {
     if (update.message != 0) {
         message(update.message, QMessageBox::Critical);
     }
+    if (!update.fileError.empty()) {
+        app::ui::ShowMessage(this, QString::fromStdString(update.fileError), text(kMessageCaption),
+                             QMessageBox::Critical);
+    }
 }
 
 void CMonitor::showLight(MonitorLight light) {

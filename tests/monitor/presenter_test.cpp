@@ -100,6 +100,27 @@ TEST(MonitorPresenter, SuspendOrLowBatteryEndsALongTermRecordingWithAutomaticRes
     EXPECT_TRUE(presenter.takeUpdate().stopped);
 }
 
+TEST(MonitorPresenter, AFileThatCannotBeWrittenIsReportedOnceWhileRecording) {
+    TesterBench bench;
+    // Not even root may create files here.
+    MonitorPresenter presenter({MonitorVariant::Mdb, 2, 0, "COM1", {"/proc/tolvan-nowhere"}});
+    presenter.start(bench.context, 0);
+    std::vector<std::string> errors;
+    for (int i = 0; i < 400 && errors.empty(); ++i) {
+        presenter.tick(bench.context, 0);
+        std::this_thread::yield();
+        if (MonitorUpdate u = presenter.takeUpdate(); !u.fileError.empty()) {
+            errors.push_back(u.fileError);
+        }
+    }
+    presenter.stop(bench.context);
+    if (MonitorUpdate u = presenter.takeUpdate(); !u.fileError.empty()) {
+        errors.push_back(u.fileError);
+    }
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("cannot write /proc/tolvan-nowhere"), std::string::npos) << errors[0];
+}
+
 TEST(MonitorPresenter, ALongTermRecordingStartsAgainAfterASilence) {
     // A Tester that streams a few records and then goes quiet; each Start opens the port anew.
     platform::FakeClock clock;
