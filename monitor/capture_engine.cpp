@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 // A failing read is not retried at once: the thread would spin at full speed.
 constexpr platform::Milliseconds kErrorPause = 100ms;
+// Failed reads in a row (five seconds of them) that mean the Tester or its port is gone.
+constexpr int kFailedReadLimit = 50;
 
 } // namespace
 
@@ -106,11 +108,15 @@ void CaptureEngine::run() {
     // A record split over reads is completed by the next ones (the split counts as one error read);
     // a piece whose rest never comes is given up after a while.
     RecordPieces pieces;
+    int failedInRow = 0;
     while (run_) {
         if (pieces.expired(context_.clock->now())) {
             (void)pieces.take();
         }
         const int n = link::PortRead(context_, pieces.rest());
+        if (n >= 0) {
+            failedInRow = 0;
+        }
         if (n > 0) {
             const RecordPieces::Took took = pieces.took(static_cast<std::size_t>(n), context_.clock->now());
             if (took == RecordPieces::Took::Complete) {
@@ -138,6 +144,11 @@ void CaptureEngine::run() {
         {
             const std::lock_guard lock(mutex_);
             ++counters_.errorReads;
+            if (++failedInRow >= kFailedReadLimit) {
+                counters_.connectionLost = true;
+                run_ = false;
+                break;
+            }
         }
         context_.clock->sleep(kErrorPause);
     }

@@ -82,6 +82,26 @@ TEST_F(Recorder, ContinuousDisplayGivesUpAfterLongSilence) {
     EXPECT_TRUE(wire->scriptDone());
 }
 
+TEST_F(Recorder, ATesterGoneForFiveSecondsOfFailedReadsEndsTheRecording) {
+    // Ten failed reads are a disturbance; fifty in a row mean the Tester or its port is gone.
+    std::vector<ScriptedLink::Reply> replies{ScriptedLink::Data(stream(0, 3))};
+    replies.insert(replies.end(), 10, ScriptedLink::Fail());
+    replies.push_back(ScriptedLink::Data(stream(3, 2)));
+    replies.insert(replies.end(), 50, ScriptedLink::Fail());
+    wire->expect({0x01, 0x8E}, replies);
+    MonitorRecorder recorder(context, {MonitorVariant::CcTalk, 1, false, false, 0, {}});
+    ASSERT_TRUE(recorder.start(""));
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    for (int i = 0; i < 1'000'000 && recorder.running(); ++i) {
+        recorder.tick();
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(recorder.running());
+    EXPECT_TRUE(recorder.status().connectionError);
+    EXPECT_EQ(recorder.status().received, 5);
+    EXPECT_EQ(recorder.status().errors, 60);
+}
+
 TEST_F(Recorder, IntermediateRingKeepsTheNewestRecordsOldestFirst) {
     const std::size_t total = CaptureEngine::kRingRecords + 5;
     wire->expect({0x01, 0x8E}, {ScriptedLink::Data(stream(0, total))});
