@@ -4,7 +4,6 @@
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +31,7 @@ CliProcess::CliProcess(const std::string& args, const std::string& shellPrefix) 
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
-    out_ = outPipe[0];
+    out_ = tolvan::test::PipeLines(outPipe[0]);
 }
 
 CliProcess::~CliProcess() {
@@ -40,38 +39,10 @@ CliProcess::~CliProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
-    if (out_ >= 0) {
-        ::close(out_);
-    }
 }
 
 std::string CliProcess::line(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        const auto nl = buffered_.find('\n');
-        if (nl != std::string::npos) {
-            std::string l = buffered_.substr(0, nl);
-            buffered_.erase(0, nl + 1);
-            return l;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || out_ < 0 || ended_) {
-            return {};
-        }
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buf[512];
-        const ssize_t n = ::read(out_, buf, sizeof buf);
-        if (n <= 0) {
-            ended_ = true;
-            return {};
-        }
-        buffered_.append(buf, static_cast<std::size_t>(n));
-        all_.append(buf, static_cast<std::size_t>(n));
-    }
+    return out_.line(timeoutMs);
 }
 
 bool CliProcess::waitFor(const std::string& text, int timeoutMs) {
@@ -83,7 +54,7 @@ bool CliProcess::waitFor(const std::string& text, int timeoutMs) {
         if (l.find(text) != std::string::npos) {
             return true;
         }
-        if (l.empty() && ended_) {
+        if (l.empty() && out_.ended()) {
             return false;
         }
     }
@@ -104,20 +75,13 @@ int CliProcess::waitExit(int timeoutMs) {
         return -1;
     }
     // Read the rest of the output: the pipe closes when the process ends.
-    while (!ended_ && !line(timeoutMs).empty()) {
+    while (!out_.ended() && !line(timeoutMs).empty()) {
     }
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        (void)::poll(&p, 1, timeoutMs);
-        ::close(pidfd);
+    const int status = tolvan::test::WaitChildExit(pid_, timeoutMs);
+    if (status != -1) {
+        status_ = status;
     }
-    int status = 0;
-    if (::waitpid(pid_, &status, pidfd >= 0 ? WNOHANG : 0) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-    }
-    return -1;
+    return status;
 }
 
 } // namespace tolvan::cli::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/child_output.h"
+
 #include <string>
 #include <vector>
 
@@ -24,15 +26,12 @@ public:
     // is read meanwhile.
     int waitExit(int timeoutMs);
     // Everything read so far.
-    [[nodiscard]] const std::string& output() const { return all_; }
+    [[nodiscard]] const std::string& output() const { return out_.all(); }
 
 private:
     int pid_ = -1;
-    int out_ = -1;
-    std::string buffered_;
-    std::string all_;
+    tolvan::test::PipeLines out_;
     int status_ = -2;
-    bool ended_ = false; // the output pipe closed
 };
 
 } // namespace tolvan::cli::test

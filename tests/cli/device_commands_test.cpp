@@ -2,122 +2,22 @@
 // failures end with a message and their exit code, and nothing is reported as paid or written
 // that was not.
 #include "cli/exit_codes.h"
+#include "tests/cli/cli_process.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"
 
-#include <array>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace tolvan::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// tolvan-cli with stdout and stderr on one pipe, read line by line as it runs.
-class CliProcess {
-public:
-    explicit CliProcess(const std::string& args) {
-        int out[2] = {-1, -1};
-        if (::pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string shell = "exec " + std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args;
-        std::vector<std::string> argv{"/bin/sh", "-c", shell};
-        std::vector<char*> cargs;
-        for (auto& a : argv) {
-            cargs.push_back(a.data());
-        }
-        cargs.push_back(nullptr);
-        if (::posix_spawn(&pid_, "/bin/sh", &actions, nullptr, cargs.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~CliProcess() {
-        if (pid_ > 0 && status_ < 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-    CliProcess(const CliProcess&) = delete;
-    CliProcess& operator=(const CliProcess&) = delete;
-
-    // Reads until text appears in the output behind position from; its position, or npos after the
-    // time-out or at the end of the output.
-    std::size_t waitFor(const std::string& text, int timeoutMs, std::size_t from = 0) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (output_.find(text, from) == std::string::npos) {
-            if (!readSome(deadline)) {
-                return std::string::npos;
-            }
-        }
-        return output_.find(text, from);
-    }
-    // The exit code once it ends, -1 after the time-out.
-    int exitCode(int timeoutMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (readSome(deadline)) {
-        }
-        int status = 0;
-        while (Clock::now() < deadline || status_ < 0) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-                break;
-            }
-            if (Clock::now() >= deadline) {
-                break;
-            }
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 0, 20); // the output is closed: wait for the exit itself
-        }
-        return status_;
-    }
-    [[nodiscard]] const std::string& output() const { return output_; }
-
-private:
-    bool readSome(Clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            return Clock::now() < deadline;
-        }
-        std::array<char, 4096> buf{};
-        const ssize_t n = ::read(out_, buf.data(), buf.size());
-        if (n <= 0) {
-            return false;
-        }
-        output_.append(buf.data(), static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int status_ = -1;
-    std::string output_;
-};
 
 struct CliRun {
     int exit = -1;
@@ -125,8 +25,8 @@ struct CliRun {
 };
 
 CliRun runCli(const std::string& args) {
-    CliProcess cli(args);
-    const int exit = cli.exitCode(60000);
+    test::CliProcess cli(args);
+    const int exit = cli.waitExit(60000);
     return {exit, cli.output()};
 }
 
@@ -147,7 +47,7 @@ struct SimBus {
         sim->send(command + "\n");
         return sim->line();
     }
-    test::TempDir dir;
+    tolvan::test::TempDir dir;
     std::unique_ptr<sim::test::TesterSimProcess> sim;
     bool ready = false;
 };
@@ -155,14 +55,13 @@ struct SimBus {
 TEST(DeviceCommands, PollingStopsSoonOnceTheTesterIsGone) {
     SimBus bus;
     ASSERT_TRUE(bus.ready);
-    CliProcess cli(bus.cli("--trace changer poll --count 2000"));
+    test::CliProcess cli(bus.cli("--trace changer poll --count 2000"));
     // The start-up ends with COIN TYPE; the polls of the run follow it.
-    const std::size_t coinType = cli.waitFor("88 0C FF FF FF FF", 20000);
-    ASSERT_NE(coinType, std::string::npos) << cli.output();
-    ASSERT_NE(cli.waitFor("88 0B", 5000, coinType), std::string::npos) << cli.output();
+    ASSERT_TRUE(cli.waitFor("88 0C FF FF FF FF", 20000)) << cli.output();
+    ASSERT_TRUE(cli.waitFor("88 0B", 5000)) << cli.output();
     bus.sim->stop();
     const auto killed = Clock::now();
-    EXPECT_EQ(cli.exitCode(30000), ExitTester) << cli.output();
+    EXPECT_EQ(cli.waitExit(30000), ExitTester) << cli.output();
     EXPECT_LT(Clock::now() - killed, std::chrono::seconds(20));
     EXPECT_NE(
         cli.output().find("stopped after 10 polls in a row without an answer: 2001: no Tester answers on "),
@@ -261,7 +160,7 @@ TEST(DeviceCommands, TheDefaultBusNamesTheExampleThatHasTheDevice) {
 }
 
 TEST(DeviceCommands, APortThatCannotBeOpenedSaysWhy) {
-    const test::TempDir dir;
+    const tolvan::test::TempDir dir;
     const auto plain = dir.write("plain-file", "");
     SimBus bus;
     ASSERT_TRUE(bus.ready);

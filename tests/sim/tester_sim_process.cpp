@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,7 +41,7 @@ TesterSimProcess::TesterSimProcess(const std::vector<std::string>& args) {
     ::close(inPipe[0]);
     ::close(outPipe[1]);
     in_ = inPipe[1];
-    out_ = outPipe[0];
+    out_ = tolvan::test::PipeLines(outPipe[0]);
 }
 
 TesterSimProcess::~TesterSimProcess() {
@@ -50,36 +49,10 @@ TesterSimProcess::~TesterSimProcess() {
     if (in_ >= 0) {
         ::close(in_);
     }
-    if (out_ >= 0) {
-        ::close(out_);
-    }
 }
 
 std::string TesterSimProcess::line(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        const auto nl = buffered_.find('\n');
-        if (nl != std::string::npos) {
-            std::string l = buffered_.substr(0, nl);
-            buffered_.erase(0, nl + 1);
-            return l;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || out_ < 0) {
-            return {};
-        }
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buf[512];
-        const ssize_t n = ::read(out_, buf, sizeof buf);
-        if (n <= 0) {
-            return {};
-        }
-        buffered_.append(buf, static_cast<std::size_t>(n));
-    }
+    return out_.line(timeoutMs);
 }
 
 void TesterSimProcess::send(const std::string& text) {
@@ -99,22 +72,11 @@ int TesterSimProcess::waitExit(int timeoutMs) {
     if (status_ != -2) {
         return status_;
     }
-    if (pid_ <= 0) {
-        return -1;
+    const int status = tolvan::test::WaitChildExit(pid_, timeoutMs);
+    if (status != -1) {
+        status_ = status;
     }
-    // Wait on the process itself (a pidfd turns readable when it ends), not on a timer.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        (void)::poll(&p, 1, timeoutMs);
-        ::close(pidfd);
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, pidfd >= 0 ? WNOHANG : 0) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return status_;
-    }
-    return -1;
+    return status;
 }
 
 int TesterSimProcess::stop(int timeoutMs) {

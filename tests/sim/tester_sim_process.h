@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/child_output.h"
+
 #include <string>
 #include <vector>
 
@@ -25,8 +27,7 @@ public:
 private:
     int pid_ = -1;
     int in_ = -1;
-    int out_ = -1;
-    std::string buffered_;
+    tolvan::test::PipeLines out_;
     int status_ = -2;
 };
 
