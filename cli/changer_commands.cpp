@@ -187,7 +187,10 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         result = mdb::ChangerDispense(bus, options.coins, options.tube, tube);
         headline = result == 0 ? "DISPENSE " + std::to_string(options.coins) + " of coin type " +
                                      std::to_string(options.tube) + " accepted by the changer on " + port
-                               : "DISPENSE failed: " + DeviceResultText(result, peer) + "; nothing was paid";
+                               : "DISPENSE failed: " + DeviceResultText(result, peer) +
+                                     // Only a refusal is certain; a lost answer may hide a payout.
+                                     (result == 1 ? "; nothing was paid"
+                                                  : "; whether coins were paid is not known (see tubes)");
         exit = result == 0 ? ExitSuccess : ExitDevice;
     }
     o.add("Result", result);

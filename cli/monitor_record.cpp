@@ -4,6 +4,7 @@
 #include "cli/json_writer.h"
 #include "cli/link_session.h"
 #include "cli/record_destination.h"
+#include "cli/result_text.h"
 #include "monitor/monitor_date_line.h"
 #include "monitor/monitor_recorder.h"
 #include "monitor/monitor_tester.h"
@@ -139,9 +140,14 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     }
     LinkSession session;
     std::string error;
-    if (OpenLinkSession(context, o.port, session, error) != 0) {
-        std::cerr << (error.empty() ? "tolvan-cli: cannot open " + session.port : error) << '\n';
-        return ExitPort;
+    if (const int open = OpenLinkSession(context, o.port, session, error); open != 0) {
+        if (!error.empty()) {
+            std::cerr << "tolvan-cli: " << error << '\n';
+            return ExitUsage;
+        }
+        std::cerr << "tolvan-cli: " << SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
+                  << '\n';
+        return SessionExitCode(open);
     }
     platform::InstallInterruptFlag();
     session.bus.tester.TesterReadMode = 1;
@@ -221,7 +227,8 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
         totals.add(s);
     }
     std::vector<std::filesystem::path> files = recorder.filesWritten();
-    if (storage != 2) {
+    // A file that already failed has been reported and closed.
+    if (storage != 2 && result != ExitData) {
         if (!monitorFile.update(recorder.recording().coded, session.clock.now(), true) ||
             !monitorFile.finish()) {
             std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';

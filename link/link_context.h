@@ -57,6 +57,7 @@ using BackendFactory =
 struct LostAnswers {
     int count = 0;
     long long staleBytes = 0; // bytes dropped before a frame because they answered an earlier one
+    bool tailPending = false; // an answer counted lost may still bring its rest before the next frame
     // Called with the data bytes of each lost answer that arrived (the checksum left out).
     std::function<void(std::span<const std::uint8_t>)> observer;
 };

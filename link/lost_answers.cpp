@@ -29,6 +29,15 @@ std::vector<std::vector<std::uint8_t>> SoundAnswersIn(std::span<const std::uint8
     return found;
 }
 
+std::size_t EndOfCutAnswer(std::span<const std::uint8_t> pairs) {
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == 1) {
+            return i + 2;
+        }
+    }
+    return pairs.size();
+}
+
 void ReportLostAnswer(LinkContext& context, std::span<const std::uint8_t> data) {
     ++context.lost.count;
     platform::DebugOutput(LostAnswerLine(data));

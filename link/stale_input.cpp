@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace tolvan::link {
@@ -19,6 +20,8 @@ constexpr std::size_t kKeptBytes = 4096;
 } // namespace
 
 std::size_t DrainStaleInput(LinkContext& context) {
+    // The rest of an answer already counted lost must not count again.
+    const bool tailPending = std::exchange(context.lost.tailPending, false);
     if (!context.link.connection) {
         return 0;
     }
@@ -45,7 +48,8 @@ std::size_t DrainStaleInput(LinkContext& context) {
         platform::DebugOutput(StaleTraceLine(dropped, stale));
     }
     if (context.tester.TesterReadMode == 1 && context.tester.TesterAcksMdb == 1) {
-        for (const auto& answer : SoundAnswersIn(stale)) {
+        const std::size_t from = tailPending ? EndOfCutAnswer(stale) : 0;
+        for (const auto& answer : SoundAnswersIn(std::span{stale}.subspan(from))) {
             ReportLostAnswer(context, std::span{answer}.first(answer.size() - 1));
         }
     }

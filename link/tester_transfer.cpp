@@ -49,6 +49,7 @@ int collectPairs(LinkContext& context, std::span<std::uint8_t> answer) {
             data.push_back(bytes[i]);
         }
         ReportLostAnswer(context, data);
+        context.lost.tailPending = true;
     }
     const std::size_t n = std::min(bytes.size(), answer.size());
     std::copy_n(bytes.begin(), n, answer.begin());

@@ -32,6 +32,9 @@ void LongTermWriter::setError(const std::filesystem::path& path, int error) {
 }
 
 bool LongTermWriter::open(platform::Milliseconds now) {
+    // A folder that fails is no error while a later one takes the file.
+    std::filesystem::path failed;
+    int failure = 0;
     for (long long tests = 0; tests < kMaxNumberTests; ++tests, ++next_) {
         const std::string name = LongTermFileName(variant_, next_);
         bool taken = false;
@@ -49,11 +52,17 @@ bool LongTermWriter::open(platform::Milliseconds now) {
                 return true;
             }
             raced = raced || file_.error() == EEXIST;
-            setError(folder / name, file_.error());
+            failed = folder / name;
+            failure = file_.error();
         }
         if (!raced) {
-            return false;
+            break;
         }
+    }
+    if (failed.empty()) {
+        error_ = "cannot write a long-term file: no free number";
+    } else {
+        setError(failed, failure);
     }
     return false;
 }

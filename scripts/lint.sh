@@ -21,7 +21,13 @@ for e in entries:
     e["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", e["command"])
 json.dump(entries, open(sys.argv[2], "w"), indent=0)
 PY
-common=$( { cat .clang-tidy; clang-tidy --version; git ls-files -z '*.h' | xargs -0 cat; } | sha256sum | cut -c1-64)
+# A new compiler or library version checks every unit again.
+common=$( {
+  cat .clang-tidy
+  clang-tidy --version
+  dpkg-query -W g++ qt6-base-dev libcli11-dev libgtest-dev libfmt-dev libhidapi-dev 2>/dev/null || true
+  git ls-files -z '*.h' | xargs -0 cat
+} | sha256sum | cut -c1-64)
 declare -A keyOf
 todo=()
 for u in "${units[@]}"; do

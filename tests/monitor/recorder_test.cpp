@@ -118,6 +118,28 @@ TEST_F(Recorder, IntermediateRingKeepsTheNewestRecordsOldestFirst) {
     EXPECT_EQ(recorder.status().shown, static_cast<long long>(CaptureEngine::kRingRecords));
 }
 
+TEST_F(Recorder, LongTermFallsBackToTheNextFolderForEveryFile) {
+    // The monitor window offers LongTerm/ first and the base folder after it.
+    const tolvan::test::TempDir dir;
+    const std::size_t total = CaptureEngine::kSmallHalfRecords + 7;
+    wire->expect({0x01, 0x92}, {ScriptedLink::Data(stream(0, total))});
+    MonitorRecorder recorder(
+        context, {MonitorVariant::Mdb, 2, false, false, 0, {dir.path() / "LongTerm", dir.path()}});
+    ASSERT_TRUE(recorder.start(""));
+    tickUntil(recorder, static_cast<long long>(total));
+    wire->expect(kMonitorOff, {ScriptedLink::Data({'.'})});
+    recorder.stop();
+    EXPECT_EQ(recorder.status().fileError, "");
+    ASSERT_EQ(recorder.filesWritten().size(), 2U);
+    std::size_t records = 0;
+    for (const auto& path : recorder.filesWritten()) {
+        EXPECT_EQ(path.parent_path(), dir.path());
+        records += ParseMonitorFile(MonitorVariant::Mdb, platform::ReadFileBytes(path, 1U << 24).bytes)
+                       .recording.coded.size();
+    }
+    EXPECT_EQ(records, total);
+}
+
 TEST_F(Recorder, LongTermFillsNumberedFilesWithoutLosingARecord) {
     const tolvan::test::TempDir dir;
     dir.write("LongTerm/MDBMon0.bin", "someone else's recording");
