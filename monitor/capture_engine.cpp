@@ -169,11 +169,6 @@ long long CaptureEngine::ringWraps() const {
     return ringWraps_;
 }
 
-std::vector<std::vector<CaptureRecord>> CaptureEngine::takeFullHalves() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(fullHalves_, {});
-}
-
 CaptureEngine::HalfProgress CaptureEngine::takeProgress(std::size_t from) {
     const std::lock_guard lock(mutex_);
     HalfProgress progress;
@@ -181,11 +176,6 @@ CaptureEngine::HalfProgress CaptureEngine::takeProgress(std::size_t from) {
     const std::size_t skip = progress.fullHalves.empty() ? std::min(from, half_.size()) : 0;
     progress.currentTail.assign(half_.begin() + static_cast<std::ptrdiff_t>(skip), half_.end());
     return progress;
-}
-
-std::vector<CaptureRecord> CaptureEngine::takeCurrentHalf() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(half_, {});
 }
 
 } // namespace tolvan::monitor

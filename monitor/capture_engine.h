@@ -49,8 +49,6 @@ public:
     // Intermediate storage: the records in the ring, oldest first, and how often it wrapped.
     [[nodiscard]] std::vector<CaptureRecord> ringRecords() const;
     [[nodiscard]] long long ringWraps() const;
-    // Long-term storage: the halves filled since the last call, in capture order.
-    [[nodiscard]] std::vector<std::vector<CaptureRecord>> takeFullHalves();
     // Long-term storage, for writing while capturing: the halves filled since the last call, and
     // the records of the half being written from `from` on, where `from` counts the records of
     // the oldest of all these halves that the caller already has.
@@ -59,8 +57,6 @@ public:
         std::vector<CaptureRecord> currentTail;
     };
     [[nodiscard]] HalfProgress takeProgress(std::size_t from);
-    // Long-term storage: the half being written, taken away (after stop).
-    [[nodiscard]] std::vector<CaptureRecord> takeCurrentHalf();
     // Closes the half being written at once (a power event with automatic restart).
     void closeHalfNow();
 
