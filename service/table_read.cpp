@@ -111,7 +111,7 @@ int request(mdb::Bus& bus, std::uint8_t d0, std::uint8_t code, bool coinEvents =
     if (coinEvents && polled >= mdb::kPollDispensedManually && polled <= mdb::kPollCoinRejected) {
         return polled;
     }
-    return polled >= 1000 ? polled : 0;
+    return polled >= mdb::kFailureResults ? polled : 0;
 }
 
 // OK TO SEND and the changer's block; 0 with answer filled.

@@ -37,7 +37,7 @@ void ChangerSimulator::pollUntilIdle(mdb::Bus& bus, int tries) {
 // without answer counts towards the time-outs instead.
 int ChangerSimulator::emptyOneDispense(mdb::Bus& bus, int count, int coinType, int tube, int& timeouts) {
     const int r = mdb::ChangerDispense(bus, count, coinType, tube);
-    if (r < 1000) {
+    if (r < mdb::kFailureResults) {
         timeouts = 0;
         int polled = mdb::kPollPayoutBusy;
         for (int i = 0; i < kBusyPolls && polled == mdb::kPollPayoutBusy && !cancelled_(); ++i) {

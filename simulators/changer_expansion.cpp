@@ -14,8 +14,9 @@ constexpr std::uint32_t kAllFeatures = 0xFFFFFFFF;
 constexpr int kProductionRetries = 6;
 constexpr platform::Milliseconds kPollPause{200};
 
+// A refusal or an unexpected byte is an error; no answer a time-out.
 std::string ErrorOrTimeOut(int r) {
-    return r <= 1000 ? "Error" : "Time Out";
+    return r <= mdb::kFailureResults ? "Error" : "Time Out";
 }
 
 std::string TwoDigitValues(const std::array<int, 16>& values, std::size_t from) {

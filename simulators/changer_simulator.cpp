@@ -24,8 +24,6 @@ constexpr int kLogPairsKept = 200;
 constexpr int kBvProbeTicks = 11;
 constexpr int kBvActive = 1000;
 constexpr int kBvDropAfterErrors = 2;
-constexpr int kEventJustReset = 15;
-constexpr int kEventEscrow = 5;
 constexpr std::size_t kResumeAfterReset = 6;
 
 constexpr std::array<int, 7> kEventPictures{kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted,
@@ -254,36 +252,36 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
     case mdb::kPollCoinRejected:
         logCoinEvent(bus, code, eventTypes_[index]);
         return true;
-    case kEventEscrow:
+    case mdb::kPollEscrowRequest:
         showEventPicture(kPictureEscrowLever);
         pair("Poll", text(316));
         pendingAction_ = kPayOutCredit;
         view_.timerMs = kAtOnceMs;
         return false;
     case mdb::kPollPayoutBusy:
-    case 7:
+    case mdb::kPollNoCredit:
         pair("Poll", text(code == mdb::kPollPayoutBusy ? 317 : 318));
         return true;
-    case 8:
+    case mdb::kPollTubeSensorDefect:
         pair("Poll", text(319));
         showEventPicture(kPictureTubeSensor);
         return true;
-    case 9:
-    case 10:
-        pair("Poll", text(code == 9 ? 320 : 321));
+    case mdb::kPollDoubleArrival:
+    case mdb::kPollAcceptorUnplugged:
+        pair("Poll", text(code == mdb::kPollDoubleArrival ? 320 : 321));
         return true;
-    case 11:
+    case mdb::kPollTubeJam:
         pair("Poll", text(322));
         showEventPicture(kPictureTubeJam);
         return true;
-    case 12:
+    case mdb::kPollRomChecksumError:
         pair("Poll", text(278));
         return true;
-    case 13:
-    case 14:
-        pair("Poll", text(code == 13 ? 323 : 324));
+    case mdb::kPollRoutingError:
+    case mdb::kPollChangerBusy:
+        pair("Poll", text(code == mdb::kPollRoutingError ? 323 : 324));
         return true;
-    case kEventJustReset:
+    case mdb::kPollJustReset:
         pair("Poll", text(325));
         restartAfterReset(bus, true);
         // The answer's further events are taken up again from its seventh entry.
@@ -291,7 +289,7 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
             index = kResumeAfterReset - 1;
         }
         return true;
-    case 16:
+    case mdb::kPollCoinJam:
         pair("Poll", text(326));
         showEventPicture(kPictureCoinJam);
         return true;
@@ -350,7 +348,7 @@ void ChangerSimulator::recovery(mdb::Bus& bus) {
         if (r == mdb::kPollIdle) {
             pair("Poll", "ACK");
             restartAfterReset(bus, false);
-        } else if (r == kEventJustReset) {
+        } else if (r == mdb::kPollJustReset) {
             pair("Poll", text(325));
             restartAfterReset(bus, true);
         } else if (r == mdb::kChangerPollNoAnswer) {
