@@ -58,20 +58,6 @@ Peer peerOf(Device d) {
     return Peer::Mdb;
 }
 
-const char* nameOf(Device d) {
-    switch (d) {
-    case Device::Changer:
-        return "changer";
-    case Device::Bill:
-        return "bill validator";
-    case Device::Cashless:
-        return "cashless reader";
-    case Device::K7:
-        return "K7 validator";
-    }
-    return "device";
-}
-
 void addState(JsonObject& o, Device device, const mdb::Bus& bus, const mdb::CashlessReader& reader) {
     // What the link could not deliver: answers acknowledged by the Tester but never read whole.
     o.add("LostAnswers", bus.lost.count).add("StaleBytes", bus.lost.staleBytes);
@@ -142,7 +128,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     if (result != 0) {
         // Nothing more is sent to a device whose start-up failed.
         o.add("Result", result);
-        std::string headline = std::string(nameOf(device)) + " start-up failed: " +
+        std::string headline = PeerName(peerOf(device)) + " start-up failed: " +
                                SessionResultText(result, bus.ports, session.link.port, peer);
         if (action == Action::Dispense) {
             headline += "; nothing was paid";
@@ -150,7 +136,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         return Report(context, o, headline, exit);
     }
     const std::string port = PortLabel(bus.ports, session.link.port);
-    std::string headline = std::string(nameOf(device)) + " ready on " + port;
+    std::string headline = PeerName(peerOf(device)) + " ready on " + port;
     PollRun polls;
     if (action == Action::Poll && device == Device::Cashless) {
         result = reader.CashlessPoll();
@@ -161,8 +147,8 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         exit = failed ? ExitDevice : ExitSuccess;
     } else if (action == Action::Poll) {
         polls = pollRepeatedly(bus, device, options.count);
-        headline = std::string(nameOf(device)) + " polled " + std::to_string(polls.codes.size()) +
-                   " times on " + port;
+        headline =
+            PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
         if (polls.stopped) {
             headline += ", stopped after " + std::to_string(kMaxFailedPolls) +
                         " polls in a row without an answer: " +

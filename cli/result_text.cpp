@@ -11,25 +11,8 @@ namespace {
 constexpr const char* kK7Example = "sim/examples/k7_validator.ini";
 constexpr const char* kMakersChangerExample = "sim/examples/v30_changer.ini";
 
-std::string peerName(Peer peer) {
-    switch (peer) {
-    case Peer::Changer:
-    case Peer::ChangerTables:
-        return "the changer";
-    case Peer::BillValidator:
-        return "the bill validator";
-    case Peer::CashlessReader:
-        return "the cashless reader";
-    case Peer::K7:
-        return "the K7 validator";
-    case Peer::Mdb:
-        return "the device";
-    }
-    return "the device";
-}
-
 std::string meaning(int code, Peer peer) {
-    const std::string who = peerName(peer);
+    const std::string who = "the " + PeerName(peer);
     switch (code) {
     case 0:
         return "success";
@@ -172,6 +155,23 @@ ExitCode SessionExitCode(int code) {
         return ExitPort;
     }
     return ExitDevice;
+}
+
+std::string PeerName(Peer peer) {
+    switch (peer) {
+    case Peer::Changer:
+    case Peer::ChangerTables:
+        return "changer";
+    case Peer::BillValidator:
+        return "bill validator";
+    case Peer::CashlessReader:
+        return "cashless reader";
+    case Peer::K7:
+        return "K7 validator";
+    case Peer::Mdb:
+        break;
+    }
+    return "device";
 }
 
 } // namespace tolvan::cli

@@ -10,6 +10,9 @@ namespace tolvan::cli {
 // Whom a command talks to, for the meaning of its result codes.
 enum class Peer { Changer, BillValidator, CashlessReader, K7, ChangerTables, Mdb };
 
+// "changer", "bill validator", ... ("device" for any MDB peer).
+[[nodiscard]] std::string PeerName(Peer peer);
+
 // "COM1 (/dev/pts/3)" for a port name, the path alone for a device path, "USB1" for USB.
 [[nodiscard]] std::string PortLabel(const link::PortMap& ports, const std::string& port);
 
