@@ -176,7 +176,7 @@ void ChangerSimulator::RecogniseModel(mdb::Bus& bus) {
         break;
     }
     for (const int p : kModelPictures) {
-        show(p, std::find(shown.begin(), shown.end(), p) != shown.end());
+        pictures_.show(p, std::find(shown.begin(), shown.end(), p) != shown.end());
     }
     view_.changerModelCode = changerModelCode_;
     view_.sensorEquipped = sensorEquipped_ != 0;
@@ -249,11 +249,11 @@ void ChangerSimulator::showSensorFlags(const mdb::Bus& bus, bool sixColumns) {
         secondError = d(4) != 0;
     }
     if (firstError && secondError) {
-        sensors.diagnostics = text(364);
+        sensors.diagnostics = texts_(364);
     } else if (firstError) {
-        sensors.diagnostics = text(365);
+        sensors.diagnostics = texts_(365);
     } else if (secondError) {
-        sensors.diagnostics = text(366);
+        sensors.diagnostics = texts_(366);
     } else {
         sensors.diagnostics = "OK";
     }
