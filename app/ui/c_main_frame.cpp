@@ -10,8 +10,8 @@
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_child_view.h"
 #include "app/ui/c_com_search.h"
-#include "app/ui/ctrl_id.h"
-#include "app/ui/message_box.h"
+#include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/message_box.h"
 #include "app/vmc_settings_of.h"
 #include "platform/debug_output.h"
 
