@@ -34,6 +34,11 @@ class SimulatorDialog : public app::ui::BusDialog {
 public:
     using View = std::remove_cvref_t<decltype(std::declval<const Presenter&>().view())>;
 
+    // The bus jobs use the presenter and the host: the bus stops before they go.
+    ~SimulatorDialog() override { stopBus(); }
+    SimulatorDialog(const SimulatorDialog&) = delete;
+    SimulatorDialog& operator=(const SimulatorDialog&) = delete;
+
     // Tests drive the ticks themselves: no timer, tickNow() posts one.
     void setAutomaticTicks(bool on) {
         automatic_ = on;
