@@ -4,7 +4,6 @@
 #include "simulators/changer_simulator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace tolvan::simulators {
@@ -35,16 +34,6 @@ bool Contains(std::string_view text, std::string_view part) {
 }
 
 } // namespace
-
-std::string FormatCredit(double value) {
-    if (value < kZeroCredit) {
-        value = 0;
-    }
-    std::array<char, 64> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0.00");
-}
 
 void ChangerSimulator::ShowCredit(mdb::Bus& bus) {
     if (bus.changer.VmcCredit < kZeroCredit) {

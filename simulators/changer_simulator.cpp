@@ -300,19 +300,6 @@ void ChangerSimulator::runPendingAction(mdb::Bus& bus) {
     }
 }
 
-namespace {
-
-std::string AckText(int r, int noAnswer) {
-    if (r == 0) {
-        return "ACK";
-    }
-    if (r == 1) {
-        return "NAK";
-    }
-    return r == noAnswer ? "Time Out" : "ERROR";
-}
-
-} // namespace
 
 void ChangerSimulator::reset(mdb::Bus& bus) {
     if (!running()) {

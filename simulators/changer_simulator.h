@@ -5,6 +5,7 @@
 #include "simulators/bill_side_channel.h"
 #include "simulators/changer_payout.h"
 #include "simulators/changer_simulator_view.h"
+#include "simulators/credit_text.h"
 #include "simulators/lost_link.h"
 #include "simulators/production_writer.h"
 #include "simulators/simulator_log.h"
@@ -159,8 +160,5 @@ private:
 // 0F FF 12: security coin acceptance for the types whose bits are set. 1 unless the changer
 // refused (NAK) or did not answer.
 int SendSecurityCoinAcceptance(mdb::Bus& bus, std::uint8_t typesHigh, std::uint8_t typesLow);
-
-// The credit as the simulator shows it: always two decimals ("0.05", "0.50", "12.30").
-[[nodiscard]] std::string FormatCredit(double value);
 
 } // namespace tolvan::simulators

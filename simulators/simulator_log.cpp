@@ -11,6 +11,16 @@ std::string NewestOf(const std::deque<std::string>& log) {
 
 } // namespace
 
+std::string AckText(int result, int noAnswer) {
+    if (result == 0) {
+        return "ACK";
+    }
+    if (result == 1) {
+        return "NAK";
+    }
+    return result == noAnswer ? "Time Out" : "ERROR";
+}
+
 void SimulatorLog::pair(const std::string& commandLine, const std::string& answerLine) {
     command(commandLine);
     answer(answerLine);

@@ -31,4 +31,7 @@ private:
     int entries_ = 0;
 };
 
+// The answer line of a command: "ACK", "NAK" (1), "Time Out" (noAnswer) or "ERROR".
+[[nodiscard]] std::string AckText(int result, int noAnswer);
+
 } // namespace tolvan::simulators
