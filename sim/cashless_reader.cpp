@@ -281,9 +281,10 @@ MdbPeripheral::Reply CashlessReader::expansion(std::span<const std::uint8_t> dat
 // reader answers at the next POLL with FF, the query's two bytes, its age byte and the letters;
 // without a card nothing follows the ACK. Other diagnostics are acknowledged only.
 MdbPeripheral::Reply CashlessReader::diagnostics(std::span<const std::uint8_t> data) {
+    const std::uint8_t lastLetter = data.size() == 8 && data[0] == 0x05 ? 'O' : 'S';
     const bool ageQuery = data.size() == 8 && (data[0] == 0x05 || data[0] == 0x06) && data[1] == 0x06 &&
                           data[3] == 'D' && data[4] == 'R' && data[5] == 'A' && data[6] == 'V' &&
-                          data[7] == (data[0] == 0x05 ? 'O' : 'S');
+                          data[7] == lastLetter;
     if (ageQuery && session_) {
         queueEvent({kDiagnosticResponse, data[0], 0x06, adult_ ? kAgeConfirmed : kAgeNotConfirmed, 'D', 'R',
                     'A', 'V', data[7]});

@@ -1,4 +1,5 @@
 // The cashless reader at 10, byte for byte against the MDB cashless device command set.
+#include "sim/scenario.h"
 #include "tests/sim/sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,23 @@ TEST(CashlessReader, DeniesEveryVendWhenToldTo) {
               "error: usage: cashless timedate | cashless display TEXT | cashless approve yes|no");
     EXPECT_NE(sim.tester.ledgerJson().find("\"vends_approved\": 1, \"vends_denied\": 1}"), std::string::npos)
         << sim.tester.ledgerJson();
+}
+
+TEST(CashlessReader, ACardComesAndGoesOnTheScenarioScheduleAndFaultsHitTheReader) {
+    Reader sim;
+    Scenario scenario = Scenario::Parse("100 card 2.00 minor\n"
+                                        "+1s card remove\n"
+                                        "+10 fault silence next 1 at cashless\n");
+    ASSERT_TRUE(scenario.problems().empty());
+    EXPECT_TRUE(scenario.runDue(sim.tester, platform::Milliseconds{100}).empty());
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x03, 0x00, 0xC8, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(sim.mdb({0x17, 0xFF, 0x05, 0x06, 0x10, 'D', 'R', 'A', 'V', 'O'}), kAck);
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0xFF, 0x05, 0x06, 0x0E, 'D', 'R', 'A', 'V', 'O'})) << "minor";
+    EXPECT_TRUE(scenario.runDue(sim.tester, platform::Milliseconds{1110}).empty());
+    EXPECT_TRUE(sim.mdb({0x12}).empty()) << "the fault silences one message";
+    EXPECT_EQ(sim.mdb({0x12}), WithChecksum({0x04})) << "SESSION CANCEL REQUEST";
+    EXPECT_EQ(sim.mdb({0x13, 0x04}), WithChecksum({0x07}));
+    EXPECT_EQ(sim.run("card remove"), "error: no session is open");
 }
 
 } // namespace
