@@ -45,15 +45,11 @@ double ValueOf(const mdb::BillValidatorState& bv, int type) {
 } // namespace
 
 void BillEvents::record(mdb::Bus& bus, int code) {
-    // The further events of the answer are kept before ESCROW polls nothing but overwrites them.
-    const mdb::ChangerState& c = bus.changer;
-    const std::vector<int> further(
-        c.PollEvents.begin() + 1,
-        c.PollEvents.begin() + 1 +
-            std::clamp(c.PollEventCount, 0, static_cast<int>(c.PollEvents.size()) - 1));
     bill(bus, code);
-    for (const int event : further) {
-        bill(bus, mdb::BillEvent(bus, event));
+    const mdb::ChangerState& c = bus.changer;
+    const int further = std::clamp(c.PollEventCount, 0, static_cast<int>(c.PollEvents.size()) - 1);
+    for (int i = 1; i <= further; ++i) {
+        bill(bus, mdb::BillEvent(bus, c.PollEvents[static_cast<std::size_t>(i)]));
     }
 }
 
