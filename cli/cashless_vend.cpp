@@ -229,7 +229,7 @@ int run(const CliContext& context, const Options& options) {
     if (result != 0) {
         (void)vend.complete();
         return report("VEND REQUEST failed: " + DeviceResultText(result, Peer::CashlessReader), result,
-                      "not sent", ExitDevice);
+                      "failed", ExitDevice);
     }
     vend.enter(Vend);
     const auto answer = vend.await({0x05, 0x06}, vend.answerTime());
@@ -249,6 +249,7 @@ int run(const CliContext& context, const Options& options) {
         headline = "the cashless reader on " + port + " denied the vend of " + Amount(*amount) + " (funds " +
                    Amount(fundsAtStart) + ")";
     } else if (code == 0x04) {
+        outcome = "cancelled";
         headline =
             "the card was taken out of the cashless reader on " + port + " before the vend was answered";
     } else if (code == 0x00) {
@@ -265,7 +266,10 @@ int run(const CliContext& context, const Options& options) {
     // A reset reader has no session left to complete.
     const int completed = code == 0x00 ? 0 : vend.complete();
     o.add("SessionCompleteResult", completed);
-    const bool done = code == 0x05 && result == 0;
+    if (completed != 0) {
+        headline += "; SESSION COMPLETE failed: " + DeviceResultText(completed, Peer::CashlessReader);
+    }
+    const bool done = code == 0x05 && result == 0 && completed == 0;
     return report(headline, result, outcome, done ? ExitSuccess : ExitDevice);
 }
 
