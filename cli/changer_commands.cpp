@@ -15,6 +15,8 @@
 #include <memory>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 enum class Device { Changer, Bill, Cashless, K7 };

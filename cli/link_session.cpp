@@ -1,12 +1,9 @@
 #include "cli/link_session.h"
 
-#include "app/settings_file.h"
 #include "link/port.h"
-#include "link/port_names.h"
 #include "platform/debug_flags.h"
 #include "platform/debug_output.h"
-#include "platform/file_names.h"
-#include "platform/ini_file.h"
+#include "platform/hex_text.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -18,13 +15,7 @@ LinkSession::~LinkSession() {
 }
 
 std::string HexAnswer(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        text += kDigits[b >> 4U];
-        text += kDigits[b & 0x0FU];
-    }
-    return text;
+    return platform::HexText(bytes);
 }
 
 void AddLinkOptions(CLI::App& app, CliContext& context) {
@@ -35,18 +26,9 @@ void AddLinkOptions(CLI::App& app, CliContext& context) {
 
 int OpenLinkSession(const CliContext& context, const std::string& port, LinkSession& session,
                     std::string& error) {
-    const app::AppState state = context.loadedState();
-    if (const auto settings = platform::FindNoCase(state.BaseDirectory, app::kSettingsFile)) {
-        const auto loaded = platform::IniFile::Load(*settings);
-        if (loaded.status == platform::ReadStatus::Ok) {
-            link::LoadPortMap(loaded.file, session.bus.ports);
-        }
-    }
-    for (const std::string& option : context.portMaps) {
-        if (!link::ApplyPortMapOption(option, session.bus.ports)) {
-            error = "--port-map wants COMn=/absolute/device/path, not " + option;
-            return link::kPortOpenFailed;
-        }
+    session.state = context.loadedStart(session.bus, error);
+    if (!error.empty()) {
+        return link::kPortOpenFailed;
     }
     if (context.trace) {
         ::setenv("TOLVAN_DEBUG_OUTPUT", "stderr", 0); // NOLINT(concurrency-mt-unsafe): before any thread
@@ -54,7 +36,7 @@ int OpenLinkSession(const CliContext& context, const std::string& port, LinkSess
         session.bus.debugFlags =
             platform::kDebugFlagsRead | platform::kDebugTraceUsb | platform::kDebugTraceSerial;
     }
-    session.port = port.empty() ? state.Settings.Comport : port;
+    session.port = port.empty() ? session.state.Settings.Comport : port;
     session.openResult = !session.port.empty() && session.port.front() == '/'
                              ? link::PortOpenDevice(session.bus, session.port, link::kDefaultBaudRate)
                              : link::PortOpen(session.bus, session.port, link::kDefaultBaudRate);

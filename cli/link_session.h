@@ -16,7 +16,8 @@ namespace tolvan::cli {
 struct LinkSession {
     platform::RealClock clock;
     mdb::Bus bus;
-    std::string port; // what was opened: a port name or a device path
+    std::string port;    // what was opened: a port name or a device path
+    app::AppState state; // the shell state loaded before the port was opened
     int openResult = -1;
 
     LinkSession() { bus.clock = &clock; }

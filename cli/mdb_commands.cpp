@@ -1,12 +1,13 @@
 #include "cli/mdb_commands.h"
 
-#include "cli/json_writer.h"
 #include "cli/link_session.h"
 #include "cli/result_text.h"
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
 #include "mdb/mdb_transaction.h"
+#include "platform/hex_text.h"
+#include "platform/json_writer.h"
 
 #include <array>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 struct SendOptions {
@@ -26,29 +29,11 @@ struct SendOptions {
 std::optional<std::vector<std::uint8_t>> parseHex(const std::vector<std::string>& pieces) {
     std::string digits;
     for (const std::string& piece : pieces) {
-        for (const char c : piece) {
-            if (c != ' ') {
-                digits += c;
-            }
-        }
+        digits += piece;
     }
-    if (digits.empty() || digits.size() % 2 != 0) {
+    auto bytes = platform::ParseHex(digits);
+    if (!bytes || bytes->empty()) {
         return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned value = 0;
-        for (const char c : digits.substr(i, 2)) {
-            const auto h = static_cast<unsigned char>(c);
-            const int digit = std::isdigit(h) != 0    ? c - '0'
-                              : std::isxdigit(h) != 0 ? (std::toupper(h) - 'A' + 10)
-                                                      : -1;
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
 }

@@ -2,9 +2,10 @@
 
 #include "cli/command_output.h"
 #include "cli/device_session.h"
-#include "cli/json_writer.h"
 #include "cli/result_text.h"
 #include "mdb/sessions.h"
+#include "platform/hex_text.h"
+#include "platform/json_writer.h"
 #include "service/changer_table_exchange.h"
 #include "service/table_write_fit.h"
 
@@ -15,6 +16,8 @@
 #include <optional>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 struct Options {
@@ -23,32 +26,6 @@ struct Options {
     int variant = 0;
     std::string data;
 };
-
-std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text) {
-    std::string digits;
-    for (const char c : text) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    if (digits.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned value = 0;
-        for (const char c : digits.substr(i, 2)) {
-            const auto h = static_cast<unsigned char>(c);
-            if (std::isxdigit(h) == 0) {
-                return std::nullopt;
-            }
-            value = value * 16 +
-                    static_cast<unsigned>(std::isdigit(h) != 0 ? c - '0' : std::toupper(h) - 'A' + 10);
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
 
 void addStore(JsonObject& o, const mdb::ChangerDataStore& s) {
     o.addRaw("Status", JsonList(s.Status.record, s.Status.record.size()))
@@ -130,7 +107,7 @@ int run(const CliContext& context, const Options& options, bool write) {
     std::optional<std::vector<std::uint8_t>> data;
     const service::TableWriteFit fit = service::GenericWriteFit(*request);
     if (write) {
-        data = hexBytes(options.data);
+        data = platform::ParseHex(options.data);
         if (!data) {
             std::cerr << "tolvan-cli: --data wants bytes in hexadecimal, e.g. 0F3C14 or \"0F 3C 14\"\n";
             return ExitUsage;
