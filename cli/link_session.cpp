@@ -3,7 +3,6 @@
 #include "link/port.h"
 #include "platform/debug_flags.h"
 #include "platform/debug_output.h"
-#include "platform/hex_text.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -12,10 +11,6 @@ namespace tolvan::cli {
 
 LinkSession::~LinkSession() {
     link::PortClose(bus);
-}
-
-std::string HexAnswer(std::span<const std::uint8_t> bytes) {
-    return platform::HexText(bytes);
 }
 
 void AddLinkOptions(CLI::App& app, CliContext& context) {

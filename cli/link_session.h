@@ -34,7 +34,4 @@ int OpenLinkSession(const CliContext& context, const std::string& port, LinkSess
 // The options every command shares: --trace, --json, --port-map.
 void AddLinkOptions(CLI::App& app, CliContext& context);
 
-// "020305" for the JSON, "02 03 05" for text.
-[[nodiscard]] std::string HexAnswer(std::span<const std::uint8_t> bytes);
-
 } // namespace tolvan::cli

@@ -73,8 +73,8 @@ int runSend(const CliContext& context, const SendOptions& options) {
     const std::span<const std::uint8_t> got{answer.data(), static_cast<std::size_t>(result)};
     JsonObject o;
     o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
-    o.add("Message", HexAnswer(*message)).add("Result", result).add("AnswerBytes", result);
-    o.add("HexAnswer", HexAnswer(got)).add("Attempts", attempts);
+    o.add("Message", platform::HexText(*message)).add("Result", result).add("AnswerBytes", result);
+    o.add("HexAnswer", platform::HexText(got)).add("Attempts", attempts);
     const std::string failure =
         open != 0     ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
         : check != 0  ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
@@ -93,8 +93,9 @@ int runSend(const CliContext& context, const SendOptions& options) {
     } else if (!failure.empty()) {
         std::cerr << "tolvan-cli: " << failure << '\n';
     } else {
-        std::cout << "Answer " << HexAnswer(got) << " (" << result << (result == 1 ? " byte" : " bytes")
-                  << " with the check byte, " << attempts << (attempts == 1 ? " attempt)\n" : " attempts)\n");
+        std::cout << "Answer " << platform::HexText(got) << " (" << result
+                  << (result == 1 ? " byte" : " bytes") << " with the check byte, " << attempts
+                  << (attempts == 1 ? " attempt)\n" : " attempts)\n");
     }
     return exit;
 }

@@ -9,8 +9,6 @@
 #include "service/changer_table_exchange.h"
 #include "service/table_write_fit.h"
 
-#include <array>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -54,11 +52,11 @@ std::optional<int> requestNumber(const std::string& text) {
     }
     int value = 0;
     for (const char c : digits) {
-        const auto h = static_cast<unsigned char>(c);
-        if (hex ? std::isxdigit(h) == 0 : std::isdigit(h) == 0) {
+        const int digit = platform::HexDigitValue(c);
+        if (digit < 0 || (!hex && digit > 9)) {
             return std::nullopt;
         }
-        value = value * (hex ? 16 : 10) + (std::isdigit(h) != 0 ? c - '0' : std::toupper(h) - 'A' + 10);
+        value = value * (hex ? 16 : 10) + digit;
     }
     if (value > 0xFF) {
         return std::nullopt;
@@ -67,9 +65,7 @@ std::optional<int> requestNumber(const std::string& text) {
 }
 
 std::string hexCode(int code) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned>(code));
-    return text.data();
+    return "0x" + platform::HexByte(static_cast<std::uint8_t>(code));
 }
 
 // "request 50 (code 0x32, table 27)": the decimal number, its hexadecimal code and the table the
@@ -140,7 +136,7 @@ int run(const CliContext& context, const Options& options, bool write) {
     o.add("Result", result);
     o.add("ChangerModel", bus.changer.ChangerModel);
     if (!write) {
-        o.add("Buffer", HexAnswer(buffer));
+        o.add("Buffer", platform::HexText(buffer));
         addStore(o, bus.store);
     }
     const std::string what = (write ? "write of " : "read of ") + requestName(*request, write);
