@@ -1,11 +1,14 @@
 #include "cli/bill_events.h"
 
-#include "cli/json_writer.h"
 #include "mdb/bill_validator_commands.h"
+#include "platform/json_writer.h"
 
 #include <algorithm>
 
 namespace tolvan::cli {
+
+using platform::Cents;
+using platform::JsonObject;
 namespace {
 
 constexpr int kStacked = 1;

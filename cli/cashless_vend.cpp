@@ -7,6 +7,7 @@
 #include "mdb/cashless_poll_items.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/sessions.h"
+#include "platform/json_writer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +17,10 @@
 #include <optional>
 
 namespace tolvan::cli {
+
+using platform::Cents;
+using platform::JsonObject;
+using platform::JsonString;
 namespace {
 
 constexpr platform::Milliseconds kPollPause{200};

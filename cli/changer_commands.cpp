@@ -17,6 +17,8 @@
 #include <memory>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 enum class Device { Changer, Bill, Cashless, K7 };

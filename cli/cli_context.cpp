@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 
+#include "app/program_start.h"
 #include "app/settings_file.h"
 #include "app/settings_notice.h"
 #include "platform/program_paths.h"
@@ -25,6 +26,14 @@ app::AppState CliContext::loadedState() const {
     app::AppState state;
     state.BaseDirectory = baseDirectory();
     app::LoadSettings(state);
+    tellSettingsProblem(state);
+    return state;
+}
+
+app::AppState CliContext::loadedStart(mdb::Bus& bus, std::string& error) const {
+    app::AppState state;
+    state.BaseDirectory = baseDirectory();
+    error = app::LoadProgramStart(state, bus, portMaps);
     tellSettingsProblem(state);
     return state;
 }

@@ -5,6 +5,8 @@
 
 namespace tolvan::cli {
 
+using platform::JsonObject;
+
 int Report(const CliContext& context, JsonObject object, const std::string& headline, ExitCode code) {
     if (context.json) {
         object.add("Message", headline).add("Exit", static_cast<int>(code));

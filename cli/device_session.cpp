@@ -1,14 +1,9 @@
 #include "cli/device_session.h"
 
-#include "app/settings_file.h"
 #include "app/vmc_settings_of.h"
 #include "link/port.h"
-#include "link/port_names.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
-#include "platform/file_names.h"
-#include "platform/ini_file.h"
-#include "service/unlock_keys.h"
 
 #include <array>
 
@@ -19,30 +14,19 @@ namespace {
 constexpr std::size_t kPathSlot = 8;
 constexpr const char* kPathSlotName = "COM9";
 
-void loadSettings(const CliContext& context, mdb::Bus& bus) {
-    const app::AppState state = context.loadedState();
-    bus.settings = app::VmcSettingsOf(state.Settings);
-    if (const auto file = platform::FindNoCase(state.BaseDirectory, app::kSettingsFile)) {
-        const auto loaded = platform::IniFile::Load(*file);
-        if (loaded.status == platform::ReadStatus::Ok) {
-            bus.keys = service::LoadUnlockKeys(loaded.file);
-        }
-    }
-}
-
 } // namespace
 
 DeviceSession::DeviceSession(const CliContext& context, const std::string& port,
                              const std::function<int(mdb::Bus&, int)>& start) {
     mdb::Bus& b = link.bus;
-    loadSettings(context, b);
-    // The port map, the trace switch and the checks of the port option.
+    // The settings, port map and keys, the trace switch and the checks of the port option.
     const int checked = OpenLinkSession(context, port, link, error);
     link::PortClose(b);
     if (!error.empty()) {
         open = checked;
         return;
     }
+    b.settings = app::VmcSettingsOf(link.state.Settings);
     if (!port.empty() && port.front() == '/') {
         b.ports[kPathSlot] = port;
         b.settings.Comport = kPathSlotName;

@@ -4,6 +4,8 @@
 
 namespace tolvan::cli {
 
+using platform::JsonObject;
+
 void AddChangerState(JsonObject& o, const mdb::ChangerState& c) {
     const auto used = static_cast<std::size_t>(std::clamp(c.UsedCoinCount, 0, mdb::kTubes));
     o.add("ChangerLevel", c.ChangerLevel)

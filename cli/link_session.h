@@ -16,7 +16,8 @@ namespace tolvan::cli {
 struct LinkSession {
     platform::RealClock clock;
     mdb::Bus bus;
-    std::string port; // what was opened: a port name or a device path
+    std::string port;    // what was opened: a port name or a device path
+    app::AppState state; // the shell state loaded before the port was opened
     int openResult = -1;
 
     LinkSession() { bus.clock = &clock; }
@@ -32,8 +33,5 @@ int OpenLinkSession(const CliContext& context, const std::string& port, LinkSess
 
 // The options every command shares: --trace, --json, --port-map.
 void AddLinkOptions(CLI::App& app, CliContext& context);
-
-// "020305" for the JSON, "02 03 05" for text.
-[[nodiscard]] std::string HexAnswer(std::span<const std::uint8_t> bytes);
 
 } // namespace tolvan::cli

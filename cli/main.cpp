@@ -7,6 +7,7 @@
 #include "cli/settings_commands.h"
 #include "cli/table_commands.h"
 #include "cli/tester_commands.h"
+#include "platform/main_guard.h"
 
 #include <CLI/CLI.hpp>
 #include <exception>
@@ -43,12 +44,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "tolvan-cli: " << e.what() << '\n';
-    } catch (...) {
-        std::cerr << "tolvan-cli: unexpected failure\n";
-    }
-    return 1;
+    return tolvan::platform::RunGuarded("tolvan-cli", [&] { return run(argc, argv); });
 }

@@ -1,12 +1,13 @@
 #include "cli/mdb_commands.h"
 
-#include "cli/json_writer.h"
 #include "cli/link_session.h"
 #include "cli/result_text.h"
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
 #include "mdb/mdb_transaction.h"
+#include "platform/hex_text.h"
+#include "platform/json_writer.h"
 
 #include <array>
 #include <iostream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 struct SendOptions {
@@ -26,29 +29,11 @@ struct SendOptions {
 std::optional<std::vector<std::uint8_t>> parseHex(const std::vector<std::string>& pieces) {
     std::string digits;
     for (const std::string& piece : pieces) {
-        for (const char c : piece) {
-            if (c != ' ') {
-                digits += c;
-            }
-        }
+        digits += piece;
     }
-    if (digits.empty() || digits.size() % 2 != 0) {
+    auto bytes = platform::ParseHex(digits);
+    if (!bytes || bytes->empty()) {
         return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned value = 0;
-        for (const char c : digits.substr(i, 2)) {
-            const auto h = static_cast<unsigned char>(c);
-            const int digit = std::isdigit(h) != 0    ? c - '0'
-                              : std::isxdigit(h) != 0 ? (std::toupper(h) - 'A' + 10)
-                                                      : -1;
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
 }
@@ -88,8 +73,8 @@ int runSend(const CliContext& context, const SendOptions& options) {
     const std::span<const std::uint8_t> got{answer.data(), static_cast<std::size_t>(result)};
     JsonObject o;
     o.add("Port", session.port).add("PortOpen", open).add("TesterCheck", check);
-    o.add("Message", HexAnswer(*message)).add("Result", result).add("AnswerBytes", result);
-    o.add("HexAnswer", HexAnswer(got)).add("Attempts", attempts);
+    o.add("Message", platform::HexText(*message)).add("Result", result).add("AnswerBytes", result);
+    o.add("HexAnswer", platform::HexText(got)).add("Attempts", attempts);
     const std::string failure =
         open != 0     ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
         : check != 0  ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
@@ -108,8 +93,9 @@ int runSend(const CliContext& context, const SendOptions& options) {
     } else if (!failure.empty()) {
         std::cerr << "tolvan-cli: " << failure << '\n';
     } else {
-        std::cout << "Answer " << HexAnswer(got) << " (" << result << (result == 1 ? " byte" : " bytes")
-                  << " with the check byte, " << attempts << (attempts == 1 ? " attempt)\n" : " attempts)\n");
+        std::cout << "Answer " << platform::HexText(got) << " (" << result
+                  << (result == 1 ? " byte" : " bytes") << " with the check byte, " << attempts
+                  << (attempts == 1 ? " attempt)\n" : " attempts)\n");
     }
     return exit;
 }

@@ -1,10 +1,10 @@
 #include "cli/monitor_decode.h"
 
 #include "cli/exit_codes.h"
-#include "cli/json_writer.h"
 #include "monitor/copy_text.h"
 #include "monitor/monitor_file.h"
 #include "monitor/row_builder.h"
+#include "platform/json_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
+using platform::JsonString;
 namespace {
 
 // The fixed part is found within the first 500 bytes.

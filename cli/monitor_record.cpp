@@ -1,7 +1,6 @@
 #include "cli/monitor_record.h"
 
 #include "cli/exit_codes.h"
-#include "cli/json_writer.h"
 #include "cli/link_session.h"
 #include "cli/record_destination.h"
 #include "cli/result_text.h"
@@ -10,12 +9,16 @@
 #include "monitor/monitor_tester.h"
 #include "monitor/record_file_writer.h"
 #include "platform/interrupt_flag.h"
+#include "platform/json_writer.h"
 
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
+using platform::JsonString;
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,14 +3,16 @@
 #include "app/cointype.h"
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "cli/json_writer.h"
 #include "platform/debug_flags.h"
+#include "platform/json_writer.h"
 
 #include <iostream>
 #include <memory>
 #include <vector>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 JsonObject settingsObject(const app::AppState& state) {

@@ -2,19 +2,20 @@
 
 #include "cli/command_output.h"
 #include "cli/device_session.h"
-#include "cli/json_writer.h"
 #include "cli/result_text.h"
 #include "mdb/sessions.h"
+#include "platform/hex_text.h"
+#include "platform/json_writer.h"
 #include "service/changer_table_exchange.h"
 #include "service/table_write_fit.h"
 
-#include <array>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 struct Options {
@@ -23,32 +24,6 @@ struct Options {
     int variant = 0;
     std::string data;
 };
-
-std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text) {
-    std::string digits;
-    for (const char c : text) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    if (digits.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        unsigned value = 0;
-        for (const char c : digits.substr(i, 2)) {
-            const auto h = static_cast<unsigned char>(c);
-            if (std::isxdigit(h) == 0) {
-                return std::nullopt;
-            }
-            value = value * 16 +
-                    static_cast<unsigned>(std::isdigit(h) != 0 ? c - '0' : std::toupper(h) - 'A' + 10);
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
 
 void addStore(JsonObject& o, const mdb::ChangerDataStore& s) {
     o.addRaw("Status", JsonList(s.Status.record, s.Status.record.size()))
@@ -77,11 +52,11 @@ std::optional<int> requestNumber(const std::string& text) {
     }
     int value = 0;
     for (const char c : digits) {
-        const auto h = static_cast<unsigned char>(c);
-        if (hex ? std::isxdigit(h) == 0 : std::isdigit(h) == 0) {
+        const int digit = platform::HexDigitValue(c);
+        if (digit < 0 || (!hex && digit > 9)) {
             return std::nullopt;
         }
-        value = value * (hex ? 16 : 10) + (std::isdigit(h) != 0 ? c - '0' : std::toupper(h) - 'A' + 10);
+        value = value * (hex ? 16 : 10) + digit;
     }
     if (value > 0xFF) {
         return std::nullopt;
@@ -90,9 +65,7 @@ std::optional<int> requestNumber(const std::string& text) {
 }
 
 std::string hexCode(int code) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned>(code));
-    return text.data();
+    return "0x" + platform::HexByte(static_cast<std::uint8_t>(code));
 }
 
 // "request 50 (code 0x32, table 27)": the decimal number, its hexadecimal code and the table the
@@ -130,7 +103,7 @@ int run(const CliContext& context, const Options& options, bool write) {
     std::optional<std::vector<std::uint8_t>> data;
     const service::TableWriteFit fit = service::GenericWriteFit(*request);
     if (write) {
-        data = hexBytes(options.data);
+        data = platform::ParseHex(options.data);
         if (!data) {
             std::cerr << "tolvan-cli: --data wants bytes in hexadecimal, e.g. 0F3C14 or \"0F 3C 14\"\n";
             return ExitUsage;
@@ -163,7 +136,7 @@ int run(const CliContext& context, const Options& options, bool write) {
     o.add("Result", result);
     o.add("ChangerModel", bus.changer.ChangerModel);
     if (!write) {
-        o.add("Buffer", HexAnswer(buffer));
+        o.add("Buffer", platform::HexText(buffer));
         addStore(o, bus.store);
     }
     const std::string what = (write ? "write of " : "read of ") + requestName(*request, write);

@@ -1,14 +1,16 @@
 #include "cli/tester_commands.h"
 
-#include "cli/json_writer.h"
 #include "cli/link_session.h"
 #include "cli/result_text.h"
 #include "link/tester_checks.h"
+#include "platform/json_writer.h"
 
 #include <iostream>
 #include <memory>
 
 namespace tolvan::cli {
+
+using platform::JsonObject;
 namespace {
 
 int runCheck(const CliContext& context, const std::string& port) {

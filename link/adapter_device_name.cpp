@@ -1,7 +1,9 @@
 #include "link/adapter_device_name.h"
 
 #include "hidlib/zek_hid_api.h"
+#include "platform/hex_text.h"
 
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -12,11 +14,9 @@ bool IsTesterInterfaceName(std::string_view name) {
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string vid = "vid_";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        vid += kDigits[(hidlib::TesterVendorId >> static_cast<unsigned>(shift)) & 0xFU];
-    }
+    const std::array<std::uint8_t, 2> id{static_cast<std::uint8_t>(hidlib::TesterVendorId >> 8U),
+                                         static_cast<std::uint8_t>(hidlib::TesterVendorId & 0xFFU)};
+    const std::string vid = "vid_" + platform::HexText(id, {}, platform::HexCase::Lower);
     return lower.find(vid) != std::string::npos && lower.find("pid_0002") != std::string::npos;
 }
 

@@ -1,20 +1,13 @@
 #include "link/scripted_link.h"
 
+#include "platform/hex_text.h"
+
 #include <algorithm>
 
 namespace tolvan::link {
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += kDigits[b >> 4U];
-        text += kDigits[b & 0x0FU];
-    }
-    return text;
+    return platform::HexText(bytes, " ");
 }
 
 ScriptedLink& ScriptedLink::expect(Bytes write, std::vector<Reply> replies) {

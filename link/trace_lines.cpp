@@ -1,5 +1,7 @@
 #include "link/trace_lines.h"
 
+#include "platform/hex_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,11 +13,9 @@ constexpr std::size_t kReadTraceBytes = 40;
 constexpr std::size_t kWriteTraceBytes = 30;
 
 void appendHex(std::string& line, std::span<const std::uint8_t> bytes, std::size_t limit) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (const std::uint8_t b : bytes.first(std::min(bytes.size(), limit))) {
         line += ' ';
-        line += kDigits[b >> 4U];
-        line += kDigits[b & 0x0FU];
+        platform::AppendHexByte(line, b);
     }
     line += '\n';
 }

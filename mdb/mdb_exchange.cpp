@@ -1,6 +1,7 @@
 #include "mdb/mdb_exchange.h"
 
 #include "mdb/mdb_transaction.h"
+#include "platform/hex_text.h"
 
 #include <cmath>
 
@@ -30,13 +31,7 @@ int AckResult(const MdbAnswer& answer, int noAnswer) {
 }
 
 std::string HexText(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const std::uint8_t b : bytes) {
-        text += kDigits[b >> 4U];
-        text += kDigits[b & 0x0FU];
-    }
-    return text;
+    return platform::HexText(bytes);
 }
 
 int BcdNumber(std::uint8_t high, std::uint8_t low) {

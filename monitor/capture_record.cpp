@@ -1,35 +1,18 @@
 #include "monitor/capture_record.h"
 
+#include "platform/hex_text.h"
+
 #include <algorithm>
 
 namespace tolvan::monitor {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using platform::HexDigitValue;
 
 } // namespace
 
 std::string CodeBytes(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0x0F]);
-    }
-    return out;
+    return platform::HexText(bytes, {}, platform::HexCase::Lower);
 }
 
 std::string CodeRecord(const CaptureRecord& record) {
@@ -46,8 +29,8 @@ std::optional<CodedRecord> ParseCodedLine(std::string_view line) {
     std::uint8_t bytes[3] = {};
     std::uint8_t count = 0;
     for (; count < 3 && 2U * count + 1 < line.size(); ++count) {
-        const int high = hexValue(line[2U * count]);
-        const int low = hexValue(line[2U * count + 1]);
+        const int high = HexDigitValue(line[2U * count]);
+        const int low = HexDigitValue(line[2U * count + 1]);
         if (high < 0 || low < 0) {
             break;
         }
@@ -65,8 +48,8 @@ std::optional<CaptureRecord> ParseCodedRecord(std::string_view line) {
     }
     std::uint8_t bytes[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
-        const int high = hexValue(line[2 * i]);
-        const int low = hexValue(line[2 * i + 1]);
+        const int high = HexDigitValue(line[2 * i]);
+        const int low = HexDigitValue(line[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -1,16 +1,16 @@
 #include "monitor/monitor_rows.h"
 
+#include "platform/hex_text.h"
+
 #include <algorithm>
 
 namespace tolvan::monitor {
 
 std::string LineText(std::span<const LineByte> line) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(line.size() * 4);
     for (const LineByte b : line) {
-        out.push_back(kHex[(b >> 4) & 0x0F]);
-        out.push_back(kHex[b & 0x0F]);
+        platform::AppendHexByte(out, static_cast<std::uint8_t>(b & 0xFFU), platform::HexCase::Lower);
         if ((b & kStar) != 0) {
             out.push_back('*');
         }

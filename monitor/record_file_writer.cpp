@@ -1,9 +1,8 @@
 #include "monitor/record_file_writer.h"
 
 #include "monitor/monitor_file.h"
+#include "platform/file_names.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,11 +31,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 } // namespace
@@ -119,13 +113,7 @@ bool NameTaken(const std::filesystem::path& folder, const std::string& name) {
     if (::lstat((folder / name).c_str(), &entry) == 0) {
         return true;
     }
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equalNoCase(it->path().filename().string(), name)) {
-            return true;
-        }
-    }
-    return false;
+    return platform::FindEntryNoCase(folder, name).has_value();
 }
 
 } // namespace tolvan::monitor

@@ -47,7 +47,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     ::close(in[0]);
     ::close(out[1]);
     stdin_ = in[1];
-    stdout_ = out[0];
+    stdout_ = PipeLines(out[0]);
 }
 
 ChildProcess::~ChildProcess() {
@@ -55,30 +55,7 @@ ChildProcess::~ChildProcess() {
 }
 
 std::string ChildProcess::readLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto nl = buffered_.find('\n');
-        if (nl != std::string::npos) {
-            std::string line = buffered_.substr(0, nl);
-            buffered_.erase(0, nl + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || stdout_ < 0) {
-            return {};
-        }
-        pollfd p{stdout_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-        if (n <= 0) {
-            return {};
-        }
-        buffered_.append(buffer, static_cast<std::size_t>(n));
-    }
+    return stdout_.line(static_cast<int>(timeout.count()));
 }
 
 void ChildProcess::stop() {
@@ -93,10 +70,7 @@ void ChildProcess::stop() {
         ::close(stdin_);
         stdin_ = -1;
     }
-    if (stdout_ >= 0) {
-        ::close(stdout_);
-        stdout_ = -1;
-    }
+    stdout_ = PipeLines();
 }
 
 } // namespace tolvan::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pipe_lines.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -24,8 +26,7 @@ public:
 private:
     int pid_ = -1;
     int stdin_ = -1;
-    int stdout_ = -1;
-    std::string buffered_;
+    PipeLines stdout_;
 };
 
 } // namespace tolvan::platform

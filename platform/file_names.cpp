@@ -45,6 +45,17 @@ std::filesystem::path JoinBackslashPath(const std::filesystem::path& base, std::
     return out;
 }
 
+std::optional<std::filesystem::path> FindEntryNoCase(const std::filesystem::path& folder,
+                                                     std::string_view name) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (equalNoCase(it->path().filename().string(), name)) {
+            return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& base,
                                                 std::string_view relative) {
     std::filesystem::path current = base;
@@ -59,13 +70,7 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& bas
             current = exact;
             continue;
         }
-        std::optional<std::filesystem::path> found;
-        for (std::filesystem::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            if (equalNoCase(it->path().filename().string(), part)) {
-                found = it->path();
-                break;
-            }
-        }
+        const std::optional<std::filesystem::path> found = FindEntryNoCase(current, part);
         if (!found) {
             return std::nullopt;
         }

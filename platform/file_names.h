@@ -15,4 +15,9 @@ namespace tolvan::platform {
 [[nodiscard]] std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& base,
                                                               std::string_view relative);
 
+// The entry of folder named name but for case, whatever it is (a dangling link too); nullopt when
+// there is none.
+[[nodiscard]] std::optional<std::filesystem::path> FindEntryNoCase(const std::filesystem::path& folder,
+                                                                   std::string_view name);
+
 } // namespace tolvan::platform

@@ -1,5 +1,6 @@
 #include "sim/control_command.h"
 
+#include "platform/hex_text.h"
 #include "sim/bill_validator.h"
 #include "sim/cashless_reader.h"
 #include "sim/coin_changer.h"
@@ -52,12 +53,14 @@ std::optional<double> Number(std::string_view word) {
 }
 
 std::optional<std::uint8_t> HexByte(std::string_view word) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-    if (ec != std::errc{} || end != word.data() + word.size() || word.size() > 2) {
+    if (word.empty() || word.size() > 2 || word.find(' ') != std::string_view::npos) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(value);
+    const auto bytes = platform::ParseHex(word.size() == 1 ? "0" + std::string(word) : std::string(word));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return bytes->front();
 }
 
 std::optional<CoinRoute> Route(std::string_view word) {

@@ -1,8 +1,11 @@
 #include "sim/ledger.h"
 
-#include "sim/json_object.h"
+#include "platform/hex_text.h"
+#include "platform/json_writer.h"
 
 namespace tolvan::sim {
+
+using platform::JsonObject;
 
 namespace {
 bool Valid(int type) {
@@ -77,13 +80,35 @@ void Ledger::tableWritten(int code, int /*blocks*/) {
     }
 }
 
+namespace {
+template <typename Counts, std::size_t N>
+Counts At(const std::array<Counts, N>& counts, int type) {
+    return type >= 0 && static_cast<std::size_t>(type) < N ? counts[static_cast<std::size_t>(type)]
+                                                           : Counts{};
+}
+} // namespace
+
+Ledger::CoinCounts Ledger::coins(int type) const {
+    return At(coins_, type);
+}
+
+Ledger::CoinCounts Ledger::k7Coins(int type) const {
+    return At(k7Coins_, type);
+}
+
+Ledger::BillCounts Ledger::bills(int type) const {
+    return At(bills_, type);
+}
+
+int Ledger::tablesWritten(int code) const {
+    return At(tablesWritten_, code);
+}
+
 std::string Ledger::json() const {
     JsonObject tables;
     for (std::size_t code = 0; code < tablesWritten_.size(); ++code) {
         if (tablesWritten_[code] > 0) {
-            static constexpr char kDigits[] = "0123456789ABCDEF";
-            const std::string hex{kDigits[code >> 4U], kDigits[code & 0x0FU]};
-            tables.add(hex, tablesWritten_[code]);
+            tables.add(platform::HexByte(static_cast<std::uint8_t>(code)), tablesWritten_[code]);
         }
     }
     JsonObject coins;
@@ -119,23 +144,23 @@ std::string Ledger::json() const {
                      JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
     }
     JsonObject card;
-    card.add("granted", granted_)
-        .add("spent", spent_)
-        .add("revalued", revalued_)
+    card.addFixed("granted", granted_, 2)
+        .addFixed("spent", spent_, 2)
+        .addFixed("revalued", revalued_, 2)
         .add("vends_approved", vendsApproved_)
         .add("vends_denied", vendsDenied_);
     if (negativeApproved_ + negativeDenied_ > 0) { // only once asked for: older readers see the same card
-        card.add("refunded", refunded_)
+        card.addFixed("refunded", refunded_, 2)
             .add("negative_vends_approved", negativeApproved_)
             .add("negative_vends_denied", negativeDenied_);
     }
     JsonObject all;
     all.addRaw("coins", coins.str())
         .addRaw("k7_coins", k7.str())
-        .add("coins_in_value", coinsInValue_)
-        .add("coins_paid_value", coinsPaidValue_)
+        .addFixed("coins_in_value", coinsInValue_, 2)
+        .addFixed("coins_paid_value", coinsPaidValue_, 2)
         .addRaw("bills", bills.str())
-        .add("bills_stacked_value", billsValue_)
+        .addFixed("bills_stacked_value", billsValue_, 2)
         .addRaw("card", card.str());
     if (!tables.empty()) { // only once a table was written: older readers see the same ledger
         all.addRaw("tables_written", tables.str());

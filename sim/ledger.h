@@ -11,6 +11,19 @@ enum class CoinRoute { Cashbox = 0, Tube = 1, Reject = 3 };
 // compare it with what the program believes. Values are in currency units.
 class Ledger {
 public:
+    struct CoinCounts {
+        int tube = 0;
+        int cashbox = 0;
+        int reject = 0;
+        int paid = 0;
+        int manual = 0; // dispensed by hand at the changer
+        int filled = 0; // filled into the tubes by hand
+    };
+    struct BillCounts {
+        int stacked = 0;
+        int returned = 0;
+    };
+
     void coinIn(int type, CoinRoute route, double value);
     // Coins taken by the K7 validator, kept apart from the changer's coin types.
     void k7CoinIn(int type, CoinRoute route, double value);
@@ -31,19 +44,21 @@ public:
 
     [[nodiscard]] std::string json() const;
 
+    // What the ledger's JSON says, typed. Types outside 0..15 count nothing.
+    [[nodiscard]] CoinCounts coins(int type) const;
+    [[nodiscard]] CoinCounts k7Coins(int type) const;
+    [[nodiscard]] BillCounts bills(int type) const;
+    [[nodiscard]] double coinsInValue() const { return coinsInValue_; }
+    [[nodiscard]] double coinsPaidValue() const { return coinsPaidValue_; }
+    [[nodiscard]] double billsStackedValue() const { return billsValue_; }
+    [[nodiscard]] double granted() const { return granted_; }
+    [[nodiscard]] double spent() const { return spent_; }
+    [[nodiscard]] double revalued() const { return revalued_; }
+    [[nodiscard]] int vendsApproved() const { return vendsApproved_; }
+    [[nodiscard]] int vendsDenied() const { return vendsDenied_; }
+    [[nodiscard]] int tablesWritten(int code) const;
+
 private:
-    struct CoinCounts {
-        int tube = 0;
-        int cashbox = 0;
-        int reject = 0;
-        int paid = 0;
-        int manual = 0;
-        int filled = 0;
-    };
-    struct BillCounts {
-        int stacked = 0;
-        int returned = 0;
-    };
     static void Count(CoinCounts& c, CoinRoute route);
 
     std::array<CoinCounts, 16> coins_{};

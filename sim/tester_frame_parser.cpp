@@ -1,26 +1,25 @@
 #include "sim/tester_frame_parser.h"
 
+#include "platform/hex_text.h"
+
 namespace tolvan::sim {
 
 namespace {
-std::string Hex(std::uint8_t b) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[b >> 4], kDigits[b & 0x0F]};
-}
+using platform::HexByte;
 } // namespace
 
 std::vector<TesterFrame> TesterFrameParser::feed(std::span<const std::uint8_t> bytes,
                                                  platform::Milliseconds now, const Complaint& complain) {
     std::vector<TesterFrame> frames;
     if (!partial_.empty() && now - lastByte_ > gap_) {
-        complain("frame cut short: length byte " + Hex(partial_.front()) + " claimed " +
+        complain("frame cut short: length byte " + HexByte(partial_.front()) + " claimed " +
                  std::to_string(partial_.front()) + " bytes, " + std::to_string(partial_.size() - 1) +
                  " arrived; dropped");
         partial_.clear();
     }
     for (const std::uint8_t b : bytes) {
         if (partial_.empty() && (b == 0 || b > kMaxLength)) {
-            complain("garbage byte " + Hex(b) + " where a length byte was expected; dropped");
+            complain("garbage byte " + HexByte(b) + " where a length byte was expected; dropped");
             continue;
         }
         partial_.push_back(b);

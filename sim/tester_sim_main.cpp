@@ -1,6 +1,7 @@
 // tester-sim: the virtual Tester on a pseudo-terminal, with control lines on stdin and a socket.
 #include "platform/file_io.h"
 #include "platform/local_socket_server.h"
+#include "platform/main_guard.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/real_clock.h"
 #include "sim/scenario.h"
@@ -239,12 +240,5 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "tester-sim: " << e.what() << '\n';
-    } catch (...) {
-        std::cerr << "tester-sim: unexpected failure\n";
-    }
-    return 1;
+    return tolvan::platform::RunGuarded("tester-sim", [&] { return run(argc, argv); });
 }

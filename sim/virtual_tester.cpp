@@ -1,5 +1,6 @@
 #include "sim/virtual_tester.h"
 
+#include "platform/hex_text.h"
 #include "sim/bill_validator.h"
 #include "sim/cashless_reader.h"
 #include "sim/coin_changer.h"
@@ -29,10 +30,7 @@ constexpr std::uint8_t kMonitorDex = 0x99;
 // Records queued ahead in one go at most; a clock that jumps further skips the rest.
 constexpr std::size_t kMonitorBurst = 200000;
 
-std::string HexByte(std::uint8_t b) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[b >> 4], kDigits[b & 0x0F]};
-}
+using platform::HexByte;
 } // namespace
 
 VirtualTester::VirtualTester(platform::Clock& clock, SimConfig config, LogSink log)
@@ -285,6 +283,11 @@ std::string VirtualTester::execute(std::string_view line) {
         monitor_.reset();
     }
     return result;
+}
+
+Ledger VirtualTester::ledger() const {
+    const std::scoped_lock lock(mutex_);
+    return bus_.ledger();
 }
 
 std::string VirtualTester::ledgerJson() const {

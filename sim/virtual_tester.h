@@ -40,6 +40,8 @@ public:
     // One control command line; returns the reply ("ok ..." or "error: ...").
     std::string execute(std::string_view line);
     [[nodiscard]] std::string ledgerJson() const;
+    // A copy of the ledger as it is now.
+    [[nodiscard]] Ledger ledger() const;
     [[nodiscard]] bool stopRequested() const;
     [[nodiscard]] platform::Clock& clock() const { return clock_; }
 

@@ -1,7 +1,7 @@
 #include "app/ui/c_quibus_app.h"
 
 #include "app/launch_options.h"
-#include "app/settings_file.h"
+#include "app/program_start.h"
 #include "app/text_tables.h"
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_com_search.h"
@@ -9,12 +9,8 @@
 #include "app/ui/demo_tester.h"
 #include "app/ui/kit/program_context.h"
 #include "app/ui/kit/resources_init.h"
-#include "link/port_names.h"
-#include "platform/file_names.h"
-#include "platform/ini_file.h"
 #include "platform/program_paths.h"
 #include "platform/real_clock.h"
-#include "service/unlock_keys.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -35,16 +31,6 @@ bool HasDisplay() {
         return value != nullptr && *value != '\0';
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
-void LoadPortMapOfSettings(ProgramContext& context) {
-    if (const auto settings = platform::FindNoCase(context.state.BaseDirectory, kSettingsFile)) {
-        const auto loaded = platform::IniFile::Load(*settings);
-        if (loaded.status == platform::ReadStatus::Ok) {
-            link::LoadPortMap(loaded.file, context.bus.ports);
-            context.bus.keys = service::LoadUnlockKeys(loaded.file);
-        }
-    }
 }
 
 // Shows the window, lets it run for a moment (a search dialog searches), saves its picture, ends.
@@ -122,19 +108,13 @@ int CQuibusApp::run(int argc, char** argv) {
     context.state.BaseDirectory = platform::ResolveBaseDirectory(options->baseDirectory);
     // The main window's construction: monitor mode 1 before the settings, then the texts.
     context.state.Settings.Monitor = 1;
-    LoadSettings(context.state);
-    if (options->language) {
-        context.state.LanguageOverride = *options->language;
-        context.state.Settings.Language = *options->language;
-    }
+    context.state.LanguageOverride = options->language;
+    const std::string portMapProblem = LoadProgramStart(context.state, context.bus, options->portMaps);
     LoadMainTexts(context.state);
     context.bus.tester.TesterAcksMdb = 0;
-    LoadPortMapOfSettings(context);
-    for (const std::string& map : options->portMaps) {
-        if (!link::ApplyPortMapOption(map, context.bus.ports)) {
-            std::cerr << "tolvan: --port-map wants COMn=/absolute/device/path, not " << map << "\n";
-            return 2;
-        }
+    if (!portMapProblem.empty()) {
+        std::cerr << "tolvan: " << portMapProblem << "\n";
+        return 2;
     }
 
     QApplication application(argc, argv);

@@ -74,14 +74,27 @@ int CliProcess::waitExit(int timeoutMs) {
     if (pid_ <= 0) {
         return -1;
     }
-    // Read the rest of the output: the pipe closes when the process ends.
-    while (!out_.ended() && !line(timeoutMs).empty()) {
+    // Read the rest of the output, blank lines too: the pipe closes when the process ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!out_.ended() && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        static_cast<void>(line(static_cast<int>(left.count())));
     }
     const int status = tolvan::test::WaitChildExit(pid_, timeoutMs);
     if (status != -1) {
         status_ = status;
     }
     return status;
+}
+
+CliRun RunCli(const std::string& args, const std::string& shellPrefix) {
+    constexpr int kDeadlineMs = 60000;
+    CliProcess cli(args, shellPrefix);
+    CliRun run;
+    run.status = cli.waitExit(kDeadlineMs);
+    run.out = cli.output();
+    return run;
 }
 
 } // namespace tolvan::cli::test

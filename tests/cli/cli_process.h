@@ -34,4 +34,13 @@ private:
     int status_ = -2;
 };
 
+struct CliRun {
+    int status = -1; // the exit status, -1 when it did not end in time
+    std::string out;
+};
+
+// Runs tolvan-cli to its end and collects stdout and stderr together (a shellPrefix such as
+// "exec 2>/dev/null" keeps stderr out).
+CliRun RunCli(const std::string& args, const std::string& shellPrefix = {});
+
 } // namespace tolvan::cli::test

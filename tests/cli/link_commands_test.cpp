@@ -1,18 +1,14 @@
 // tester check and mdb send end to end: the real tolvan-cli on a pseudo-terminal whose other end
 // this test answers as a Tester would.
+#include "tests/cli/cli_process.h"
+#include "tests/support/pty_peer.h"
 #include "tests/support/temp_dir.h"
 
-#include <array>
 #include <atomic>
-#include <cstdio>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <poll.h>
-#include <stdlib.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,20 +19,13 @@ using Bytes = std::vector<std::uint8_t>;
 class PtyTester {
 public:
     explicit PtyTester(std::map<Bytes, Bytes> answers) : answers_(std::move(answers)) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master_);
-        ::unlockpt(master_);
-        path_ = ::ptsname(master_);
         peer_ = std::thread([this] { serve(); });
     }
-    ~PtyTester() {
-        static_cast<void>(received());
-        ::close(master_);
-    }
+    ~PtyTester() { static_cast<void>(received()); }
     PtyTester(const PtyTester&) = delete;
     PtyTester& operator=(const PtyTester&) = delete;
 
-    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const { return pty_.path(); }
     [[nodiscard]] Bytes received() {
         stop_ = true;
         if (peer_.joinable()) {
@@ -49,20 +38,16 @@ private:
     void serve() {
         Bytes frame;
         while (!stop_) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0) {
+            const auto b = pty_.receiveByte(std::chrono::milliseconds(20));
+            if (!b) {
                 continue;
             }
-            std::uint8_t b = 0;
-            if (::read(master_, &b, 1) != 1) {
-                continue;
-            }
-            received_.push_back(b);
-            frame.push_back(b);
+            received_.push_back(*b);
+            frame.push_back(*b);
             if (frame.size() == static_cast<std::size_t>(frame[0]) + 1) {
                 const auto answer = answers_.find(frame);
                 if (answer != answers_.end()) {
-                    ::write(master_, answer->second.data(), answer->second.size());
+                    static_cast<void>(pty_.send(answer->second));
                 }
                 frame.clear();
             }
@@ -70,29 +55,16 @@ private:
     }
 
     std::map<Bytes, Bytes> answers_;
-    int master_ = -1;
-    std::string path_;
+    tolvan::test::PtyPeer pty_;
     std::thread peer_;
     std::atomic<bool> stop_{false};
     Bytes received_;
 };
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using tolvan::cli::test::CliRun;
 
 CliRun runCli(const std::string& args) {
-    const std::string cmd = std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args + " 2>/dev/null";
-    CliRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    r.status = WEXITSTATUS(::pclose(p));
-    return r;
+    return tolvan::cli::test::RunCli(args, "exec 2>/dev/null");
 }
 
 const Bytes kCheck{0x02, 0x85, 0x0A};

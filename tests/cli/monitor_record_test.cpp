@@ -19,17 +19,7 @@ using tolvan::cli::test::CliProcess;
 constexpr int kDeadlineMs = 60000;
 
 std::string run(const std::string& args) {
-    const std::string cmd = std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args + " 2>&1";
-    std::string out;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    for (std::size_t n = 0; p != nullptr && (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) {
-        out.append(buf.data(), n);
-    }
-    if (p != nullptr) {
-        ::pclose(p);
-    }
-    return out;
+    return tolvan::cli::test::RunCli(args).out;
 }
 
 long long number(const std::string& json, const std::string& key) {

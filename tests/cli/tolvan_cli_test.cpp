@@ -1,34 +1,15 @@
 // End to end: the real tolvan-cli binary on real settings files.
+#include "tests/cli/cli_process.h"
 #include "tests/support/temp_dir.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-CliRun runCli(const std::string& args) {
-    const std::string cmd = std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args + " 2>&1";
-    CliRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    r.status = ::pclose(p);
-    return r;
-}
+using tolvan::cli::test::CliRun;
+using tolvan::cli::test::RunCli;
 
 TEST(TolvanCli, SettingsShowPrintsTheLoadedRecord) {
     const tolvan::test::TempDir dir;
@@ -40,7 +21,7 @@ TEST(TolvanCli, SettingsShowPrintsTheLoadedRecord) {
     const tolvan::test::TempDir registry;
     ::setenv("TOLVAN_REGISTRY_USER", (registry.path() / "u.ini").c_str(), 1);
     ::setenv("TOLVAN_REGISTRY_MACHINE", (registry.path() / "m.ini").c_str(), 1);
-    const CliRun r = runCli("settings show --json --base-dir " + dir.path().string());
+    const CliRun r = RunCli("settings show --json --base-dir " + dir.path().string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               R"({"ConfigState": 0, "ProgramMode": 0, "Comport": "COM1", "Interface": "COM1", )"
@@ -54,7 +35,7 @@ TEST(TolvanCli, SettingsShowPrintsTheLoadedRecord) {
 
 TEST(TolvanCli, MissingSettingsAndTexts) {
     const tolvan::test::TempDir dir;
-    const CliRun missing = runCli("--base-dir " + dir.path().string() + " settings show --json");
+    const CliRun missing = RunCli("--base-dir " + dir.path().string() + " settings show --json");
     ASSERT_EQ(missing.status, 0) << missing.out;
     EXPECT_NE(missing.out.find(R"("ConfigState": 1000)"), std::string::npos) << missing.out;
     const std::string told = "tolvan-cli: The settings file " +
@@ -62,7 +43,7 @@ TEST(TolvanCli, MissingSettingsAndTexts) {
                              " is missing: the built-in settings are used.\n";
     EXPECT_EQ(missing.out.find(told), 0U) << missing.out;
     EXPECT_EQ(missing.out.find(told, 1), std::string::npos) << "told once";
-    const CliRun readable = runCli("--base-dir " + dir.path().string() + " settings show");
+    const CliRun readable = RunCli("--base-dir " + dir.path().string() + " settings show");
     EXPECT_NE(readable.out.find("\n  ConfigState: 1000\n"), std::string::npos) << readable.out;
 
     dir.write("Textfiles/CCTalkText.DEF",
@@ -73,27 +54,27 @@ TEST(TolvanCli, MissingSettingsAndTexts) {
         " is incomplete: it lacks Price1, Price2, Price3, Cointype, Sprache, Version, "
         "Simulator, Monitor, BattMode, Monrestart, SimplexV, TokenA, TokenB, TokenC "
         "(those keep their built-in values).\n";
-    EXPECT_EQ(runCli("text CCTALK 2 --language 0 --base-dir " + dir.path().string()).out,
+    EXPECT_EQ(RunCli("text CCTALK 2 --language 0 --base-dir " + dir.path().string()).out,
               lacking + "Credit\n");
-    EXPECT_EQ(runCli("text cctalk 1 --language 1 --base-dir " + dir.path().string()).out,
+    EXPECT_EQ(RunCli("text cctalk 1 --language 1 --base-dir " + dir.path().string()).out,
               lacking + "M\xC3\xBCnze\n");
-    EXPECT_EQ(runCli("text cctalk 1 --language 1 --json --base-dir " + dir.path().string()).out,
+    EXPECT_EQ(RunCli("text cctalk 1 --language 1 --json --base-dir " + dir.path().string()).out,
               lacking + R"({"Table": "CCTALK", "Number": 1, "Language": 1, "Text": ")"
                         "M\xC3\xBC"
                         "nze\"}\n");
-    EXPECT_NE(runCli("text K7 96 --base-dir " + dir.path().string()).status, 0);
-    EXPECT_NE(runCli("text BOGUS 1").status, 0);
+    EXPECT_NE(RunCli("text K7 96 --base-dir " + dir.path().string()).status, 0);
+    EXPECT_NE(RunCli("text BOGUS 1").status, 0);
 }
 
 TEST(TolvanCli, HelpAndVersion) {
-    const CliRun help = runCli("--help");
+    const CliRun help = RunCli("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("settings"), std::string::npos);
     EXPECT_NE(help.out.find("Exit codes:\n  0  success\n  2  usage: bad options or arguments\n  3  port: "),
               std::string::npos)
         << help.out;
-    EXPECT_EQ(WEXITSTATUS(runCli("changer poll --count x").status), 2);
-    const CliRun version = runCli("--version");
+    EXPECT_EQ(RunCli("changer poll --count x").status, 2);
+    const CliRun version = RunCli("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tolvan-cli ", 0), 0U) << version.out;
 }

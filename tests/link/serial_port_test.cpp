@@ -4,15 +4,12 @@
 #include "link/tester_checks.h"
 #include "platform/real_clock.h"
 #include "platform/serial_posix.h"
+#include "tests/support/pty_peer.h"
 #include "tests/support/temp_dir.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 namespace tolvan::link {
 namespace {
@@ -22,45 +19,22 @@ using Bytes = std::vector<std::uint8_t>;
 class PtyPair : public ::testing::Test {
 protected:
     void SetUp() override {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(::grantpt(master_), 0);
-        ASSERT_EQ(::unlockpt(master_), 0);
-        slavePath_ = ::ptsname(master_);
+        ASSERT_TRUE(peer_.ok()) << peer_.error();
+        slavePath_ = peer_.path();
         context_.clock = &clock_;
         context_.debugFlags = 0x8000;
         context_.ports[0] = slavePath_;
     }
-    void TearDown() override {
-        PortClose(context_);
-        if (master_ >= 0) {
-            ::close(master_);
-        }
-    }
-    void peerSends(const Bytes& bytes) const {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void TearDown() override { PortClose(context_); }
+    void peerSends(const Bytes& bytes) const { ASSERT_TRUE(peer_.send(bytes)); }
     // What the program wrote, as far as it arrived within 200 ms.
     [[nodiscard]] Bytes peerReceives(std::size_t count) const {
-        Bytes got;
-        while (got.size() < count) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0) {
-                break;
-            }
-            std::array<std::uint8_t, 64> chunk{};
-            const ssize_t n = ::read(master_, chunk.data(), std::min(chunk.size(), count - got.size()));
-            if (n <= 0) {
-                break;
-            }
-            got.insert(got.end(), chunk.begin(), chunk.begin() + n);
-        }
-        return got;
+        return peer_.receive(count, std::chrono::milliseconds(200));
     }
 
     platform::RealClock clock_;
     LinkContext context_;
-    int master_ = -1;
+    test::PtyPeer peer_;
     std::string slavePath_;
 };
 
@@ -68,8 +42,8 @@ TEST_F(PtyPair, TesterCheckOverTheMappedPort) {
     peerSends({'?'});
     ASSERT_EQ(PortOpen(context_, "COM1", kDefaultBaudRate), 0);
     EXPECT_EQ(context_.link.portName, "COM1");
-    ::tcflush(master_, TCIFLUSH); // the echo of the still cooked line before the open
-    peerSends({'.'});             // waiting before the frame: an earlier answer, dropped
+    ::tcflush(peer_.fd(), TCIFLUSH); // the echo of the still cooked line before the open
+    peerSends({'.'});                // waiting before the frame: an earlier answer, dropped
     Bytes frame;
     std::thread tester([this, &frame] {
         frame = peerReceives(3);
@@ -100,8 +74,7 @@ TEST_F(PtyPair, TheDeviceIsOpenedExclusively) {
 
 TEST_F(PtyPair, AHangUpIsAReadError) {
     ASSERT_EQ(PortOpen(context_, "COM1", kDefaultBaudRate), 0);
-    ::close(master_);
-    master_ = -1;
+    peer_.hangUp();
     std::array<std::uint8_t, 2> buffer{};
     EXPECT_EQ(PortRead(context_, buffer), -1);
 }

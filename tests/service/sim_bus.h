@@ -6,7 +6,6 @@
 #include "sim/virtual_tester.h"
 
 #include <memory>
-#include <regex>
 #include <string>
 
 namespace tolvan::test {
@@ -22,12 +21,8 @@ struct SimBus {
             return std::make_unique<sim::InProcessLink>(tester);
         };
     }
-    // A number of the ledger, e.g. "coins_in_value".
-    [[nodiscard]] double ledger(const std::string& key) const {
-        std::smatch m;
-        const std::string json = tester.ledgerJson();
-        return std::regex_search(json, m, std::regex("\"" + key + "\": ?([0-9.]+)")) ? std::stod(m[1]) : -1;
-    }
+    // What the device side counted so far.
+    [[nodiscard]] sim::Ledger ledger() const { return tester.ledger(); }
 
     platform::FakeClock clock;
     sim::VirtualTester tester;

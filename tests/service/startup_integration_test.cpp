@@ -91,7 +91,7 @@ TEST(ChangerSoak, ThousandPollsWithCoinsAndFaultsKeepCreditAndTubesInStep) {
         ChangerPoll(bus); // whatever is still queued
     }
     EXPECT_GT(lost, 0);
-    EXPECT_NEAR(bus.changer.VmcCredit, sim.ledger("coins_in_value"), 1e-6);
+    EXPECT_NEAR(bus.changer.VmcCredit, sim.ledger().coinsInValue(), 1e-6);
     const auto counts = bus.changer.TubeCount;
     ASSERT_EQ(ChangerTubeStatus(bus, false), 0);
     EXPECT_EQ(bus.changer.TubeCount, counts);

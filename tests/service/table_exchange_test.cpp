@@ -36,8 +36,10 @@ TEST_F(TableSim, V20TableReadWriteRoundTripWithUnlock) {
     ASSERT_EQ(ReadChangerTable(bus, 8, kVariantV20V30, nullptr), 0);
     EXPECT_EQ(bus.store.TableAreaD[28], 28);
     EXPECT_EQ(bus.store.TableAreaD[29], 0) << "behind the bytes written";
-    EXPECT_NE(sim->tester.ledgerJson().find("\"tables_written\": {\"35\": 1}"), std::string::npos)
-        << sim->tester.ledgerJson();
+    const auto ledger = sim->tester.ledger();
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(ledger.tablesWritten(code), code == 0x35 ? 1 : 0) << "table code " << code;
+    }
 
     ASSERT_EQ(ReadChangerTable(bus, 6, kVariantV20V30, nullptr), 0);
     for (int& b : bus.store.TableAreaF) {

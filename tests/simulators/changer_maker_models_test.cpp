@@ -121,8 +121,7 @@ TEST(ChangerMakerModels, EmptyingWithTheSensorsSetsAndRestoresTheChangerSetting)
     EXPECT_EQ(c[0], "T329");
     EXPECT_EQ(a[0], "OK");
     EXPECT_EQ(a[1], "T333") << "tubes empty";
-    EXPECT_NE(f.sim.tester.ledgerJson().find("\"3A\": 2"), std::string::npos)
-        << "table 35 written twice: set, then restored; " << f.sim.tester.ledgerJson();
+    EXPECT_EQ(f.sim.ledger().tablesWritten(0x3A), 2) << "table 35 written twice: set, then restored";
     EXPECT_EQ(f.sim.tester.execute("coin 1"), "ok");
     f.ticks(4);
     for (int i = 0; i < 4; ++i) {
@@ -138,7 +137,12 @@ TEST(ChangerMakerModels, PlainEmptyingAndWhatTheDialogOffers) {
     plain.simulator.emptyTubes(1);
     plain.ticks(1);
     EXPECT_EQ(plain.simulator.view().answerLog[0], "T333");
-    EXPECT_NE(plain.sim.tester.ledgerJson().find("\"paid\": 20"), std::string::npos);
+    const auto ledger = plain.sim.ledger();
+    int paidTwenty = 0;
+    for (int type = 0; type < 16; ++type) {
+        paidTwenty += ledger.coins(type).paid == 20 ? 1 : 0;
+    }
+    EXPECT_GE(paidTwenty, 1) << "a tube of 20 coins emptied";
 }
 
 TEST(ChangerMakerModels, ProductionButtonsWithoutAndWithLoadedRecords) {
@@ -157,7 +161,7 @@ TEST(ChangerMakerModels, ProductionButtonsWithoutAndWithLoadedRecords) {
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].text, "Warenausgang Daten geschrieben !");
     EXPECT_EQ(f.simulator.view().goodsOutWrites, 1);
-    EXPECT_NE(f.sim.tester.ledgerJson().find("\"3A\": 1"), std::string::npos);
+    EXPECT_EQ(f.sim.ledger().tablesWritten(0x3A), 1);
 
     // A second goods-out write before the customer record asks first; Cancel writes nothing.
     EXPECT_FALSE(ProductionQuestion(&f.records, ProductionRecord::GoodsOut, 1, 0).empty());

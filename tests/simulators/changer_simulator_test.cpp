@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace tolvan::simulators {
 namespace {
@@ -44,25 +43,19 @@ struct SimulatorFixture {
         }
         return false;
     }
-    // One counter of a coin type in the device's ledger.
-    [[nodiscard]] int ledgerCoins(int type, const std::string& key) const {
-        std::smatch m;
-        const std::string json = sim.tester.ledgerJson();
-        const std::regex entry("\"" + std::to_string(type) + "\": \\{[^}]*\"" + key + "\": ?([0-9]+)");
-        return std::regex_search(json, m, entry) ? std::stoi(m[1]) : 0;
-    }
     // Credit and tube counts agree with what the device counted, once the tubes were refreshed.
     void expectAgreesWithLedger(const std::vector<int>& initialTubes, double vended = 0) {
         ticks(4);
-        const double credit = sim.ledger("coins_in_value") + sim.ledger("bills_stacked_value") -
-                              sim.ledger("coins_paid_value") - vended;
+        const auto ledger = sim.ledger();
+        const double credit =
+            ledger.coinsInValue() + ledger.billsStackedValue() - ledger.coinsPaidValue() - vended;
         EXPECT_NEAR(bus().changer.VmcCredit, std::max(credit, 0.0), 1e-6);
         const mdb::ChangerState& c = bus().changer;
         for (int i = 0; i < c.UsedCoinCount; ++i) {
             const int type = c.UsedCoinType[static_cast<std::size_t>(i)];
-            const int expected = initialTubes[static_cast<std::size_t>(type)] + ledgerCoins(type, "tube") -
-                                 ledgerCoins(type, "paid") - ledgerCoins(type, "manual_dispensed") +
-                                 ledgerCoins(type, "manual_filled");
+            const auto coins = ledger.coins(type);
+            const int expected = initialTubes[static_cast<std::size_t>(type)] + coins.tube - coins.paid -
+                                 coins.manual + coins.filled;
             EXPECT_EQ(c.TubeCount[static_cast<std::size_t>(i)], expected) << "coin type " << type;
         }
     }
@@ -90,11 +83,11 @@ TEST(ChangerSimulator, CoinsRaiseCreditAndTubeCountersAndAVendPaysChange) {
 
     f.simulator.vend(f.bus(), 1); // 1.20: 0.35 change as 0.20 + 0.10 + 0.05? no 0.05 tube: 0.20 + 0.10
     EXPECT_TRUE(f.logged("T287", " "));
-    EXPECT_EQ(f.ledgerCoins(2, "paid"), 1);
-    EXPECT_EQ(f.ledgerCoins(1, "paid"), 1);
+    EXPECT_EQ(f.sim.ledger().coins(2).paid, 1);
+    EXPECT_EQ(f.sim.ledger().coins(1).paid, 1);
     EXPECT_EQ(f.simulator.view().credit, "0.05") << "no tube for the last 0.05";
     f.expectAgreesWithLedger(kDefaultTubes, 1.20);
-    EXPECT_NEAR(f.sim.ledger("coins_paid_value"), 0.30, 1e-9);
+    EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), 0.30, 1e-9);
 
     const auto logBefore = f.simulator.view().commandLog.size();
     f.simulator.vend(f.bus(), 1); // 0.05 < 1.20: nothing at all
@@ -118,7 +111,7 @@ TEST(ChangerSimulator, PayoutGoesHighestCoinFirstWithinTheTubes) {
         f.bus().changer.VmcCredit = 2.80;
         EXPECT_EQ(f.simulator.PayoutAmount(f.bus(), 2.80, true), 0);
         for (int type = 0; type < 3; ++type) {
-            EXPECT_EQ(f.ledgerCoins(type, "paid"), c.paid[static_cast<std::size_t>(type)])
+            EXPECT_EQ(f.sim.ledger().coins(type).paid, c.paid[static_cast<std::size_t>(type)])
                 << c.ones << " coins of 1.00, type " << type;
         }
         EXPECT_DOUBLE_EQ(f.bus().changer.VmcCredit, 0.0);
@@ -129,14 +122,14 @@ TEST(ChangerSimulator, SixteenCoinsGoOutAsFifteenAndTheRest) {
     SimulatorFixture f{ChangeTubes(0)};
     f.bus().changer.VmcCredit = 1.70;
     EXPECT_EQ(f.simulator.PayoutAmount(f.bus(), 1.70, false), 0);
-    EXPECT_EQ(f.ledgerCoins(1, "paid"), 3);
-    EXPECT_EQ(f.ledgerCoins(0, "paid"), 2);
+    EXPECT_EQ(f.sim.ledger().coins(1).paid, 3);
+    EXPECT_EQ(f.sim.ledger().coins(0).paid, 2);
 
     SimulatorFixture many{ChangeTubes(0)};
     many.bus().changer.UsedCoinCount = 1; // only the 0.10 tube
     many.bus().changer.VmcCredit = 1.70;
     EXPECT_EQ(many.simulator.PayoutAmount(many.bus(), 1.70, false), 0);
-    EXPECT_EQ(many.ledgerCoins(0, "paid"), 17);
+    EXPECT_EQ(many.sim.ledger().coins(0).paid, 17);
     EXPECT_TRUE(many.logged("Dispense 15 x T314 0", "ACK")) << "the first DISPENSE of 15";
     EXPECT_FALSE(many.logged("T330 0", "ACK")) << "a diagnostic code text, not a dispense";
     EXPECT_TRUE(many.logged("Dispense 17 x T314 0", "ACK"));
@@ -156,7 +149,7 @@ TEST(ChangerSimulator, EscrowLeverPaysTheCreditBack) {
     f.ticks(1);
     EXPECT_EQ(f.simulator.view().credit, "0.00");
     EXPECT_EQ(f.simulator.view().timerMs, 200);
-    EXPECT_NEAR(f.sim.ledger("coins_paid_value"), 2.00, 1e-9);
+    EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), 2.00, 1e-9);
     f.expectAgreesWithLedger(kDefaultTubes);
 }
 
@@ -168,7 +161,7 @@ TEST(ChangerSimulator, AlternativePayoutAndItsUnusableUnit) {
     f.simulator.vend(f.bus(), 2); // 0.35 of 2.00: 1.65 asked, 1.60 paid (no tube for 0.05)
     EXPECT_TRUE(f.logged("T287", " "));
     EXPECT_TRUE(f.logged("AltPayout 1 x T314 4", "T368"));
-    EXPECT_NEAR(f.sim.ledger("coins_paid_value"), 1.60, 1e-9);
+    EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), 1.60, 1e-9);
     EXPECT_EQ(f.simulator.view().credit, "0.05");
     f.expectAgreesWithLedger(kDefaultTubes, 0.35);
 
@@ -296,7 +289,7 @@ TEST(ChangerSimulator, ButtonsAndExpansionCommands) {
     f.simulator.dispense(f.bus(), 2, 3);
     EXPECT_TRUE(f.logged("Dispense 3 x T314 2", "ACK"));
     f.simulator.dispense(f.bus(), 0, 3); // no tube: nothing sent
-    EXPECT_EQ(f.ledgerCoins(0, "paid"), 0);
+    EXPECT_EQ(f.sim.ledger().coins(0).paid, 0);
 
     f.simulator.status(f.bus());
     EXPECT_THAT(f.simulator.view().commandLog, Contains("Status"));

@@ -90,8 +90,7 @@ TEST(ChangerDialog, CoinsAndAVendByControlId) {
     ChangerWindow::Click(dialog, 1013); // Price 1 = 1.00: 0.50 change
     EXPECT_EQ(ChangerWindow::Edit(dialog, 1002), "0.00");
     EXPECT_EQ(commands->item(0)->text(), w.mainText(287));
-    EXPECT_NE(w.tester.ledgerJson().find("\"coins_paid_value\": 0.50"), std::string::npos)
-        << w.tester.ledgerJson();
+    EXPECT_NEAR(w.tester.ledger().coinsPaidValue(), 0.50, 1e-9) << w.tester.ledgerJson();
 
     auto* enter = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::postEvent(&dialog, enter);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvan::cli {
+namespace tolvan::platform {
 
 // Builds one JSON object, key by key, in insertion order.
 class JsonObject {
@@ -13,8 +13,11 @@ public:
     JsonObject& add(std::string_view key, long long number);
     JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
     JsonObject& add(std::string_view key, double number);
+    // A number with a fixed count of decimals: money compares as text then.
+    JsonObject& addFixed(std::string_view key, double number, int decimals);
     // value is already JSON (an array or a nested object).
     JsonObject& addRaw(std::string_view key, std::string_view json);
+    [[nodiscard]] bool empty() const { return body_.empty(); }
     [[nodiscard]] std::string str() const { return body_.empty() ? "{}" : "{" + body_ + "}"; }
     // The same fields for a reader: one "  Key: value" line each, texts unquoted.
     [[nodiscard]] const std::string& text() const { return text_; }
@@ -30,4 +33,4 @@ private:
 // Money rounded to whole cents, so a number shows 3.85 rather than 3.8499999999999996.
 [[nodiscard]] double Cents(double value);
 
-} // namespace tolvan::cli
+} // namespace tolvan::platform

@@ -1,8 +1,9 @@
-#include "cli/json_writer.h"
+#include "platform/json_writer.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
-namespace tolvan::cli {
+namespace tolvan::platform {
 namespace {
 
 TEST(JsonObject, EscapesAndKeepsOrder) {
@@ -18,5 +19,12 @@ TEST(JsonObject, TheSameFieldsAsTextLines) {
     EXPECT_EQ(o.text(), "  Model: KAP-TO V30\n  Level: 3\n  Credit: 1.5\n  Tubes: [1, 2]\n");
 }
 
+TEST(JsonObject, MoneyWithFixedDecimals) {
+    JsonObject o;
+    o.addFixed("paid", 0.1 + 0.2, 2).addFixed("none", std::numeric_limits<double>::infinity(), 2);
+    EXPECT_EQ(o.str(), R"({"paid": 0.30, "none": null})");
+    EXPECT_EQ(o.text(), "  paid: 0.30\n  none: none\n");
+}
+
 } // namespace
-} // namespace tolvan::cli
+} // namespace tolvan::platform

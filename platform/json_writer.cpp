@@ -1,11 +1,11 @@
-#include "cli/json_writer.h"
+#include "platform/json_writer.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace tolvan::cli {
+namespace tolvan::platform {
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
@@ -84,6 +84,18 @@ JsonObject& JsonObject::add(std::string_view k, double number) {
     return *this;
 }
 
+JsonObject& JsonObject::addFixed(std::string_view k, double number, int decimals) {
+    if (!std::isfinite(number)) {
+        return add(k, number);
+    }
+    std::array<char, 64> buf{};
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, number);
+    key(k);
+    body_ += buf.data();
+    line(k, buf.data());
+    return *this;
+}
+
 JsonObject& JsonObject::addRaw(std::string_view k, std::string_view json) {
     key(k);
     body_ += json;
@@ -95,4 +107,4 @@ double Cents(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-} // namespace tolvan::cli
+} // namespace tolvan::platform
