@@ -1,0 +1,385 @@
+// The cashless simulator's life: start, restart, the 200 ms tick and the POLL answers it decodes.
+#include "simulators/cashless_simulator.h"
+
+#include "link/port.h"
+#include "link/tester_checks.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+#include "mdb/mdb_exchange.h"
+#include "simulators/credit_text.h"
+#include "simulators/simulator_ticks.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr int kTextStartUp = 273;
+constexpr int kTextRestart = 281;
+constexpr int kLoggedMisses = 3;
+constexpr int kMissesBeforeUnknown = 2;
+constexpr int kMissesBeforeRestart = 3;
+constexpr int kLongestPollAnswer = 49;
+constexpr std::size_t kDisplayLine = 16;
+constexpr std::size_t kHexLineBytes = 10;
+
+PictureSet CashlessPictures() {
+    return {kCashlessAnimationPictures, kCashlessNoConnection, {kCashlessVendPicture}};
+}
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    return mdb::HexText(bytes);
+}
+
+// The code byte and the data of an item, as the answer carried them.
+std::vector<std::uint8_t> ItemBytes(const mdb::CashlessPollItem& item) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(item.code)};
+    bytes.insert(bytes.end(), item.data.begin(), item.data.end());
+    return bytes;
+}
+
+char Nibble(int n) {
+    return n > 9 ? 'X' : static_cast<char>('0' + n);
+}
+
+} // namespace
+
+const char* CashlessStateText(int state) {
+    switch (state) {
+    case kStateInactive:
+        return "Inactive";
+    case kStateDisabled:
+        return "Disabled";
+    case kStateEnabled:
+        return "Enabled";
+    case kStateSessionIdle:
+        return "Session Idle";
+    case kStateVend:
+        return "Vend";
+    case kStateRevalue:
+        return "Revalue";
+    case kStateNegativeVend:
+        return "Negative Vend";
+    default:
+        return "Unknown";
+    }
+}
+
+CashlessSimulator::CashlessSimulator(CashlessSimulatorSettings settings)
+    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, CashlessPictures()) {}
+
+void CashlessSimulator::start(mdb::Bus& bus) {
+    reader_.emplace(bus);
+    view_.testButtonsVisible = settings_.ProgramMode > 0;
+    link::PortClose(bus);
+    if (link::PortOpen(bus, bus.settings.Comport, link::kDefaultBaudRate) > 0) {
+        AddMessage(view_, "Open Com error !", "Error", MessageIcon::Error);
+        view_.closeRequested = true;
+        return;
+    }
+    if (reader_->CashlessTesterCheck() > 0) {
+        AddMessage(view_, "Initialisation error !", "Error", MessageIcon::Error);
+        view_.closeRequested = true;
+        return;
+    }
+    link::TesterReadVersion(bus);
+    link::TesterCheck(bus);
+    bus.tester.TesterReadMode = 1;
+    int result = reader_->CashlessProbe();
+    if (result == 0) {
+        result = reader_->CashlessStartup();
+        if (result == 0) {
+            showConfiguration();
+            showIdentification();
+        }
+    }
+    log_.startWith(texts_(kTextStartUp));
+    if (result == 0) {
+        log_.answer("OK ");
+        pictures_.showConnected();
+    } else {
+        log_.answer("ERROR");
+    }
+    clearCredit();
+    for (int p = 1; p <= 3; ++p) {
+        view_.prices[static_cast<std::size_t>(p - 1)] = priceText(bus, p);
+    }
+    view_.running = true;
+    view_.readerState = CashlessStateText(reader_->readerState);
+    TickEvery200Ms(view_);
+}
+
+void CashlessSimulator::restart(mdb::Bus& bus) {
+    int result = reader_->CashlessStartup();
+    if (result == 0) {
+        showConfiguration();
+        showIdentification();
+    }
+    if (age_.boxChecked()) {
+        result = age_.sendQuery(bus);
+        if (result != 0) {
+            return;
+        }
+    }
+    log_.command(texts_(kTextRestart));
+    if (result == 0) {
+        log_.answer("OK ");
+        pictures_.showConnected();
+    } else {
+        log_.answer("ERROR");
+    }
+    log_.endEntry();
+}
+
+void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
+    log_.trimIfFull();
+    if (age_.switchedOn()) {
+        restart(bus);
+        return;
+    }
+    if (restartRequested_) {
+        restartRequested_ = false;
+        restart(bus);
+    }
+    const int r = reader_->CashlessPoll();
+    if (r == 0) {
+        if (showNextAck_) {
+            log_.pair("Poll", "ACK");
+            showNextAck_ = false;
+        }
+        lostPollCheck(bus);
+        age_.plainAck();
+    } else if (r == mdb::kCashlessPollNoAnswer) {
+        if (lostPollCount_ < kLoggedMisses) {
+            log_.pair("Poll", "Time out");
+        }
+        ++lostPollCount_;
+        if (lostPollCount_ > kMissesBeforeUnknown) {
+            reader_->readerState = kStateUnknown;
+            pictures_.showNoConnection();
+        }
+        view_.readerState = CashlessStateText(reader_->readerState);
+        return;
+    } else if (r >= 2 && r <= kLongestPollAnswer) {
+        restartRequested_ = decodePoll(bus) == 1;
+        lostPollCheck(bus);
+    } else {
+        log_.pair("Poll", "ERROR");
+        lostPollCheck(bus);
+    }
+    pictures_.hideNoConnection();
+    pictures_.step();
+    view_.readerState = CashlessStateText(reader_->readerState);
+}
+
+// Misses add up until an answered poll finds more than three of them: the reader is started again.
+void CashlessSimulator::lostPollCheck(mdb::Bus& bus) {
+    if (lostPollCount_ > kMissesBeforeRestart) {
+        lostPollCount_ = 0;
+        restart(bus);
+    }
+}
+
+int CashlessSimulator::decodePoll(mdb::Bus& bus) {
+    int result = 0;
+    for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(*reader_)) {
+        pollItem(bus, item, result);
+    }
+    return result;
+}
+
+void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& item, int& result) {
+    mdb::CashlessReader& reader = *reader_;
+    const auto word = [&item] { return item.data.size() >= 2 ? item.data[0] * 256L + item.data[1] : 0L; };
+    switch (item.code) {
+    case 0x00:
+        log_.pair("Poll", "Just reset");
+        clearCredit();
+        reader.readerState = kStateInactive;
+        result = 1;
+        break;
+    case 0x01: {
+        const auto bytes = ItemBytes(item);
+        log_.pair("", Hex(std::span{bytes}.first(std::min<std::size_t>(bytes.size(), 8))) + " h");
+        log_.pair("Poll", "Reader Config Info");
+        const auto at = [&item](std::size_t i) { return i < item.data.size() ? int{item.data[i]} : 0; };
+        reader.readerLevel = at(0);
+        reader.countryHigh = at(1);
+        reader.countryLow = at(2);
+        reader.scaleFactor = at(3);
+        reader.decimalPlaces = at(4);
+        reader.maxResponseTime = at(5);
+        reader.miscOptions = at(6);
+        showConfiguration();
+        break;
+    }
+    case 0x02: {
+        log_.pair("Poll", "Display Request");
+        const std::string text(item.data.begin() + std::min<std::ptrdiff_t>(1, std::ssize(item.data)),
+                               item.data.end());
+        view_.display = text.substr(0, kDisplayLine);
+        if (text.size() > kDisplayLine) {
+            view_.display += "\n" + text.substr(kDisplayLine, kDisplayLine);
+        }
+        break;
+    }
+    case 0x03:
+        log_.pair("Poll", "Begin Session");
+        reader.readerState = kStateSessionIdle;
+        reader.sessionFunds = mdb::CashlessItemAmount(reader, item);
+        showFunds();
+        break;
+    case 0x04:
+        log_.pair("Poll", "Session Cancel Request");
+        sessionComplete(bus);
+        break;
+    case 0x05:
+        log_.pair("Poll", "Vend Approved");
+        requestAmount_ = word();
+        if (autoVendSuccess_) {
+            autoVendSuccess_ = false;
+            log_.command("Vend Sucess");
+            if (reader.CashlessVendSuccess() == 0) {
+                pictures_.showEvent(kCashlessVendPicture);
+                reader.sessionFunds -= currency(requestAmount_);
+                showFunds();
+                log_.answer("ACK");
+            } else {
+                log_.answer("Time Out");
+            }
+            log_.endEntry();
+        } else {
+            pictures_.showEvent(kCashlessVendPicture);
+            reader.sessionFunds -= currency(requestAmount_);
+            showFunds();
+        }
+        break;
+    case 0x06:
+        log_.pair("Poll", "Vend Denied");
+        autoVendSuccess_ = false;
+        break;
+    case 0x07:
+        log_.pair("Poll", "End Session");
+        clearCredit();
+        reader.readerState = kStateEnabled;
+        break;
+    case 0x08:
+        log_.pair("Poll", "Cancelled");
+        break;
+    case 0x09: {
+        const auto bytes = ItemBytes(item);
+        const std::span all{bytes};
+        const auto part = [&all](std::size_t from, std::size_t width) {
+            return from < all.size() ? Hex(all.subspan(from, std::min(width, all.size() - from)))
+                                     : std::string();
+        };
+        log_.pair("", part(0, kHexLineBytes));
+        log_.pair("", part(kHexLineBytes, kHexLineBytes));
+        log_.pair("", part(2 * kHexLineBytes, kHexLineBytes));
+        log_.pair("", (reader.readerLevel >= 3 ? part(3 * kHexLineBytes, 4) : std::string()) + " h");
+        log_.pair("Poll", "Peripheral ID");
+        showIdentification();
+        break;
+    }
+    case 0x0A:
+    case 0x0B:
+        break; // passed over without a line
+    case 0x0D:
+        log_.pair("Poll", "Revalue Approved");
+        reader.sessionFunds += currency(requestAmount_);
+        showFunds();
+        break;
+    case 0x0E:
+        log_.pair("Poll", "Revalue Denied");
+        break;
+    case 0x0F:
+        log_.pair(" ", "Revalue Limit: " + FormatCredit(currency(word())));
+        log_.pair("Poll", "Revalue Limit Amount");
+        break;
+    case 0x10:
+        log_.pair("Poll", "UserFileData");
+        break;
+    case 0x11:
+        log_.pair("Poll", "Time/Date Request");
+        static_cast<void>(reader.CashlessWriteTimeDate());
+        break;
+    case 0x12:
+        log_.pair("Poll", "Data Entry Request Response");
+        break;
+    case 0x13:
+        log_.pair("Poll", "Data Entry Cancel");
+        break;
+    case 0x14:
+        log_.pair("Poll", "Future");
+        break;
+    case 0xFF: {
+        const auto bytes = ItemBytes(item);
+        if (settings_.ProgramMode > 0) {
+            log_.pair("Poll", Hex(bytes));
+        }
+        if (age_.boxChecked()) {
+            age_.response(bytes);
+        } else {
+            log_.pair("Poll", "Diagnostic Response");
+        }
+        break;
+    }
+    default:
+        log_.pair("Poll", "unknown");
+        break;
+    }
+}
+
+double CashlessSimulator::currency(long units) const {
+    return mdb::ScaledValue(static_cast<int>(units), reader_->scaleFactor, reader_->decimalPlaces);
+}
+
+void CashlessSimulator::showFunds() {
+    view_.credit = FormatCredit(reader_->sessionFunds);
+}
+
+void CashlessSimulator::clearCredit() {
+    reader_->sessionFunds = 0.0;
+    showFunds();
+}
+
+void CashlessSimulator::showConfiguration() {
+    const mdb::CashlessReader& r = *reader_;
+    view_.readerLevel = r.readerLevel;
+    std::string options;
+    for (int bit = 3; bit >= 0; --bit) {
+        options += (r.miscOptions >> bit & 1) != 0 ? '1' : '0';
+    }
+    view_.configuration = {std::to_string(r.readerLevel),
+                           std::string{Nibble(r.countryHigh >> 4 & 0xF), Nibble(r.countryHigh & 0xF),
+                                       Nibble(r.countryLow >> 4 & 0xF), Nibble(r.countryLow & 0xF)},
+                           std::to_string(r.scaleFactor),
+                           std::to_string(r.decimalPlaces),
+                           std::to_string(r.maxResponseTime),
+                           options};
+}
+
+void CashlessSimulator::showIdentification() {
+    const std::vector<std::uint8_t>& id = reader_->peripheralId;
+    const auto text = [&id](std::size_t from, std::size_t width) {
+        std::string s;
+        for (std::size_t i = from; i < from + width && i < id.size(); ++i) {
+            s += static_cast<char>(id[i]);
+        }
+        return s;
+    };
+    constexpr std::size_t kSoftware = 27;
+    view_.identification = {text(0, 3), text(3, 12), text(15, 12),
+                            id.size() > kSoftware + 1
+                                ? std::to_string(mdb::BcdNumber(id[kSoftware], id[kSoftware + 1]))
+                                : std::string()};
+}
+
+void CashlessSimulator::close(mdb::Bus& bus) {
+    std::array<std::uint8_t, 10> ignored{};
+    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
+    link::PortClose(bus);
+}
+
+} // namespace tolvan::simulators
