@@ -3,7 +3,9 @@
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
 #include "simulators/production_records.h"
+#include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_changer.h"
+#include "simulators/ui/register_cashless_simulator.h"
 #include "simulators/ui/register_changer_simulator.h"
 
 namespace tolvan::simulators::ui {
@@ -21,13 +23,17 @@ app::ui::ToolPackage SimulatorTools() {
     app::ui::ToolPackage package;
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         RegisterChangerSimulator(tools, context, Production());
+        RegisterCashlessSimulator(tools, context);
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
-        if (name != "CSimulatorChanger") {
+        if (name != "CSimulatorChanger" && name != "CGeldkarte") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
+        if (name == "CGeldkarte") {
+            return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
+        }
         context.bus.tester.TesterReadMode = 0;
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         return std::make_unique<CSimulatorChanger>(context, opened, &Production(), nullptr);

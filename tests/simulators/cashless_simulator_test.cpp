@@ -1,5 +1,6 @@
 // The cashless simulator against the in-process virtual Tester, on virtual time: the session funds
 // the window shows must match what the card holds by the reader's count.
+#include "simulators/card_time_date.h"
 #include "simulators/cashless_simulator.h"
 #include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
@@ -241,6 +242,29 @@ TEST(CashlessSimulator, PollItemsAreDecodedInOrder) {
     EXPECT_EQ(f.simulator.view().display.substr(0, 5), "HELLO");
     EXPECT_TRUE(f.logged("Poll", "unknown"));
     EXPECT_TRUE(f.logged("Poll", "Cancelled")) << "the item after an unknown code";
+}
+
+TEST(CashlessSimulator, WriteTimeDateSendsTheDialogsFieldsInBcd) {
+    struct Case {
+        CardTimeDate date;
+        std::array<std::uint8_t, 10> bytes;
+    };
+    const Case cases[] = {
+        {{23, 59, 58, 31, 12, 26, 1, 1, false, false}, {0x26, 0x12, 0x31, 0x23, 0x59, 0x58, 1, 0x01, 0, 0}},
+        {{0, 0, 0, 1, 1, 1, 60, 7, true, true}, {0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 7, 0x53, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimeDateBytes(c.date), c.bytes);
+    }
+    EXPECT_EQ(StepWrapped(23, 1, 0, 23), 0);
+    EXPECT_EQ(StepWrapped(1, -1, 1, 31), 31);
+
+    CashlessFixture f;
+    f.simulator.expansionCommand(f.bus(), kWriteTimeDate, TimeDateBytes(cases[0].date));
+    EXPECT_TRUE(f.logged("Expansion Write Time/Date", "ACK"));
+    const auto lines = f.simulator.view().commandLog.size();
+    f.simulator.expansionCommand(f.bus(), kWriteTimeDate, std::nullopt);
+    EXPECT_EQ(f.simulator.view().commandLog.size(), lines) << "a cancelled dialog sends nothing";
 }
 
 } // namespace
