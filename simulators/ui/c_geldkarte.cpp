@@ -156,39 +156,41 @@ QGroupBox* CGeldkarte::buildVendingMachine() {
     return group;
 }
 
+// Two columns of label and field.
+QGroupBox* CGeldkarte::fieldGroup(int groupId, int caption, const std::vector<std::array<int, 3>>& rows,
+                                  std::span<QLineEdit*> fields) {
+    auto* box = new QGroupBox(text(caption), this);
+    SetCtrlId(box, groupId);
+    auto* grid = new QGridLayout;
+    for (std::size_t i = 0; i < rows.size() && i < fields.size(); ++i) {
+        const auto [labelId, labelText, editId] = rows[i];
+        const int row = static_cast<int>(i / 2);
+        const int col = static_cast<int>(i % 2) * 2;
+        grid->addWidget(label(labelId, labelText), row, col);
+        fields[i] = edit(editId);
+        fields[i]->setText(QStringLiteral("No data"));
+        grid->addWidget(fields[i], row, col + 1);
+    }
+    box->setLayout(grid);
+    return box;
+}
+
 QGroupBox* CGeldkarte::buildReader() {
     auto* group = new QGroupBox(text(486), this);
     SetCtrlId(group, 1534);
     auto* column = new QVBoxLayout(group);
     column->addWidget(label(1539, 190));
-    // Two columns of label and field: the identification, then the configuration.
-    const auto fields = [this](int groupId, int caption, const std::vector<std::array<int, 3>>& rows,
-                               QLineEdit** out) {
-        auto* box = new QGroupBox(text(caption), this);
-        SetCtrlId(box, groupId);
-        auto* grid = new QGridLayout(box);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto [labelId, labelText, editId] = rows[i];
-            const int row = static_cast<int>(i / 2);
-            const int col = static_cast<int>(i % 2) * 2;
-            grid->addWidget(label(labelId, labelText), row, col);
-            out[i] = edit(editId);
-            out[i]->setText(QStringLiteral("No data"));
-            grid->addWidget(out[i], row, col + 1);
-        }
-        return box;
-    };
-    column->addWidget(fields(4200, 94,
-                             {{3200, 258, 5200}, {3201, 306, 5201}, {3202, 259, 5202}, {3203, 260, 5203}},
-                             identification_.data()));
-    column->addWidget(fields(4201, 481,
-                             {{3204, 482, 5204},
-                              {3205, 261, 5205},
-                              {3206, 227, 5206},
-                              {3207, 262, 5207},
-                              {3208, 483, 5208},
-                              {3209, 484, 5209}},
-                             configuration_.data()));
+    column->addWidget(fieldGroup(4200, 94,
+                                 {{3200, 258, 5200}, {3201, 306, 5201}, {3202, 259, 5202}, {3203, 260, 5203}},
+                                 identification_));
+    column->addWidget(fieldGroup(4201, 481,
+                                 {{3204, 482, 5204},
+                                  {3205, 261, 5205},
+                                  {3206, 227, 5206},
+                                  {3207, 262, 5207},
+                                  {3208, 483, 5208},
+                                  {3209, 484, 5209}},
+                                 configuration_));
     auto* lower = new QHBoxLayout;
     auto* stateBox = new QGroupBox(text(487), this);
     SetCtrlId(stateBox, 4203);

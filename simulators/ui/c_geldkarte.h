@@ -5,6 +5,8 @@
 #include "simulators/ui/simulator_dialog.h"
 
 #include <array>
+#include <span>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -35,6 +37,8 @@ private:
     QGroupBox* buildVendingMachine();
     QGroupBox* buildReader();
     QGroupBox* buildCommunication();
+    QGroupBox* fieldGroup(int groupId, int caption, const std::vector<std::array<int, 3>>& rows,
+                          std::span<QLineEdit*> fields);
     QPushButton* button(int id, const QString& caption);
     QLineEdit* edit(int id, int width = 90);
     QLabel* label(int id, int text);
