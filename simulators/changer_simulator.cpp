@@ -1,9 +1,6 @@
 // The changer simulator's life: start, the 200 ms tick, polling, recovery and the side channel.
 #include "simulators/changer_simulator.h"
 
-#include "link/port.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "simulators/simulator_ticks.h"
@@ -300,7 +297,6 @@ void ChangerSimulator::runPendingAction(mdb::Bus& bus) {
     }
 }
 
-
 void ChangerSimulator::reset(mdb::Bus& bus) {
     if (!running()) {
         return;
@@ -418,9 +414,7 @@ void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, b
 }
 
 void ChangerSimulator::close(mdb::Bus& bus) {
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
-    link::PortClose(bus);
+    EndSimulatorSession(bus);
 }
 
 } // namespace tolvan::simulators

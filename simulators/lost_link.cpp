@@ -2,6 +2,10 @@
 
 #include "link/port.h"
 #include "link/tester_checks.h"
+#include "link/tester_frames.h"
+#include "link/tester_transfer.h"
+
+#include <array>
 
 namespace tolvan::simulators {
 namespace {
@@ -62,6 +66,12 @@ bool LostLink::testerAnswers(mdb::Bus& bus, const std::function<int(mdb::Bus&)>&
         bus.tester.TesterReadMode = 1;
     }
     return true;
+}
+
+void EndSimulatorSession(mdb::Bus& bus) {
+    std::array<std::uint8_t, 10> ignored{};
+    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
+    link::PortClose(bus);
 }
 
 } // namespace tolvan::simulators

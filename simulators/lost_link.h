@@ -47,4 +47,7 @@ private:
     bool reopenPending_ = false;
 };
 
+// The exchange when a simulator window goes: Tester command 94 00 and the port closed.
+void EndSimulatorSession(mdb::Bus& bus);
+
 } // namespace tolvan::simulators
