@@ -4,13 +4,10 @@
 #include "app/vmc_settings_of.h"
 #include "link/port.h"
 #include "link/port_names.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
+#include "mdb/sessions.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "service/unlock_keys.h"
-
-#include <array>
 
 namespace tolvan::cli {
 namespace {
@@ -57,8 +54,7 @@ DeviceSession::~DeviceSession() {
     mdb::Bus& b = link.bus;
     if (b.link.connection) {
         b.tester.TesterReadMode = 0;
-        std::array<std::uint8_t, 1> dot{};
-        link::TesterTransfer(b, link::frames::SessionEnd(), dot);
+        mdb::EndSession(b);
     }
 }
 
