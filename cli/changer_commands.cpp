@@ -1,5 +1,7 @@
 #include "cli/changer_commands.h"
 
+#include "cli/bill_events.h"
+#include "cli/cashless_vend.h"
 #include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/device_state_json.h"
@@ -28,6 +30,7 @@ struct Options {
     int count = 1;
     int tube = 0;
     int coins = 1;
+    std::string escrow = "accept"; // what the bill validator does with a bill in escrow
 };
 
 int startFor(Device d, mdb::Bus& bus, int reserved) {
@@ -88,12 +91,15 @@ struct PollRun {
     bool testerGone = false; // and the Tester itself no longer answers
 };
 
-PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count) {
+PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count, BillEvents& bills) {
     PollRun run;
     int failedInARow = 0;
     for (int i = 0; i < count; ++i) {
         const int code = device == Device::Changer ? mdb::ChangerPoll(bus) : mdb::BvPoll(bus);
         run.codes.push_back(code);
+        if (device == Device::Bill) {
+            bills.record(bus, code);
+        }
         failedInARow = pollFailed(device, code) ? failedInARow + 1 : 0;
         if (failedInARow == kMaxFailedPolls) {
             run.stopped = true;
@@ -138,6 +144,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     const std::string port = PortLabel(bus.ports, session.link.port);
     std::string headline = PeerName(peerOf(device)) + " ready on " + port;
     PollRun polls;
+    BillEvents bills{options.escrow == "accept"};
     if (action == Action::Poll && device == Device::Cashless) {
         result = reader.CashlessPoll();
         // Codes 3 to 999 report what the reader said; 1, 2 and 1000 up are failures.
@@ -146,9 +153,16 @@ int run(const CliContext& context, Device device, Action action, const Options& 
                    (failed ? DeviceResultText(result, peer) : "event code " + std::to_string(result));
         exit = failed ? ExitDevice : ExitSuccess;
     } else if (action == Action::Poll) {
-        polls = pollRepeatedly(bus, device, options.count);
+        polls = pollRepeatedly(bus, device, options.count, bills);
         headline =
             PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
+        if (device == Device::Bill) {
+            headline += ": " + std::to_string(bills.stacked()) + " bills stacked, escrow " + options.escrow;
+            if (const int failed = bills.escrowFailure(); failed != 0) {
+                headline += "; ESCROW failed: " + DeviceResultText(failed, peer);
+                exit = ExitDevice;
+            }
+        }
         if (polls.stopped) {
             headline += ", stopped after " + std::to_string(kMaxFailedPolls) +
                         " polls in a row without an answer: " +
@@ -183,6 +197,12 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     if (!polls.codes.empty()) {
         o.addRaw("PollCodes", JsonList(polls.codes, polls.codes.size()));
     }
+    if (device == Device::Bill && action == Action::Poll) {
+        o.add("Escrow", options.escrow)
+            .addRaw("Bills", bills.json())
+            .add("BillsStacked", bills.stacked())
+            .add("StackedValue", bills.stackedValue());
+    }
     addState(o, device, bus, reader);
     if (exit != ExitSuccess && !context.json) {
         std::cout << o.text();
@@ -198,6 +218,11 @@ void add(CLI::App& parent, CliContext& context, Device device, Action action, co
                     "COM1..COM9, USB1 or a device path (default: the settings' port)");
     if (action == Action::Poll) {
         cmd->add_option("--count", options->count, "Number of polls")->check(CLI::Range(1, 100000));
+    }
+    if (action == Action::Poll && device == Device::Bill) {
+        cmd->add_option("--escrow", options->escrow,
+                        "A bill in escrow is stacked (accept, the default) or returned")
+            ->check(CLI::IsMember({"accept", "return"}));
     }
     if (action == Action::Dispense) {
         cmd->add_option("type", options->tube, "Coin type 0..15")->required()->check(CLI::Range(0, 15));
@@ -227,6 +252,7 @@ void AddDeviceCommands(CLI::App& app, CliContext& context) {
     cashless->require_subcommand(1);
     add(*cashless, context, Device::Cashless, Action::Startup, "startup", "Reader initialisation");
     add(*cashless, context, Device::Cashless, Action::Poll, "poll", "Initialisation, then POLL");
+    AddCashlessVend(*cashless, context);
     CLI::App* k7 = app.add_subcommand("k7", "K7 validator")->fallthrough();
     k7->require_subcommand(1);
     add(*k7, context, Device::K7, Action::Startup, "startup", "Session start and K7 start-up");

@@ -91,4 +91,8 @@ JsonObject& JsonObject::addRaw(std::string_view k, std::string_view json) {
     return *this;
 }
 
+double Cents(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
 } // namespace tolvan::cli

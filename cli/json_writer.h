@@ -27,5 +27,7 @@ private:
 };
 
 [[nodiscard]] std::string JsonString(std::string_view text);
+// Money rounded to whole cents, so a number shows 3.85 rather than 3.8499999999999996.
+[[nodiscard]] double Cents(double value);
 
 } // namespace tolvan::cli

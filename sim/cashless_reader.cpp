@@ -19,6 +19,11 @@ constexpr std::uint8_t kPeripheralId = 0x09;
 constexpr std::uint8_t kRevalueApproved = 0x0D;
 constexpr std::uint8_t kRevalueDenied = 0x0E;
 constexpr std::uint8_t kRevalueLimit = 0x0F;
+constexpr std::uint8_t kDiagnosticResponse = 0xFF;
+// The maker's age byte: low five bits all set = age confirmed.
+constexpr std::uint8_t kAgeConfirmed = 0x1F;
+constexpr std::uint8_t kAgeNotConfirmed = 0x0E;
+constexpr unsigned kMostFunds = 65534;
 
 unsigned Word(std::span<const std::uint8_t> d, std::size_t at) {
     return at + 1 < d.size() ? (unsigned{d[at]} << 8) | d[at + 1] : 0U;
@@ -35,6 +40,7 @@ void CashlessReader::powerUp() {
     state_ = State::Inactive;
     session_ = false;
     approved_ = 0;
+    refund_ = 0;
     queueEvent({kJustReset});
 }
 
@@ -42,18 +48,22 @@ double CashlessReader::value(unsigned scaled) const {
     return scaled * static_cast<double>(settings_.scaling) / std::pow(10.0, settings_.decimals);
 }
 
-std::string CashlessReader::presentCard(double funds) {
+std::string CashlessReader::presentCard(double funds, bool adult) {
     if (state_ != State::Enabled) {
         return "the reader is not enabled by the VMC; card refused";
     }
     if (session_) {
         return "a session is open already";
     }
+    if (settings_.scaling == 0) {
+        return "the reader's scale factor is 0: it cannot report funds; card refused";
+    }
     const double scaled = std::round(funds * std::pow(10.0, settings_.decimals) / settings_.scaling);
-    if (scaled > 65534.0) {
+    if (scaled > kMostFunds) {
         return "funds beyond what the reader can report";
     }
     funds_ = static_cast<unsigned>(scaled);
+    adult_ = adult;
     session_ = true;
     ledger_.fundsGranted(value(funds_));
     std::vector<std::uint8_t> event{kBeginSession};
@@ -145,7 +155,8 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
             return {};
         }
         const unsigned price = Word(data, 1);
-        const bool ok = session_ && approved_ == 0 && settings_.approveVends && price <= funds_;
+        const bool ok =
+            session_ && approved_ == 0 && refund_ == 0 && settings_.approveVends && price <= funds_;
         ledger_.vend(ok);
         if (ok) {
             approved_ = price;
@@ -159,6 +170,7 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
     }
     case 0x01: // VEND CANCEL
         approved_ = 0;
+        refund_ = 0;
         return Data({kVendDenied});
     case 0x02: // VEND SUCCESS item
         if (approved_ != 0) {
@@ -166,20 +178,49 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
             ledger_.fundsSpent(value(approved_));
             approved_ = 0;
         }
+        if (refund_ != 0) { // the returned item is paid back onto the card
+            funds_ += refund_;
+            ledger_.fundsRefunded(value(refund_));
+            refund_ = 0;
+        }
         return {BusAnswer::Ack(), {}};
     case 0x03: // VEND FAILURE: the funds go back to the card
         approved_ = 0;
+        refund_ = 0;
         return {BusAnswer::Ack(), {}};
     case 0x04: // SESSION COMPLETE
         session_ = false;
         approved_ = 0;
+        refund_ = 0;
         funds_ = 0;
         return Data({kEndSession});
     case 0x05: // CASH SALE
         return {BusAnswer::Ack(), {}};
+    case 0x06:
+        return negativeVend(data);
     default:
         return {};
     }
+}
+
+// NEGATIVE VEND REQUEST amount item: an item put back into the machine is paid onto the card once
+// the VMC confirms it with VEND SUCCESS. Answered at once with VEND APPROVED or DENIED.
+MdbPeripheral::Reply CashlessReader::negativeVend(std::span<const std::uint8_t> data) {
+    if (data.size() != 5 || settings_.level < 2) {
+        return {};
+    }
+    const unsigned amount = Word(data, 1);
+    const bool ok =
+        session_ && approved_ == 0 && refund_ == 0 && settings_.approveVends && funds_ + amount <= kMostFunds;
+    if (!ok) {
+        return Data({kVendDenied}, [this] { ledger_.negativeVend(false); });
+    }
+    std::vector<std::uint8_t> approved{kVendApproved};
+    AppendWord(approved, amount);
+    return Data(approved, [this, amount] {
+        refund_ = amount;
+        ledger_.negativeVend(true);
+    });
 }
 
 MdbPeripheral::Reply CashlessReader::revalue(std::span<const std::uint8_t> data) {
@@ -230,7 +271,25 @@ MdbPeripheral::Reply CashlessReader::expansion(std::span<const std::uint8_t> dat
     if (data[0] == 0x04 && settings_.level >= 3 && data.size() == 5) { // OPTIONAL FEATURES ENABLED
         return {BusAnswer::Ack(), {}};
     }
+    if (data[0] == 0xFF) {
+        return diagnostics(data.subspan(1));
+    }
     return {};
+}
+
+// DIAGNOSTICS with the maker's age query: 05 06 AGE "DRAVO" (or 06 06 AGE "DRAVS"). The card in the
+// reader answers at the next POLL with FF, the query's two bytes, its age byte and the letters;
+// without a card nothing follows the ACK. Other diagnostics are acknowledged only.
+MdbPeripheral::Reply CashlessReader::diagnostics(std::span<const std::uint8_t> data) {
+    const std::uint8_t lastLetter = data.size() == 8 && data[0] == 0x05 ? 'O' : 'S';
+    const bool ageQuery = data.size() == 8 && (data[0] == 0x05 || data[0] == 0x06) && data[1] == 0x06 &&
+                          data[3] == 'D' && data[4] == 'R' && data[5] == 'A' && data[6] == 'V' &&
+                          data[7] == lastLetter;
+    if (ageQuery && session_) {
+        queueEvent({kDiagnosticResponse, data[0], 0x06, adult_ ? kAgeConfirmed : kAgeNotConfirmed, 'D', 'R',
+                    'A', 'V', data[7]});
+    }
+    return {BusAnswer::Ack(), {}};
 }
 
 } // namespace tolvan::sim

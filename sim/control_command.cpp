@@ -140,11 +140,12 @@ std::string Card(ControlTarget& t, const Words& w) {
     if (w.size() == 2 && w[1] == "remove") {
         return Done(reader->removeCard());
     }
-    const auto funds = w.size() == 2 ? Number(w[1]) : std::nullopt;
-    if (!funds) {
-        return Error("usage: card FUNDS (e.g. card 5.00) or card remove");
+    const auto funds = w.size() == 2 || w.size() == 3 ? Number(w[1]) : std::nullopt;
+    const bool adult = w.size() == 2 || w[2] == "adult";
+    if (!funds || (w.size() == 3 && !adult && w[2] != "minor")) {
+        return Error("usage: card FUNDS [adult|minor] (e.g. card 5.00) or card remove");
     }
-    return Done(reader->presentCard(*funds));
+    return Done(reader->presentCard(*funds, adult));
 }
 
 std::string Cashless(ControlTarget& t, const Words& w, std::string_view line) {
@@ -162,7 +163,11 @@ std::string Cashless(ControlTarget& t, const Words& w, std::string_view line) {
         const auto text = line.substr(std::min(line.size(), at + 1));
         return Done(reader->requestDisplay(text));
     }
-    return Error("usage: cashless timedate | cashless display TEXT");
+    if (w.size() == 3 && w[1] == "approve" && (w[2] == "yes" || w[2] == "no")) {
+        reader->approveVends(w[2] == "yes");
+        return "ok";
+    }
+    return Error("usage: cashless timedate | cashless display TEXT | cashless approve yes|no");
 }
 
 std::string Bill(ControlTarget& t, const Words& w) {
@@ -282,7 +287,8 @@ std::string Fault(ControlTarget& t, const Words& w) {
 
 std::string_view ControlHelp() {
     return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
-           "card FUNDS | card remove | cashless timedate | cashless display TEXT | k7 coin TYPE "
+           "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
+           "cashless approve yes|no | k7 coin TYPE "
            "[cashbox|reject] | "
            "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
            "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny N | ledger | stop | help";

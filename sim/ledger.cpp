@@ -118,6 +118,17 @@ std::string Ledger::json() const {
         bills.addRaw(std::to_string(t),
                      JsonObject{}.add("stacked", b.stacked).add("returned", b.returned).str());
     }
+    JsonObject card;
+    card.add("granted", granted_)
+        .add("spent", spent_)
+        .add("revalued", revalued_)
+        .add("vends_approved", vendsApproved_)
+        .add("vends_denied", vendsDenied_);
+    if (negativeApproved_ + negativeDenied_ > 0) { // only once asked for: older readers see the same card
+        card.add("refunded", refunded_)
+            .add("negative_vends_approved", negativeApproved_)
+            .add("negative_vends_denied", negativeDenied_);
+    }
     JsonObject all;
     all.addRaw("coins", coins.str())
         .addRaw("k7_coins", k7.str())
@@ -125,13 +136,7 @@ std::string Ledger::json() const {
         .add("coins_paid_value", coinsPaidValue_)
         .addRaw("bills", bills.str())
         .add("bills_stacked_value", billsValue_)
-        .addRaw("card", JsonObject{}
-                            .add("granted", granted_)
-                            .add("spent", spent_)
-                            .add("revalued", revalued_)
-                            .add("vends_approved", vendsApproved_)
-                            .add("vends_denied", vendsDenied_)
-                            .str());
+        .addRaw("card", card.str());
     if (!tables.empty()) { // only once a table was written: older readers see the same ledger
         all.addRaw("tables_written", tables.str());
     }

@@ -22,6 +22,9 @@ public:
     void fundsGranted(double value) { granted_ += value; }
     void fundsSpent(double value) { spent_ += value; }
     void fundsRevalued(double value) { revalued_ += value; }
+    // Paid onto the card for an item put back (negative vend confirmed by VEND SUCCESS).
+    void fundsRefunded(double value) { refunded_ += value; }
+    void negativeVend(bool approved) { (approved ? negativeApproved_ : negativeDenied_) += 1; }
     // A table of the maker's file transfer written into the changer, in blocks.
     void tableWritten(int code, int blocks);
     void vend(bool approved) { (approved ? vendsApproved_ : vendsDenied_) += 1; }
@@ -54,6 +57,9 @@ private:
     double revalued_ = 0;
     int vendsApproved_ = 0;
     int vendsDenied_ = 0;
+    double refunded_ = 0;
+    int negativeApproved_ = 0;
+    int negativeDenied_ = 0;
     std::array<int, 256> tablesWritten_{};
 };
 

@@ -244,7 +244,7 @@ void ReadBill(SectionReader r, BillValidatorSettings& b) {
 
 void ReadCashless(SectionReader r, CashlessSettings& c) {
     Money(r, c);
-    r.number("scaling", c.scaling, 1, 255);
+    r.number("scaling", c.scaling, 0, 255); // 0: a faulty reader the VMC must not divide by
     r.number("max_response", c.maxResponseSeconds, 0, 255);
     r.number("options", c.options, 0, 255, 16);
     r.number("revalue_limit", c.revalueLimit, 0, 0xFFFF);

@@ -4,7 +4,6 @@
 #include "simulators/changer_simulator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace tolvan::simulators {
@@ -35,16 +34,6 @@ bool Contains(std::string_view text, std::string_view part) {
 }
 
 } // namespace
-
-std::string FormatCredit(double value) {
-    if (value < kZeroCredit) {
-        value = 0;
-    }
-    std::array<char, 64> buffer{};
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0.00");
-}
 
 void ChangerSimulator::ShowCredit(mdb::Bus& bus) {
     if (bus.changer.VmcCredit < kZeroCredit) {
@@ -176,7 +165,7 @@ void ChangerSimulator::RecogniseModel(mdb::Bus& bus) {
         break;
     }
     for (const int p : kModelPictures) {
-        show(p, std::find(shown.begin(), shown.end(), p) != shown.end());
+        pictures_.show(p, std::find(shown.begin(), shown.end(), p) != shown.end());
     }
     view_.changerModelCode = changerModelCode_;
     view_.sensorEquipped = sensorEquipped_ != 0;
@@ -249,11 +238,11 @@ void ChangerSimulator::showSensorFlags(const mdb::Bus& bus, bool sixColumns) {
         secondError = d(4) != 0;
     }
     if (firstError && secondError) {
-        sensors.diagnostics = text(364);
+        sensors.diagnostics = texts_(364);
     } else if (firstError) {
-        sensors.diagnostics = text(365);
+        sensors.diagnostics = texts_(365);
     } else if (secondError) {
-        sensors.diagnostics = text(366);
+        sensors.diagnostics = texts_(366);
     } else {
         sensors.diagnostics = "OK";
     }

@@ -1,7 +1,7 @@
-// Change and vend: DISPENSE highest coin first, or ALTERNATIVE PAYOUT of the amount.
+// Change: DISPENSE highest coin first, or ALTERNATIVE PAYOUT of the amount.
+#include "simulators/changer_payout.h"
+
 #include "mdb/changer_commands.h"
-#include "platform/decimal_text.h"
-#include "simulators/changer_simulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kAmountSlack = 1e-9;
 constexpr double kZeroCredit = 1e-7;
-constexpr double kPriceSlack = 1e-8;
 constexpr int kMaxDispense = 15;
 constexpr int kMaxPayoutSteps = 1000;
 constexpr int kMaxAltUnits = 255;
@@ -23,8 +22,8 @@ constexpr platform::Milliseconds kBusyPause{100};
 } // namespace
 
 // DISPENSE, then 10 ms and polls 100 ms apart while the changer is busy paying out.
-int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls,
-                                      int& lastPoll) {
+int ChangerPayout::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls,
+                                   int& lastPoll) {
     const int r = mdb::ChangerDispense(bus, count, coinType, tube);
     if (r != 0) {
         return r;
@@ -40,7 +39,7 @@ int ChangerSimulator::dispenseAndWait(mdb::Bus& bus, int count, int coinType, in
     return 0;
 }
 
-int ChangerSimulator::PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
+int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
     mdb::ChangerState& c = bus.changer;
     amount += kAmountSlack;
     int steps = 0;
@@ -75,10 +74,12 @@ int ChangerSimulator::PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
             remaining -= chunk;
             if (remaining > 0) {
                 // One DISPENSE of 15 on the way; the tube's total follows with the last one.
-                pair("Dispense " + std::to_string(chunk) + " x " + text(314) + " " + std::to_string(type),
-                     "ACK");
+                log_.pair("Dispense " + std::to_string(chunk) + " x " + texts_(314) + " " +
+                              std::to_string(type),
+                          "ACK");
             } else {
-                pair("Dispense " + std::to_string(n) + " x " + text(314) + " " + std::to_string(type), "ACK");
+                log_.pair("Dispense " + std::to_string(n) + " x " + texts_(314) + " " + std::to_string(type),
+                          "ACK");
             }
             if (lastPoll > 100) {
                 c.VmcCredit = creditBefore;
@@ -93,7 +94,7 @@ int ChangerSimulator::PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
 }
 
 // One ALTERNATIVE PAYOUT of units, followed until the changer reports what it paid.
-int ChangerSimulator::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid) {
+int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid) {
     const auto value = static_cast<std::uint8_t>(units);
     int r = mdb::ChangerAltPayout(bus, value);
     if (r == 1) {
@@ -126,7 +127,7 @@ int ChangerSimulator::altPayoutPass(mdb::Bus& bus, int units, std::array<int, md
     return 0;
 }
 
-int ChangerSimulator::PayoutByAlternative(mdb::Bus& bus, double amount) {
+int ChangerPayout::byAlternative(mdb::Bus& bus, double amount) {
     mdb::ChangerState& c = bus.changer;
     c.PayoutCoins.fill(0);
     const int decimals = c.ChangerDecimals >= 0 && c.ChangerDecimals <= 4 ? c.ChangerDecimals : 5;
@@ -164,49 +165,11 @@ int ChangerSimulator::PayoutByAlternative(mdb::Bus& bus, double amount) {
     c.PayoutCoins = paid;
     for (std::size_t t = 0; t < paid.size(); ++t) {
         if (paid[t] > 0) {
-            pair("AltPayout " + std::to_string(paid[t]) + " x " + text(314) + " " + std::to_string(t),
-                 text(368));
+            log_.pair("AltPayout " + std::to_string(paid[t]) + " x " + texts_(314) + " " + std::to_string(t),
+                      texts_(368));
         }
     }
     return result;
-}
-
-void ChangerSimulator::vend(mdb::Bus& bus, int price) {
-    if (!running() || price < 1 || price > 3) {
-        return;
-    }
-    mdb::ChangerState& c = bus.changer;
-    const std::string& priceText =
-        price == 1 ? bus.settings.Price1 : (price == 2 ? bus.settings.Price2 : bus.settings.Price3);
-    const double value = platform::DecimalValue(priceText);
-    if (c.VmcCredit + kPriceSlack < value) {
-        return;
-    }
-    pictureAges_[kPictureVend] = 0;
-    const double change = c.VmcCredit - value;
-    int r = 0;
-    c.VmcCredit = change;
-    if (settings_.PayoutMode > 1) {
-        if (change <= kPriceSlack) {
-            if (change < kPriceSlack) {
-                c.VmcCredit = 0;
-            }
-        } else {
-            r = PayoutByAlternative(bus, change);
-        }
-    } else {
-        r = PayoutAmount(bus, change, false);
-    }
-    if (r == 0) {
-        pair(text(287), " ");
-        show(kPictureVend, true);
-        ShowCredit(bus);
-        ShowTubes(bus);
-    } else if (r == kVendPayoutNoAnswer) {
-        pair(text(288), " ");
-    } else if (r == 1) {
-        pair(text(289), " ");
-    }
 }
 
 } // namespace tolvan::simulators

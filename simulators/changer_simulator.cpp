@@ -2,12 +2,11 @@
 #include "simulators/changer_simulator.h"
 
 #include "link/port.h"
-#include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
-#include "mdb/bill_validator_commands.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
+#include "simulators/simulator_ticks.h"
 
 #include <array>
 #include <utility>
@@ -15,109 +14,56 @@
 namespace tolvan::simulators {
 namespace {
 
-constexpr int kTickMs = 200;
-constexpr int kAtOnceMs = 1;
-constexpr int kPictureLifetime = 15;
 constexpr int kTubeRefreshTicks = 3;
 constexpr int kSensorTicks = 15;
-constexpr int kLogPairsKept = 200;
-constexpr int kBvProbeTicks = 11;
-constexpr int kBvActive = 1000;
-constexpr int kBvDropAfterErrors = 2;
 constexpr std::size_t kResumeAfterReset = 6;
 
-constexpr std::array<int, 7> kEventPictures{kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted,
-                                            kPictureVend,        kPictureCoinJam,        kPictureTubeJam,
-                                            kPictureTubeSensor};
+PictureSet ChangerPictures() {
+    return {kAnimationPictures,
+            kPictureNoConnection,
+            {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend, kPictureCoinJam,
+             kPictureTubeJam, kPictureTubeSensor}};
+}
 
 } // namespace
 
-ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, ProductionRecords* production)
-    : settings_(std::move(settings)), production_(production) {
-    for (const int p : kEventPictures) {
-        pictureAges_[p] = kPictureLifetime;
-        view_.pictures[p] = false;
-    }
-    for (const int p : kAnimationPictures) {
-        view_.pictures[p] = false;
-    }
+ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
+    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictures()),
+      battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {
         view_.pictures[p] = false;
     }
-    view_.pictures[kPictureNoConnection] = true;
-}
-
-const std::string& ChangerSimulator::text(int n) const {
-    static const std::string empty;
-    return n >= 0 && static_cast<std::size_t>(n) < settings_.texts.size()
-               ? settings_.texts[static_cast<std::size_t>(n)]
-               : empty;
-}
-
-void ChangerSimulator::command(const std::string& line) {
-    view_.commandLog.push_front(line);
-}
-
-void ChangerSimulator::answer(const std::string& line) {
-    view_.answerLog.push_front(line);
-}
-
-void ChangerSimulator::pair(const std::string& commandLine, const std::string& answerLine) {
-    command(commandLine);
-    answer(answerLine);
-    ++logLineCount_;
-}
-
-void ChangerSimulator::show(int picture, bool shown) {
-    view_.pictures[picture] = shown;
-}
-
-void ChangerSimulator::showEventPicture(int picture) {
-    pictureAges_[picture] = 0;
-    show(picture, true);
-}
-
-void ChangerSimulator::message(std::string textOf, std::string caption, MessageIcon icon) {
-    view_.messages.push_back({std::move(textOf), std::move(caption), icon});
-}
-
-std::vector<UserMessage> ChangerSimulator::takeMessages() {
-    return std::exchange(view_.messages, {});
 }
 
 void ChangerSimulator::start(mdb::Bus& bus, int linkState) {
-    setLinkState(linkState);
+    link_.start(linkState);
     bus.changer.VmcCredit = 0;
     bus.changer.PollEventCount = 0;
     bus.changer.TubeCounter.fill(0);
     view_.productionVisible = settings_.ProgramMode > 1;
-    view_.batteryVisible = settings_.BatteryMode > 0;
-    if (linkState_ == mdb::kChangerNoAnswer) {
-        message(text(272), text(74), MessageIcon::Error);
+    view_.batteryVisible = battery_.shown();
+    if (linkState == mdb::kChangerNoAnswer) {
+        AddMessage(view_, texts_(272), texts_(74), MessageIcon::Error);
     }
-    command(text(273));
-    logLineCount_ = 1;
-    if (linkState_ == 0) {
+    log_.startWith(texts_(273));
+    if (linkState == 0) {
         RecogniseModel(bus);
-        answer("OK ");
+        log_.answer("OK ");
         ShowTubes(bus);
         ShowChangerData(bus, false);
-        show(kAnimationPictures[0], true);
-        show(kPictureNoConnection, false);
-        linkLostCount_ = 0;
-        view_.timerMs = kTickMs;
+        pictures_.showConnected();
+        TickEvery200Ms(view_);
         return;
     }
-    if (linkState_ == mdb::kChangerNoAnswer) {
-        answer(text(396));
-        timeOutLogged_ = true; // that is the no-answer report of this loss
-        view_.timerMs = kTickMs;
+    if (linkState == mdb::kChangerNoAnswer) {
+        log_.answer(texts_(396));
+        link_.timeOutShown(); // that is the no-answer report of this loss
+        TickEvery200Ms(view_);
     }
-    linkLostCount_ = 1;
 }
 
 void ChangerSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
-    if (settings_.BatteryMode > 0 && batteryPaused) {
+    if (battery_.asleep(batteryPaused)) {
         return;
     }
     if (sensorEquipped_ != 0) {
@@ -127,8 +73,8 @@ void ChangerSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
     if (pendingAction_ != kNoAction) {
         runPendingAction(bus);
         pendingAction_ = kNoAction;
-        view_.timerMs = kTickMs;
-    } else if (linkLostCount_ >= 1) {
+        TickEvery200Ms(view_);
+    } else if (link_.lost()) {
         recovery(bus);
     } else {
         normalPolling(bus);
@@ -137,18 +83,12 @@ void ChangerSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
         }
     }
     if (!view_.closeRequested) {
-        billValidatorSideChannel(bus);
+        billValidator_.tick(bus, [this, &bus] { ShowCredit(bus); });
     }
 }
 
 void ChangerSimulator::normalPolling(mdb::Bus& bus) {
-    if (logLineCount_ > kLogPairsKept) {
-        const std::string newestCommand = view_.commandLog.empty() ? std::string() : view_.commandLog.front();
-        const std::string newestAnswer = view_.answerLog.empty() ? std::string() : view_.answerLog.front();
-        view_.commandLog.assign(1, newestCommand);
-        view_.answerLog.assign(1, newestAnswer);
-        logLineCount_ = 0;
-    }
+    log_.trimIfFull();
     const int first = mdb::ChangerPoll(bus);
     const mdb::ChangerState& c = bus.changer;
     // The answer's events, kept apart: a restart inside the loop polls again.
@@ -168,41 +108,11 @@ void ChangerSimulator::normalPolling(mdb::Bus& bus) {
             ShowCredit(bus);
         }
     }
-    switch (animationStep_) {
-    case 1:
-        show(kAnimationPictures[0], false);
-        show(kAnimationPictures[1], true);
-        break;
-    case 3:
-        show(kAnimationPictures[1], false);
-        show(kAnimationPictures[2], true);
-        break;
-    case 5:
-        show(kAnimationPictures[2], false);
-        show(kAnimationPictures[3], true);
-        break;
-    case 7:
-        show(kAnimationPictures[3], false);
-        show(kAnimationPictures[0], false);
-        break;
-    case 9:
-        show(kAnimationPictures[0], true);
-        break;
-    default:
-        break;
-    }
-    animationStep_ = (animationStep_ + 1) % 10;
-    for (auto& [picture, age] : pictureAges_) {
-        if (age < kPictureLifetime) {
-            ++age;
-        } else {
-            show(picture, false);
-        }
-    }
+    pictures_.step();
     if (sensorTickCount_ > kSensorTicks) {
         sensorTickCount_ = 0;
         pendingAction_ = kReadSensors;
-        view_.timerMs = kAtOnceMs;
+        TickAtOnce(view_);
     }
 }
 
@@ -210,24 +120,24 @@ void ChangerSimulator::logCoinEvent(mdb::Bus& bus, int code, int coinType) {
     const std::string type = std::to_string(coinType);
     switch (code) {
     case mdb::kPollDispensedManually:
-        showEventPicture(kPictureManualDispense);
+        pictures_.showEvent(kPictureManualDispense);
         ShowTubes(bus);
-        pair("Poll", text(312) + " " + type);
+        log_.pair("Poll", texts_(312) + " " + type);
         sensorTickCount_ = 0;
         break;
     case mdb::kPollCoinToCashbox:
-        showEventPicture(kPictureCoinAccepted);
-        pair("Poll", text(314) + " " + type + " " + text(313));
+        pictures_.showEvent(kPictureCoinAccepted);
+        log_.pair("Poll", texts_(314) + " " + type + " " + texts_(313));
         ShowCredit(bus);
         break;
     case mdb::kPollCoinToTube:
-        showEventPicture(kPictureCoinAccepted);
+        pictures_.showEvent(kPictureCoinAccepted);
         ShowTubes(bus);
-        pair("Poll", text(314) + " " + type + " " + text(315));
+        log_.pair("Poll", texts_(314) + " " + type + " " + texts_(315));
         ShowCredit(bus);
         break;
     case mdb::kPollCoinRejected:
-        pair("Poll", text(314) + " " + type + " " + text(398));
+        log_.pair("Poll", texts_(314) + " " + type + " " + texts_(398));
         break;
     default:
         break;
@@ -236,13 +146,13 @@ void ChangerSimulator::logCoinEvent(mdb::Bus& bus, int code, int coinType) {
 
 bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
     if (code >= 31 && code <= 49) {
-        pair("Poll", text(327));
+        log_.pair("Poll", texts_(327));
         return true;
     }
     switch (code) {
     case mdb::kPollIdle:
         if (showNextAck_) {
-            pair("Poll", "ACK");
+            log_.pair("Poll", "ACK");
             showNextAck_ = false;
         }
         return true;
@@ -253,36 +163,36 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
         logCoinEvent(bus, code, eventTypes_[index]);
         return true;
     case mdb::kPollEscrowRequest:
-        showEventPicture(kPictureEscrowLever);
-        pair("Poll", text(316));
+        pictures_.showEvent(kPictureEscrowLever);
+        log_.pair("Poll", texts_(316));
         pendingAction_ = kPayOutCredit;
-        view_.timerMs = kAtOnceMs;
+        TickAtOnce(view_);
         return false;
     case mdb::kPollPayoutBusy:
     case mdb::kPollNoCredit:
-        pair("Poll", text(code == mdb::kPollPayoutBusy ? 317 : 318));
+        log_.pair("Poll", texts_(code == mdb::kPollPayoutBusy ? 317 : 318));
         return true;
     case mdb::kPollTubeSensorDefect:
-        pair("Poll", text(319));
-        showEventPicture(kPictureTubeSensor);
+        log_.pair("Poll", texts_(319));
+        pictures_.showEvent(kPictureTubeSensor);
         return true;
     case mdb::kPollDoubleArrival:
     case mdb::kPollAcceptorUnplugged:
-        pair("Poll", text(code == mdb::kPollDoubleArrival ? 320 : 321));
+        log_.pair("Poll", texts_(code == mdb::kPollDoubleArrival ? 320 : 321));
         return true;
     case mdb::kPollTubeJam:
-        pair("Poll", text(322));
-        showEventPicture(kPictureTubeJam);
+        log_.pair("Poll", texts_(322));
+        pictures_.showEvent(kPictureTubeJam);
         return true;
     case mdb::kPollRomChecksumError:
-        pair("Poll", text(278));
+        log_.pair("Poll", texts_(278));
         return true;
     case mdb::kPollRoutingError:
     case mdb::kPollChangerBusy:
-        pair("Poll", text(code == mdb::kPollRoutingError ? 323 : 324));
+        log_.pair("Poll", texts_(code == mdb::kPollRoutingError ? 323 : 324));
         return true;
     case mdb::kPollJustReset:
-        pair("Poll", text(325));
+        log_.pair("Poll", texts_(325));
         restartAfterReset(bus, true);
         // The answer's further events are taken up again from its seventh entry.
         if (index < kResumeAfterReset) {
@@ -290,14 +200,11 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
         }
         return true;
     case mdb::kPollCoinJam:
-        pair("Poll", text(326));
-        showEventPicture(kPictureCoinJam);
+        log_.pair("Poll", texts_(326));
+        pictures_.showEvent(kPictureCoinJam);
         return true;
     case mdb::kChangerPollNoAnswer:
-        ++linkLostCount_;
-        setLinkState(1);
-        pair("Poll", "Time Out");
-        timeOutLogged_ = true;
+        link_.lostWhilePolling();
         return true;
     default:
         return true;
@@ -306,14 +213,11 @@ bool ChangerSimulator::pollEvent(mdb::Bus& bus, int code, std::size_t& index) {
 
 void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
     const int r = mdb::ChangerStartup(bus);
-    command(text(281));
+    log_.command(texts_(281));
     if (r == 0) {
-        answer("OK");
-        ++logLineCount_;
-        timeOutLogged_ = false;
-        linkLostCount_ = 0;
-        setLinkState(0);
-        show(kPictureNoConnection, false);
+        log_.answer("OK");
+        log_.endEntry();
+        link_.recovered();
         bus.changer.TubeCounter.fill(0);
         ShowChangerData(bus, keepCreditInTest && settings_.ProgramMode == 3);
         ShowTubes(bus);
@@ -321,190 +225,98 @@ void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
         return;
     }
     if (mdb::AdapterMissing(r)) {
-        answer("ERROR");
+        log_.answer("ERROR");
         view_.closeRequested = true; // as if Exit was pressed
-        view_.timerMs = 0;
+        StopTicks(view_);
         return;
     }
-    answer("ERROR");
-    ++logLineCount_;
+    log_.answer("ERROR");
+    log_.endEntry();
 }
 
 void ChangerSimulator::recovery(mdb::Bus& bus) {
-    bool lost = false;
-    if (link::TesterCheckRaw(bus) > 1) {
-        reopenPending_ = true;
-        lost = true;
-    } else {
-        if (reopenPending_) {
-            bus.tester.TesterReadMode = 0;
-            link::PortClose(bus);
-            if (mdb::OpenChangerSession(bus, 1) == 0) {
-                reopenPending_ = false;
-            }
-            bus.tester.TesterReadMode = 1;
-        }
-        const int r = mdb::ChangerPoll(bus);
-        if (r == mdb::kPollIdle) {
-            pair("Poll", "ACK");
-            restartAfterReset(bus, false);
-        } else if (r == mdb::kPollJustReset) {
-            pair("Poll", text(325));
-            restartAfterReset(bus, true);
-        } else if (r == mdb::kChangerPollNoAnswer) {
-            lost = true;
-        }
-    }
-    if (!lost) {
+    if (!link_.testerAnswers(bus, [](mdb::Bus& b) { return mdb::OpenChangerSession(b, 1); })) {
+        link_.stillLost();
         return;
     }
-    ++linkLostCount_;
-    setLinkState(1);
-    // One Time Out per loss: the picture tells the rest.
-    if (!view_.pictures[kPictureNoConnection] && !timeOutLogged_) {
-        pair("Poll", "Time Out");
-        timeOutLogged_ = true;
-    }
-    if (linkLostCount_ > 2) {
-        for (const int p : kAnimationPictures) {
-            show(p, false);
-        }
-        show(kPictureNoConnection, true);
-        linkLostCount_ = 1;
+    const int r = mdb::ChangerPoll(bus);
+    if (r == mdb::kPollIdle) {
+        log_.pair("Poll", "ACK");
+        restartAfterReset(bus, false);
+    } else if (r == mdb::kPollJustReset) {
+        log_.pair("Poll", texts_(325));
+        restartAfterReset(bus, true);
+    } else if (r == mdb::kChangerPollNoAnswer) {
+        link_.stillLost();
     }
 }
 
-void ChangerSimulator::billValidatorSideChannel(mdb::Bus& bus) {
-    if (bvState_ < kBvProbeTicks) {
-        ++bvState_;
+void ChangerSimulator::payOutCredit(mdb::Bus& bus) {
+    if (bus.changer.VmcCredit <= 0) {
         return;
     }
-    if (bvState_ == kBvProbeTicks) {
-        bvState_ = 0;
-        if (mdb::BvReset(bus) == 0) {
-            // The validator's start-up must not cost the coins already credited.
-            const double credit = bus.changer.VmcCredit;
-            const int started = mdb::BvStartup(bus);
-            bus.changer.VmcCredit = credit;
-            if (started == 0) {
-                bvState_ = kBvActive;
-            }
+    int r = 0;
+    if (settings_.PayoutMode > 1) {
+        r = payout_.byAlternative(bus, bus.changer.VmcCredit);
+        if (r == 1) {
+            log_.pair("AltPayout", "NAK");
+            r = 0;
         }
-        return;
+    } else {
+        r = payout_.amount(bus, bus.changer.VmcCredit, true);
     }
-    const int first = mdb::BvPoll(bus);
-    std::array<int, mdb::kPollEventCapacity> events = bus.changer.PollEvents;
-    events[0] = first;
-    const auto count = static_cast<std::size_t>(bus.changer.PollEventCount) + 1;
-    for (std::size_t i = 0; i < count && i < events.size(); ++i) {
-        int code = events[i];
-        if (i > 0 && code >= 133 && code <= 260) {
-            code = mdb::BillEvent(bus, code);
-        }
-        if (code == 1) {
-            pair("Poll", text(274) + " " + std::to_string(bus.changer.EventCoinType) + " stacked");
-            ShowCredit(bus);
-            bvErrorCount_ = 0;
-        } else if (code == 2) {
-            mdb::BvEscrow(bus, 1);
-            bvErrorCount_ = 0;
-        } else if (code <= 1000) {
-            bvErrorCount_ = 0;
-        } else if (++bvErrorCount_ > kBvDropAfterErrors) {
-            bvState_ = 0;
-            bvErrorCount_ = 0;
-            return;
-        }
+    if (r == 1) {
+        log_.pair("Dispense", "NAK");
+    } else if (r == kEscrowPayoutNoAnswer || r == mdb::kChangerPayoutNoAnswer) {
+        log_.pair("Dispense", "Time Out");
+    } else if (r == kVendPayoutNoAnswer) {
+        log_.pair("AltPayout", "Time Out");
+    }
+    ShowCredit(bus);
+    const int tubes = mdb::ChangerTubeStatus(bus, false);
+    if (r == 0 && tubes == 0) {
+        ShowTubes(bus);
     }
 }
 
 void ChangerSimulator::runPendingAction(mdb::Bus& bus) {
     switch (pendingAction_) {
-    case kPayOutCredit: {
-        if (bus.changer.VmcCredit <= 0) {
-            break;
-        }
-        int r = 0;
-        if (settings_.PayoutMode > 1) {
-            r = PayoutByAlternative(bus, bus.changer.VmcCredit);
-            if (r == 1) {
-                pair("AltPayout", "NAK");
-                r = 0;
-            }
-        } else {
-            r = PayoutAmount(bus, bus.changer.VmcCredit, true);
-        }
-        if (r == 1) {
-            pair("Dispense", "NAK");
-        } else if (r == kEscrowPayoutNoAnswer || r == mdb::kChangerPayoutNoAnswer) {
-            pair("Dispense", "Time Out");
-        } else if (r == kVendPayoutNoAnswer) {
-            pair("AltPayout", "Time Out");
-        }
-        ShowCredit(bus);
-        const int tubes = mdb::ChangerTubeStatus(bus, false);
-        if (r == 0 && tubes == 0) {
-            ShowTubes(bus);
-        }
+    case kPayOutCredit:
+        payOutCredit(bus);
         break;
-    }
     case kReadSensors:
         if (settings_.ProgramMode != 2) {
             ReadTubeSensors(bus, changerModelCode_ == 6);
         }
         break;
     case kEmptyTubes:
-        extraEmptyCoins_ = 0;
-        EmptyTubes(bus);
-        break;
-    case kEmptyTubesWithSensors: {
-        extraEmptyCoins_ = 0;
-        bool changed = false;
-        if (prepareSensorEmptying(bus, changed) != 0) {
-            pair(text(328), "Time Out");
-            pair(text(329), "OK");
-            break;
+    case kEmptyTubesWithSensors:
+        if (emptying_.empty(bus, pendingAction_ == kEmptyTubesWithSensors)) {
+            ShowCredit(bus);
         }
-        EmptyTubes(bus);
-        const bool failed = changed && restoreSensorEmptying(bus) != 0;
-        pair(text(329), failed ? "ERROR" : "OK");
         break;
-    }
     default:
         break;
     }
 }
 
-namespace {
-
-std::string AckText(int r, int noAnswer) {
-    if (r == 0) {
-        return "ACK";
-    }
-    if (r == 1) {
-        return "NAK";
-    }
-    return r == noAnswer ? "Time Out" : "ERROR";
-}
-
-} // namespace
 
 void ChangerSimulator::reset(mdb::Bus& bus) {
     if (!running()) {
         return;
     }
-    command("Reset");
-    answer(AckText(mdb::ChangerReset(bus), mdb::kChangerNoAnswer));
-    ++logLineCount_;
+    log_.command("Reset");
+    log_.answer(AckText(mdb::ChangerReset(bus), mdb::kChangerNoAnswer));
+    log_.endEntry();
 }
 
 void ChangerSimulator::coinType(mdb::Bus& bus, bool accepted) {
     if (!running() || !accepted) {
         return;
     }
-    command("Cointype");
-    answer(AckText(mdb::ChangerCoinType(bus), mdb::kChangerCoinTypeNoAnswer));
-    ++logLineCount_;
+    log_.command("Cointype");
+    log_.answer(AckText(mdb::ChangerCoinType(bus), mdb::kChangerCoinTypeNoAnswer));
+    log_.endEntry();
 }
 
 void ChangerSimulator::dispense(mdb::Bus& bus, int coinType, int count) {
@@ -514,10 +326,10 @@ void ChangerSimulator::dispense(mdb::Bus& bus, int coinType, int count) {
     const int tube = mdb::TubeIndexOf(bus.changer, coinType);
     if (count > 0 && tube >= 0) {
         const int r = mdb::ChangerDispense(bus, count, coinType, tube);
-        pair("Dispense " + std::to_string(count) + " x " + text(314) + " " + std::to_string(coinType),
-             AckText(r, mdb::kChangerPayoutNoAnswer));
+        log_.pair("Dispense " + std::to_string(count) + " x " + texts_(314) + " " + std::to_string(coinType),
+                  AckText(r, mdb::kChangerPayoutNoAnswer));
         if (r == 0) {
-            showEventPicture(kPictureManualDispense);
+            pictures_.showEvent(kPictureManualDispense);
         }
     }
     ShowTubes(bus);
@@ -527,8 +339,8 @@ void ChangerSimulator::tubeStatus(mdb::Bus& bus) {
     if (!running()) {
         return;
     }
-    command(" ");
-    command(text(299));
+    log_.command(" ");
+    log_.command(texts_(299));
     if (mdb::ChangerTubeStatus(bus, true) == 0) {
         ShowTubes(bus);
         hexLines(bus.changer.HexAnswer, false);
@@ -543,11 +355,11 @@ void ChangerSimulator::status(mdb::Bus& bus) {
         const std::string& hex = bus.changer.HexAnswer;
         const bool threeLines = hex.size() > 36;
         hexLines(hex, threeLines);
-        command(" ");
+        log_.command(" ");
         if (threeLines) {
-            command(" ");
+            log_.command(" ");
         }
-        command("Status");
+        log_.command("Status");
     }
     ShowTubes(bus);
     ShowChangerData(bus, false);
@@ -556,13 +368,13 @@ void ChangerSimulator::status(mdb::Bus& bus) {
 void ChangerSimulator::hexLines(const std::string& hex, bool threeLines) {
     constexpr std::size_t kWidth = 18;
     if (threeLines) {
-        answer(hex.substr(2 * kWidth));
-        answer(hex.substr(kWidth, kWidth));
+        log_.answer(hex.substr(2 * kWidth));
+        log_.answer(hex.substr(kWidth, kWidth));
     } else {
-        answer(hex.size() > kWidth ? hex.substr(kWidth) : std::string());
+        log_.answer(hex.size() > kWidth ? hex.substr(kWidth) : std::string());
     }
-    answer(hex.substr(0, kWidth));
-    ++logLineCount_;
+    log_.answer(hex.substr(0, kWidth));
+    log_.endEntry();
 }
 
 void ChangerSimulator::emptyTubes(int choice) {
@@ -578,8 +390,7 @@ void ChangerSimulator::emptyTubes(int choice) {
 }
 
 void ChangerSimulator::clearWindow() {
-    view_.commandLog.clear();
-    view_.answerLog.clear();
+    log_.clear();
 }
 
 void ChangerSimulator::clearCredit(mdb::Bus& bus) {
@@ -595,12 +406,15 @@ void ChangerSimulator::refreshSensors(mdb::Bus& bus) {
 }
 
 void ChangerSimulator::wakeUp(mdb::Bus& bus) {
-    if (settings_.BatteryMode <= 0) {
-        return;
-    }
-    bus.clock->sleep(platform::Milliseconds{100});
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::WakeUp(), ignored);
+    battery_.wakeUp(bus);
+}
+
+void ChangerSimulator::productionSettingsDone() {
+    production_.settingsDone();
+}
+
+void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, bool confirmed) {
+    production_.write(bus, record, confirmed, changerModelCode_);
 }
 
 void ChangerSimulator::close(mdb::Bus& bus) {

@@ -1,8 +1,17 @@
 #pragma once
 
 #include "mdb/bus.h"
+#include "simulators/battery_control.h"
+#include "simulators/bill_side_channel.h"
+#include "simulators/changer_payout.h"
 #include "simulators/changer_simulator_view.h"
-#include "simulators/production_records.h"
+#include "simulators/credit_text.h"
+#include "simulators/lost_link.h"
+#include "simulators/production_writer.h"
+#include "simulators/simulator_log.h"
+#include "simulators/simulator_pictures.h"
+#include "simulators/simulator_texts.h"
+#include "simulators/tube_emptying.h"
 
 #include <array>
 #include <cstdint>
@@ -29,10 +38,6 @@ enum PendingAction : int {
     kEmptyTubesWithSensors = 4,
 };
 
-// Payout results besides the DISPENSE codes.
-inline constexpr int kEscrowPayoutNoAnswer = 3400;
-inline constexpr int kVendPayoutNoAnswer = 3500;
-
 // Choices of the expansion command dialog (its line + 1).
 enum ExpansionChoice : int {
     kExpansionIdentification = 1,
@@ -45,15 +50,17 @@ enum ExpansionChoice : int {
     kExpansionTubeStatus = 8,
 };
 
-// Which production record a production button writes.
-enum class ProductionRecord { GoodsOut, Customer };
-
 // The PC as vending machine controller towards a coin changer: start-up, polling every 200 ms,
 // credit, change, vend, every changer command, recovery of a lost changer and a bill validator
-// served on the side. Every method runs on the bus thread; the window renders view().
+// served on the side. It keeps the changer's own rules; the logs, pictures, lost link and battery
+// are the simulator kit's, and payout, emptying, the side channel and production are collaborators.
+// Every method runs on the bus thread; the window renders view().
 class ChangerSimulator {
 public:
-    ChangerSimulator(ChangerSimulatorSettings settings, ProductionRecords* production = nullptr);
+    explicit ChangerSimulator(ChangerSimulatorSettings settings,
+                              const ProductionRecords* production = nullptr);
+    ChangerSimulator(const ChangerSimulator&) = delete;
+    ChangerSimulator& operator=(const ChangerSimulator&) = delete;
 
     // Long loops (emptying, payout waits) ask this between steps and end early when it says so:
     // the window is closing.
@@ -89,34 +96,25 @@ public:
     // The exchange when the window goes: Tester command 94 00 and the port closed.
     static void close(mdb::Bus& bus);
 
-    [[nodiscard]] bool running() const { return linkState_ <= 0; }
+    [[nodiscard]] bool running() const { return link_.running(); }
     [[nodiscard]] const ChangerSimulatorView& view() const { return view_; }
     // Hands the messages over to the window once.
-    [[nodiscard]] std::vector<UserMessage> takeMessages();
+    [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
 
     // The change routines, public for their tests. escrow picks the no-answer result code.
-    int PayoutAmount(mdb::Bus& bus, double amount, bool escrow);
-    int PayoutByAlternative(mdb::Bus& bus, double amount);
+    int PayoutAmount(mdb::Bus& bus, double amount, bool escrow) {
+        return payout_.amount(bus, amount, escrow);
+    }
+    int PayoutByAlternative(mdb::Bus& bus, double amount) { return payout_.byAlternative(bus, amount); }
 
-    [[nodiscard]] int linkState() const { return linkState_; }
-    [[nodiscard]] int linkLostCount() const { return linkLostCount_; }
+    [[nodiscard]] int linkState() const { return link_.state(); }
+    [[nodiscard]] int linkLostCount() const { return link_.count(); }
     [[nodiscard]] int pendingAction() const { return pendingAction_; }
-    [[nodiscard]] int bvState() const { return bvState_; }
-    [[nodiscard]] int extraEmptyCoins() const { return extraEmptyCoins_; }
+    [[nodiscard]] int bvState() const { return billValidator_.state(); }
+    [[nodiscard]] int extraEmptyCoins() const { return emptying_.extraCoins(); }
 
 private:
-    void setLinkState(int state) {
-        linkState_ = state;
-        view_.running = state <= 0;
-    }
-    [[nodiscard]] const std::string& text(int n) const;
-    void command(const std::string& line);
-    void answer(const std::string& line);
-    void pair(const std::string& commandLine, const std::string& answerLine);
     void hexLines(const std::string& hex, bool threeLines);
-    void show(int picture, bool shown);
-    void showEventPicture(int picture);
-    void message(std::string textOf, std::string caption, MessageIcon icon);
 
     void ShowCredit(mdb::Bus& bus);
     void ShowTubes(const mdb::Bus& bus);
@@ -132,54 +130,35 @@ private:
     void recovery(mdb::Bus& bus);
     void restartAfterReset(mdb::Bus& bus, bool keepCreditInTest);
     void runPendingAction(mdb::Bus& bus);
-    void billValidatorSideChannel(mdb::Bus& bus);
+    void payOutCredit(mdb::Bus& bus);
     void logCoinEvent(mdb::Bus& bus, int code, int coinType);
 
-    int dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls, int& lastPoll);
-    int altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid);
-    void EmptyTubes(mdb::Bus& bus);
-    int emptyOneDispense(mdb::Bus& bus, int count, int coinType, int tube, int& timeouts);
-    // The preparation of sensor emptying: 1 timed out, 0 ready; changed when the setting was set.
-    int prepareSensorEmptying(mdb::Bus& bus, bool& changed);
-    // 0 restored, else the failed write's result.
-    int restoreSensorEmptying(mdb::Bus& bus);
-    void pollUntilIdle(mdb::Bus& bus, int tries);
-
     ChangerSimulatorSettings settings_;
-    ProductionRecords* production_;
+    SimulatorTexts texts_;
     ChangerSimulatorView view_;
+    std::function<bool()> cancelled_ = [] { return false; };
+    // The kit.
+    SimulatorLog log_{view_};
+    SimulatorPictures pictures_;
+    LostLink link_{view_, log_, pictures_};
+    BatteryControl battery_;
+    // The collaborators.
+    ChangerPayout payout_{log_, texts_, cancelled_};
+    TubeEmptying emptying_{log_, texts_, cancelled_};
+    BillSideChannel billValidator_{log_, texts_};
+    ProductionWriter production_;
 
-    int linkState_ = 0;
-    int linkLostCount_ = 0;
-    int logLineCount_ = 0;
     int tubeRefreshTick_ = 0;
     int pendingAction_ = kNoAction;
-    int animationStep_ = 0;
-    std::map<int, int> pictureAges_;
     bool showNextAck_ = false;
     int sensorEquipped_ = 0;
     int sensorTickCount_ = 0;
-    int extraEmptyCoins_ = 0;
-    bool reopenPending_ = false;
-    int bvState_ = 0;
-    int bvErrorCount_ = 0;
-    int goodsOutWrites_ = 0;
-    int customerWrites_ = 0;
     int changerModelCode_ = 0;
-    bool timeOutLogged_ = false;
-    std::function<bool()> cancelled_ = [] { return false; };
     std::array<int, mdb::kPollEventCapacity> eventTypes_{}; // of the POLL answer being handled
 };
-
-// The question a production button asks before it writes, empty when it asks none.
-[[nodiscard]] std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record,
-                                             int goodsOutWrites, int customerWrites);
 
 // 0F FF 12: security coin acceptance for the types whose bits are set. 1 unless the changer
 // refused (NAK) or did not answer.
 int SendSecurityCoinAcceptance(mdb::Bus& bus, std::uint8_t typesHigh, std::uint8_t typesLow);
-
-// The credit as the simulator shows it: always two decimals ("0.05", "0.50", "12.30").
-[[nodiscard]] std::string FormatCredit(double value);
 
 } // namespace tolvan::simulators

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "simulators/simulator_view.h"
+
 #include <array>
-#include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -43,18 +43,8 @@ struct SensorView {
     std::string diagnostics;
 };
 
-enum class MessageIcon { Information, Warning, Error };
-
-struct UserMessage {
-    std::string text;
-    std::string caption;
-    MessageIcon icon = MessageIcon::Information;
-};
-
 // Everything the changer simulator window shows, as texts and flags.
-struct ChangerSimulatorView {
-    std::deque<std::string> commandLog; // newest first
-    std::deque<std::string> answerLog;  // newest first
+struct ChangerSimulatorView : SimulatorView {
     std::string credit = "0.00";
     std::array<TubeColumnView, 8> tubes{};
     std::string manufacturer;
@@ -68,16 +58,10 @@ struct ChangerSimulatorView {
     std::string decimals;
     std::array<CashboxEntryView, 16> cashbox{};
     bool cashboxSecondRow = false;
-    std::map<int, bool> pictures; // picture control id -> shown
     SensorView sensors;
     bool productionVisible = false;
-    bool batteryVisible = false;
     int goodsOutWrites = 0;
     int customerWrites = 0;
-    int timerMs = 0;      // 0: no timer runs
-    bool running = false; // the changer buttons work
-    bool closeRequested = false;
-    std::vector<UserMessage> messages; // to show once, in order
     int changerModelCode = 0;
     bool sensorEquipped = false;
     std::vector<int> usedCoinTypes; // for the dispense dialog

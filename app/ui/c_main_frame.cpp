@@ -10,8 +10,8 @@
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_child_view.h"
 #include "app/ui/c_com_search.h"
-#include "app/ui/ctrl_id.h"
-#include "app/ui/message_box.h"
+#include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/message_box.h"
 #include "app/vmc_settings_of.h"
 #include "platform/debug_output.h"
 
@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kErrorCaption = 81;
 constexpr int kInfoCaption = 74;
-constexpr int kUsbMonitorText = 528;
 // Without a window manager showMaximized() keeps the window's own size, and an unsized window
 // shrinks to its view's hint.
 constexpr QSize kDefaultSize{800, 560};
@@ -47,9 +46,7 @@ CMainFrame::CMainFrame(ProgramContext& context, QWidget* parent)
     view_->onKey = [this](char key) {
         // A key whose tool is not built is refused: the timer would stop for a dialog that never
         // opens, and the launcher would wait for a focus change that never comes.
-        const int code = PendingCodeForKey(key, context_.state.ProgramMode);
-        const auto request = ToolForPendingCode(code);
-        if (code != 0 && request && tools_.find(request->tool) != nullptr) {
+        if (const int code = LauncherCode(key, context_.state.ProgramMode, built()); code != 0) {
             context_.state.PendingDialog = code;
         }
     };
@@ -155,10 +152,7 @@ QString CMainFrame::messagePane() const {
 }
 
 void CMainFrame::updateMenuStates() {
-    const auto wired = [this](int id) {
-        const auto request = ToolForCommand(id);
-        return request && tools_.find(request->tool) != nullptr;
-    };
+    const auto wired = [this](int id) { return CommandOpensBuiltTool(id, built()); };
     for (const auto& [id, item] : actions_) {
         if (id == cmd::kStatusBar) {
             item->setCheckable(true);
@@ -277,27 +271,24 @@ void CMainFrame::openTool(const ToolRequest& request) {
     if (entry == nullptr) {
         return; // the tool's dialog is not part of the program yet
     }
-    AppState& state = context_.state;
     if (request.adapterCommand) {
         openAdapterTool(request, *entry);
         return;
     }
-    if (request.reloadSettingsFirst && state.ConfigState > 100) {
-        LoadSettings(state);
-    } else if (request.legacySettings && state.ConfigState > 100) {
-        LoadLegacySettings(state);
-        if (state.ConfigState > 100) {
-            showMainText(ConfigurationMessageText(state.ConfigState), kErrorCaption, true);
-            return;
-        }
+    const ToolOpening opening = PrepareToolOpening(context_.state, request);
+    if (opening.messageText != 0) {
+        showMainText(opening.messageText, opening.error ? kErrorCaption : kInfoCaption, opening.error);
     }
-    if (request.tool == Tool::Monitor && state.InterfaceSelection == Interface::Usb &&
-        state.Settings.Monitor == 0) {
-        showMainText(kUsbMonitorText, kInfoCaption, false);
-        state.Settings.Monitor = 1;
-        reportSave(SaveSettings(state));
+    if (opening.saveSettings) {
+        reportSave(SaveSettings(context_.state));
     }
-    entry->open(this, request, 0);
+    if (opening.open) {
+        entry->open(this, request, 0);
+    }
+}
+
+ToolBuilt CMainFrame::built() const {
+    return [this](Tool tool) { return tools_.find(tool) != nullptr; };
 }
 
 void CMainFrame::openAdapterTool(const ToolRequest& request, const ToolEntry& entry) {

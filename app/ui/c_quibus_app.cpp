@@ -7,8 +7,8 @@
 #include "app/ui/c_com_search.h"
 #include "app/ui/c_main_frame.h"
 #include "app/ui/demo_tester.h"
-#include "app/ui/program_context.h"
-#include "app/ui/resources_init.h"
+#include "app/ui/kit/program_context.h"
+#include "app/ui/kit/resources_init.h"
 #include "link/port_names.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
@@ -161,7 +161,7 @@ int CQuibusApp::run(int argc, char** argv) {
             CMainFrame frame(context);
             for (const ToolPackage& package : packages_) {
                 if (package.registerTools) {
-                    package.registerTools(frame, context);
+                    package.registerTools(frame.tools(), context);
                 }
             }
             frame.updateMenuStates();
@@ -200,7 +200,7 @@ int CQuibusApp::run(int argc, char** argv) {
     CMainFrame frame(context);
     for (const ToolPackage& package : packages_) {
         if (package.registerTools) {
-            package.registerTools(frame, context);
+            package.registerTools(frame.tools(), context);
         }
     }
     frame.updateMenuStates();

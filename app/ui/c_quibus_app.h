@@ -1,24 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
+#include "app/ui/kit/tool_package.h"
+
 #include <vector>
 
-class QWidget;
-
 namespace tolvan::app::ui {
-
-class CMainFrame;
-struct ProgramContext;
-
-// A subsystem's dialogs: registered with the main window's tools, and made by class name for
-// --screenshot (null for a class the package does not know). demo: the virtual Tester answers.
-struct ToolPackage {
-    std::function<void(CMainFrame& frame, ProgramContext& context)> registerTools;
-    std::function<std::unique_ptr<QWidget>(const std::string& className, ProgramContext& context, bool demo)>
-        screenshotWindow;
-};
 
 // The application: reads the command line, loads the settings and texts, starts the virtual
 // Tester for the demo, and shows the main window (or saves a screenshot of one window).

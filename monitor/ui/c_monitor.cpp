@@ -2,7 +2,7 @@
 
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/message_box.h"
+#include "app/ui/kit/message_box.h"
 #include "monitor/ui/monitor_load_thread.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
@@ -31,7 +31,9 @@ CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* paren
                        context.state.Settings.Monrestart,
                        context.state.Settings.Comport,
                        {context.state.BaseDirectory / "LongTerm", context.state.BaseDirectory}})),
-      display_(variant_) {
+      display_(variant_), host_(
+                              *this, [presenter = presenter_] { return presenter->takeUpdate(); },
+                              [this](MonitorUpdate& update) { apply(update); }) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     // Light grey behind the controls; disabled texts stay readable on it.
     QPalette grey = palette();
@@ -55,6 +57,7 @@ CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* paren
 }
 
 CMonitor::~CMonitor() {
+    stopBus(); // the bus jobs use the presenter host
     timer_.stop();
     loadThread_.reset();
     reportJob_.reset();
@@ -81,22 +84,8 @@ void CMonitor::setOption(int bit, bool on) {
 }
 
 void CMonitor::tick() {
-    if (tickQueued_) {
-        return; // the previous tick is still under way
-    }
-    tickQueued_ = true;
-    auto presenter = presenter_;
-    auto update = std::make_shared<MonitorUpdate>();
     const int baud = baud_->currentIndex();
-    runOnBus(
-        [presenter, update, baud](mdb::Bus& bus) {
-            presenter->tick(bus, baud);
-            *update = presenter->takeUpdate();
-        },
-        [this, update] {
-            tickQueued_ = false;
-            apply(*update);
-        });
+    host_.tick([presenter = presenter_, baud](mdb::Bus& bus) { presenter->tick(bus, baud); });
 }
 
 void CMonitor::start() {
@@ -104,30 +93,14 @@ void CMonitor::start() {
     if (running_ || loading()) {
         return;
     }
-    auto presenter = presenter_;
-    auto update = std::make_shared<MonitorUpdate>();
     const int baud = baud_->currentIndex();
     start_->setEnabled(false);
-    runOnBus(
-        [presenter, update, baud](mdb::Bus& bus) {
-            presenter->start(bus, baud);
-            *update = presenter->takeUpdate();
-        },
-        [this, update] {
-            start_->setEnabled(true);
-            apply(*update);
-        });
+    host_.post([presenter = presenter_, baud](mdb::Bus& bus) { presenter->start(bus, baud); },
+               [this] { start_->setEnabled(true); });
 }
 
 void CMonitor::stop() {
-    auto presenter = presenter_;
-    auto update = std::make_shared<MonitorUpdate>();
-    runOnBus(
-        [presenter, update](mdb::Bus& bus) {
-            presenter->stop(bus);
-            *update = presenter->takeUpdate();
-        },
-        [this, update] { apply(*update); });
+    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->stop(bus); });
 }
 
 void CMonitor::exit() {

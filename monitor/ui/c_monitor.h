@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/ui/bus_dialog.h"
-#include "app/ui/program_context.h"
+#include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/presenter_host.h"
+#include "app/ui/kit/program_context.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_presenter.h"
 #include "monitor/monitor_report.h"
@@ -17,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -60,6 +62,16 @@ protected:
 
 private:
     void buildControls();
+    QLayout* buildTitles();
+    void buildTable();
+    QLayout* buildLoadRow();
+    QGroupBox* buildBasicSettings();
+    QGroupBox* buildStatus();
+    QGroupBox* buildCommands();
+    QGroupBox* buildFile();
+    QGroupBox* buildStatistics();
+    QGroupBox* buildSearch();
+    QGroupBox* buildMarks();
     void applyTexts();
     void fitColumns();
     void applyOptions();
@@ -93,12 +105,12 @@ private:
     MonitorVariant variant_;
     std::shared_ptr<MonitorPresenter> presenter_; // shared with the bus jobs
     MonitorDisplay display_;
+    app::ui::PresenterHost<MonitorUpdate> host_;
     MonitorTableModel* model_ = nullptr;
     MonitorTableView* table_ = nullptr;
     std::unique_ptr<MonitorLoadThread> loadThread_;
     std::unique_ptr<ReportJob> reportJob_;
     QTimer timer_;
-    bool tickQueued_ = false;
     bool running_ = false;
     int printRange_ = 0; // 0 all rows, 1 the selected ones; kept between prints
 

@@ -1,6 +1,6 @@
 // The controls of the monitor dialog, their texts and the options they start with.
 #include "app/text_tables.h"
-#include "app/ui/ctrl_id.h"
+#include "app/ui/kit/ctrl_id.h"
 #include "monitor/row_builder.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_pictures.h"
@@ -48,8 +48,7 @@ QGroupBox* Group(QWidget* parent, int id) {
 
 } // namespace
 
-void CMonitor::buildControls() {
-    const bool german = context_.state.Settings.Language == 1;
+QLayout* CMonitor::buildTitles() {
     auto* titles = new QHBoxLayout;
     for (const QPixmap& picture : TitlePictures(variant_)) {
         auto* label = new QLabel(this);
@@ -59,6 +58,10 @@ void CMonitor::buildControls() {
     }
     titles->addStretch();
 
+    return titles;
+}
+
+void CMonitor::buildTable() {
     model_ = new MonitorTableModel(display_, this);
     table_ = new MonitorTableView(this);
     app::ui::SetCtrlId(table_, 1597);
@@ -66,8 +69,11 @@ void CMonitor::buildControls() {
     table_->setMinimumSize(640, 360);
     table_->onMarkClicked = [this](std::size_t row) { markClicked(row); };
     table_->onCopy = [this] { copySelection(); };
+}
 
-    // Loading: the bar, its label and the way out, shown only while a file loads.
+// Loading: the bar, its label and the way out, shown only while a file loads.
+QLayout* CMonitor::buildLoadRow() {
+    const bool german = context_.state.Settings.Language == 1;
     loadProgress_ = new QProgressBar(this);
     app::ui::SetCtrlId(loadProgress_, 2121);
     loadProgress_->setRange(0, 100);
@@ -83,8 +89,12 @@ void CMonitor::buildControls() {
                        static_cast<QWidget*>(loadCancel_)}) {
         w->hide();
     }
+    return loadRow;
+}
 
-    // Basic settings: baud rate, automatic restart, memory size.
+// Basic settings: baud rate, automatic restart, memory size.
+QGroupBox* CMonitor::buildBasicSettings() {
+    const bool german = context_.state.Settings.Language == 1;
     auto* basic = Group(this, 2119);
     baudLabel_ = new QLabel(QStringLiteral("Baudrate :"), basic);
     baud_ = new QComboBox(basic);
@@ -123,8 +133,11 @@ void CMonitor::buildControls() {
     connect(restart_, &QCheckBox::toggled, this, [this](bool on) { setOption(kOptionAutoRestart, on); });
     connect(small_, &QRadioButton::clicked, this, [this] { setOption(kOptionLargeHalves, false); });
     connect(large_, &QRadioButton::clicked, this, [this] { setOption(kOptionLargeHalves, true); });
+    return basic;
+}
 
-    // Monitor status: the lights and the activity indicator.
+// Monitor status: the lights and the activity indicator.
+QGroupBox* CMonitor::buildStatus() {
     auto* status = Group(this, 1616);
     auto* statusLayout = new QHBoxLayout(status);
     const int lightIds[3] = {1586, 1587, 1588};
@@ -140,8 +153,10 @@ void CMonitor::buildControls() {
     activity_->setRange(0, 100);
     activity_->setTextVisible(false);
     statusLayout->addWidget(activity_, 1);
+    return status;
+}
 
-    // Commands.
+QGroupBox* CMonitor::buildCommands() {
     auto* commands = Group(this, 1524);
     start_ = Button(commands, 1585);
     start_->setText(QStringLiteral("&Start"));
@@ -155,8 +170,11 @@ void CMonitor::buildControls() {
     connect(start_, &QPushButton::clicked, this, [this] { start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { stop(); });
     connect(clear_, &QPushButton::clicked, this, [this] { clearData(); });
+    return commands;
+}
 
-    // File.
+QGroupBox* CMonitor::buildFile() {
+    const bool german = context_.state.Settings.Language == 1;
     auto* file = Group(this, 1523);
     save_ = Button(file, 1433);
     loadButton_ = Button(file, 1434);
@@ -173,8 +191,11 @@ void CMonitor::buildControls() {
     connect(print_, &QPushButton::clicked, this, [this] { print(); });
     connect(pdf_, &QPushButton::clicked, this, [this] { exportPdfAsked(); });
     connect(loadCancel_, &QPushButton::clicked, this, [this] { cancelLoad(); });
+    return file;
+}
 
-    // Statistics.
+QGroupBox* CMonitor::buildStatistics() {
+    const bool german = context_.state.Settings.Language == 1;
     auto* statistics = Group(this, 1522);
     received_ = Field(statistics, 1607);
     shown_ = Field(statistics, 1595);
@@ -191,8 +212,10 @@ void CMonitor::buildControls() {
     statisticsLayout->addWidget(
         new QLabel(german ? QStringLiteral("Fehler") : QStringLiteral("Errors"), statistics), 2, 0);
     statisticsLayout->addWidget(errors_, 2, 1);
+    return statistics;
+}
 
-    // Search.
+QGroupBox* CMonitor::buildSearch() {
     auto* searchGroup = Group(this, 1620);
     auto* searchLabel = new QLabel(searchGroup);
     app::ui::SetCtrlId(searchLabel, 1619);
@@ -214,8 +237,12 @@ void CMonitor::buildControls() {
     searchLayout->addWidget(next, 1, 3);
     connect(go, &QPushButton::clicked, this, [this] { search(false); });
     connect(next, &QPushButton::clicked, this, [this] { search(true); });
+    dataControls_.insert(dataControls_.end(), {searchText_, go, next, master_, slave_});
+    return searchGroup;
+}
 
-    // Marks and remarks.
+// Marks and remarks.
+QGroupBox* CMonitor::buildMarks() {
     auto* marksGroup = Group(this, 1696);
     auto* marks = new QGridLayout(marksGroup);
     auto* marksLabel = new QLabel(this);
@@ -247,6 +274,21 @@ void CMonitor::buildControls() {
         model_->marksChanged();
     });
     connect(remarks, &QPushButton::clicked, this, [this] { editRemarks(); });
+    dataControls_.insert(dataControls_.end(), {remarks, up, down, clearMarks});
+    return marksGroup;
+}
+
+void CMonitor::buildControls() {
+    QLayout* titles = buildTitles();
+    buildTable();
+    QLayout* loadRow = buildLoadRow();
+    QGroupBox* basic = buildBasicSettings();
+    QGroupBox* status = buildStatus();
+    QGroupBox* commands = buildCommands();
+    QGroupBox* file = buildFile();
+    QGroupBox* statistics = buildStatistics();
+    QGroupBox* searchGroup = buildSearch();
+    QGroupBox* marksGroup = buildMarks();
 
     pathField_ = Field(this, 2205);
     dateField_ = Field(this, 2206);
@@ -256,7 +298,6 @@ void CMonitor::buildControls() {
     auto* exitButton = Button(this, 1);
     connect(exitButton, &QPushButton::clicked, this, [this] { exit(); });
 
-    dataControls_ = {searchText_, go, next, master_, slave_, remarks, up, down, clearMarks};
     groups_ = {basic, status, commands, file, statistics, searchGroup};
 
     auto* side = new QVBoxLayout;

@@ -1,8 +1,7 @@
 #include "monitor/ui/monitor_tools.h"
 
 #include "app/tool_request.h"
-#include "app/ui/c_main_frame.h"
-#include "app/ui/ctrl_id.h"
+#include "app/ui/kit/ctrl_id.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_remark.h"
 #include "monitor/ui/c_talk_monitor.h"
@@ -75,21 +74,21 @@ std::unique_ptr<QWidget> ScreenshotWindow(const std::string& name, app::ui::Prog
 
 app::ui::ToolPackage MonitorTools() {
     app::ui::ToolPackage package;
-    package.registerTools = [](app::ui::CMainFrame& frame, app::ui::ProgramContext& context) {
-        frame.tools().add(app::Tool::Monitor,
-                          {[&context](QWidget* parent, const app::ToolRequest& request, int /*session*/) {
-                               CMonitor monitor(context, request.monitorVariant, parent);
-                               monitor.exec();
-                           },
-                           {}});
-        frame.tools().add(app::Tool::TalkMonitor,
-                          {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*session*/) {
-                               if (context.state.ProgramMode > 0) {
-                                   CTalkMonitor talk(context, parent);
-                                   talk.exec();
-                               }
-                           },
-                           {}});
+    package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        tools.add(app::Tool::Monitor,
+                  {[&context](QWidget* parent, const app::ToolRequest& request, int /*session*/) {
+                       CMonitor monitor(context, request.monitorVariant, parent);
+                       monitor.exec();
+                   },
+                   {}});
+        tools.add(app::Tool::TalkMonitor,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*session*/) {
+                       if (context.state.ProgramMode > 0) {
+                           CTalkMonitor talk(context, parent);
+                           talk.exec();
+                       }
+                   },
+                   {}});
     };
     package.screenshotWindow = ScreenshotWindow;
     return package;

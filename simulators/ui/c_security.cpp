@@ -1,6 +1,6 @@
 #include "simulators/ui/c_security.h"
 
-#include "app/ui/ctrl_id.h"
+#include "app/ui/kit/ctrl_id.h"
 #include "simulators/ui/sub_dialog_frame.h"
 
 #include <QGridLayout>

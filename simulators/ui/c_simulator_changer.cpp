@@ -3,8 +3,8 @@
 #include "app/cointype.h"
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/ctrl_id.h"
-#include "app/ui/message_box.h"
+#include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/message_box.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
@@ -12,19 +12,14 @@
 #include "simulators/ui/c_tubenleeren.h"
 #include "simulators/ui/changer_pictures.h"
 
-#include <memory>
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tolvan::simulators::ui {
@@ -61,17 +56,14 @@ QString Q(const std::string& text) {
 
 CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult,
                                      ProductionRecords* production, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context), production_(production),
-      presenter_(SettingsOf(context.state), production) {
+    : SimulatorDialog(context.bus, parent, SettingsOf(context.state), production), context_(context),
+      production_(production) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     app::ui::BusWorker* self = &worker();
     presenter_.setCancel([self] { return self->cancelRequested(); });
     build();
     connectButtons();
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { tickNow(); });
-    shown_ = presenter_.view();
-    render(shown_);
+    renderAll();
     post([this, sessionResult](mdb::Bus& bus) { presenter_.start(bus, sessionResult); });
 }
 
@@ -344,13 +336,10 @@ QGroupBox* CSimulatorChanger::buildCommunication() {
     auto* group = new QGroupBox(Q(app::MainText(context_.state, 255)), this);
     SetCtrlId(group, 1541);
     auto* grid = new QGridLayout(group);
-    commandLog_ = new QListWidget(group);
-    SetCtrlId(commandLog_, 1071);
-    answerLog_ = new QListWidget(group);
-    SetCtrlId(answerLog_, 1072);
-    commandLog_->setMinimumHeight(150);
-    grid->addWidget(commandLog_, 0, 0, 1, 3);
-    grid->addWidget(answerLog_, 0, 3, 1, 3);
+    logs_ = LogPair(group, 1071, 1072);
+    logs_.commands()->setMinimumHeight(150);
+    grid->addWidget(logs_.commands(), 0, 0, 1, 3);
+    grid->addWidget(logs_.answers(), 0, 3, 1, 3);
     const std::vector<std::pair<int, QString>> buttons{
         {1005, QStringLiteral("&RESET")},
         {1006, QStringLiteral("&COIN TYPE")},
@@ -368,18 +357,6 @@ QGroupBox* CSimulatorChanger::buildCommunication() {
         grid->addWidget(button(id, caption), 1 + n / 6, n % 6);
         ++n;
     }
-    // One selection in both logs; the command log follows the answer log's scrolling.
-    connect(commandLog_, &QListWidget::currentRowChanged, answerLog_, [this](int row) {
-        if (answerLog_->currentRow() != row) {
-            answerLog_->setCurrentRow(row);
-        }
-    });
-    connect(answerLog_, &QListWidget::currentRowChanged, commandLog_, [this](int row) {
-        if (commandLog_->currentRow() != row) {
-            commandLog_->setCurrentRow(row);
-        }
-    });
-    connect(answerLog_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncLogScroll(); });
     return group;
 }
 
@@ -410,69 +387,11 @@ void CSimulatorChanger::connectButtons() {
     on(1, [this] { closeAfterBus(QDialog::Accepted); });
 }
 
-void CSimulatorChanger::post(std::function<void(mdb::Bus&)> step) {
-    if (closing()) {
-        return;
-    }
-    auto published = std::make_shared<ChangerSimulatorView>();
-    auto messages = std::make_shared<std::vector<UserMessage>>();
-    runOnBus(
-        [this, step = std::move(step), published, messages](mdb::Bus& bus) {
-            step(bus);
-            *messages = presenter_.takeMessages();
-            *published = presenter_.view();
-        },
-        [this, published, messages] {
-            shown_ = *published;
-            render(shown_);
-            showMessages(*messages);
-            if (shown_.closeRequested) {
-                closeAfterBus(QDialog::Accepted);
-                return;
-            }
-            scheduleTick();
-        });
-}
-
-void CSimulatorChanger::setAutomaticTicks(bool on) {
-    automatic_ = on;
-    if (!on) {
-        timer_.stop();
-    } else {
-        scheduleTick();
-    }
-}
-
-void CSimulatorChanger::tickNow() {
-    if (tickQueued_ || closing()) {
-        return;
-    }
-    tickQueued_ = true;
-    const bool paused = sleep_->isChecked();
-    post([this, paused](mdb::Bus& bus) { presenter_.tick(bus, paused); });
-    // The flag clears when this tick's view arrives (posts run in order).
-    runOnBus([](mdb::Bus& /*bus*/) {},
-             [this] {
-                 tickQueued_ = false;
-                 scheduleTick();
-             });
-}
-
-void CSimulatorChanger::scheduleTick() {
-    if (!automatic_ || tickQueued_ || closing()) {
-        return;
-    }
-    if (shown_.timerMs > 0) {
-        if (!timer_.isActive()) {
-            timer_.start(shown_.timerMs);
-        }
-    } else {
-        timer_.stop();
-    }
+bool CSimulatorChanger::sleepChecked() const {
+    return sleep_->isChecked();
 }
 
 void CSimulatorChanger::render(const ChangerSimulatorView& view) {
-    renderLogs(view);
     credit_->setText(Q(view.credit));
     for (std::size_t i = 0; i < 8; ++i) {
         const TubeColumnView& t = view.tubes[i];
@@ -499,11 +418,6 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
     }
     for (QWidget* w : cashSecondRow_) {
         w->setVisible(view.cashboxSecondRow);
-    }
-    for (const auto& [id, shown] : view.pictures) {
-        if (const auto it = pictures_.find(id); it != pictures_.end()) {
-            it->second->setVisible(shown);
-        }
     }
     const SensorView& s = view.sensors;
     // Models without sensors hide the whole sensor area, in production mode too.
@@ -533,62 +447,8 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
     customerWrites_->setText(QString::number(view.customerWrites));
 }
 
-void CSimulatorChanger::renderLogs(const ChangerSimulatorView& view) {
-    // New lines come in at the top and old ones drop off the bottom: only those change, so the
-    // user's selection and scroll position stay (a cleared or trimmed log keeps nothing).
-    const auto fill = [](QListWidget* list, const std::deque<std::string>& lines) {
-        const auto shown = static_cast<std::size_t>(list->count());
-        // The list becomes lines[0..added) on top of its own first lines.size() - added items.
-        const auto fits = [&](std::size_t added) {
-            const std::size_t kept = lines.size() - added;
-            if (kept > shown) {
-                return false;
-            }
-            for (std::size_t i = 0; i < kept; ++i) {
-                if (list->item(static_cast<int>(i))->text() != Q(lines[added + i])) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        std::size_t added = 0;
-        while (!fits(added)) {
-            ++added; // ends at lines.size() at the latest
-        }
-        const std::size_t kept = lines.size() - added;
-        for (std::size_t i = shown; i > kept; --i) {
-            delete list->takeItem(static_cast<int>(i - 1));
-        }
-        for (std::size_t i = added; i > 0; --i) {
-            list->insertItem(0, Q(lines[i - 1]));
-        }
-    };
-    {
-        // Both selections move down together; the shared-selection link would pull them apart.
-        const QSignalBlocker commands(commandLog_);
-        const QSignalBlocker answers(answerLog_);
-        fill(commandLog_, view.commandLog);
-        fill(answerLog_, view.answerLog);
-    }
-    syncLogScroll();
-}
-
-void CSimulatorChanger::syncLogScroll() {
-    commandLog_->verticalScrollBar()->setValue(answerLog_->verticalScrollBar()->value());
-}
-
-void CSimulatorChanger::showMessages(const std::vector<UserMessage>& messages) {
-    for (const UserMessage& m : messages) {
-        const QMessageBox::Icon icon =
-            m.icon == MessageIcon::Error
-                ? QMessageBox::Critical
-                : (m.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information);
-        app::ui::ShowMessage(this, Q(m.text), Q(m.caption), icon);
-    }
-}
-
 void CSimulatorChanger::askCoinType() {
-    if (!shown_.running) {
+    if (!shown().running) {
         return;
     }
     CCointype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
@@ -608,10 +468,10 @@ void CSimulatorChanger::askCoinType() {
 }
 
 void CSimulatorChanger::askDispense() {
-    if (!shown_.running) {
+    if (!shown().running) {
         return;
     }
-    CDispense dialog(shown_.usedCoinTypes, context_.state.MainTexts, this);
+    CDispense dialog(shown().usedCoinTypes, context_.state.MainTexts, this);
     dialog.exec();
     const int type = dialog.dispenseCoinType();
     const int count = dialog.dispenseCount();
@@ -619,20 +479,20 @@ void CSimulatorChanger::askDispense() {
 }
 
 void CSimulatorChanger::askEmptyTubes() {
-    if (!shown_.running) {
+    if (!shown().running) {
         return;
     }
-    CTubenleeren dialog(shown_.sensorEquipped, context_.state.MainTexts, this);
+    CTubenleeren dialog(shown().sensorEquipped, context_.state.MainTexts, this);
     const int choice = dialog.exec() == QDialog::Accepted ? dialog.choice() : 0;
     post([this, choice](mdb::Bus& /*bus*/) { presenter_.emptyTubes(choice); });
 }
 
 void CSimulatorChanger::askExpansion() {
-    if (!shown_.running) {
+    if (!shown().running) {
         return;
     }
-    CExpansion dialog(true, shown_.changerModelCode, context_.state.Settings.Price1, context_.state.MainTexts,
-                      this);
+    CExpansion dialog(true, shown().changerModelCode, context_.state.Settings.Price1,
+                      context_.state.MainTexts, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -657,25 +517,13 @@ void CSimulatorChanger::askExpansion() {
 
 void CSimulatorChanger::productionWrite(ProductionRecord record) {
     const std::string question =
-        ProductionQuestion(production_, record, shown_.goodsOutWrites, shown_.customerWrites);
+        ProductionQuestion(production_, record, shown().goodsOutWrites, shown().customerWrites);
     bool confirmed = true;
     if (!question.empty()) {
         confirmed = app::ui::AskOkCancel(this, Q(question), QStringLiteral("Achtung!"));
     }
-    timer_.stop(); // no tick between the question and the write
+    holdTicks(); // no tick between the question and the write
     post([this, record, confirmed](mdb::Bus& bus) { presenter_.writeProduction(bus, record, confirmed); });
-}
-
-void CSimulatorChanger::closeOnBus(mdb::Bus& bus) {
-    ChangerSimulator::close(bus);
-}
-
-void CSimulatorChanger::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept(); // Enter never presses a button here
-        return;
-    }
-    BusDialog::keyPressEvent(event);
 }
 
 } // namespace tolvan::simulators::ui

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "app/ui/bus_dialog.h"
-#include "app/ui/program_context.h"
+#include "app/ui/kit/program_context.h"
 #include "simulators/changer_simulator.h"
+#include "simulators/ui/simulator_dialog.h"
 
 #include <array>
-#include <functional>
-#include <map>
-
-#include <QTimer>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
@@ -20,11 +16,9 @@ class QGridLayout;
 
 namespace tolvan::simulators::ui {
 
-// The changer simulator window. Its presenter works on the dialog's bus thread: every tick and
-// every button is one job there, in order; the window renders the view state each job publishes
-// and starts the next tick when the last one is done, so ticks never pile up and the window never
-// waits for the changer.
-class CSimulatorChanger : public app::ui::BusDialog {
+// The changer simulator window: the changer's fields, buttons and sub-dialogs on the simulator
+// window kit.
+class CSimulatorChanger : public SimulatorDialog<ChangerSimulator> {
 public:
     CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult, ProductionRecords* production,
                       QWidget* parent);
@@ -32,15 +26,9 @@ public:
     CSimulatorChanger(const CSimulatorChanger&) = delete;
     CSimulatorChanger& operator=(const CSimulatorChanger&) = delete;
 
-    // Tests drive the ticks themselves: no timer, tickNow() posts one.
-    void setAutomaticTicks(bool on);
-    void tickNow();
-    // The view state last rendered.
-    [[nodiscard]] const ChangerSimulatorView& shown() const { return shown_; }
-
 protected:
-    void closeOnBus(mdb::Bus& bus) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void render(const ChangerSimulatorView& view) override;
+    [[nodiscard]] bool sleepChecked() const override;
 
 private:
     void build();
@@ -56,14 +44,6 @@ private:
     QLabel* label(int id, int text);
     void connectButtons();
 
-    // Runs step on the bus thread, then renders what it left.
-    void post(std::function<void(mdb::Bus&)> step);
-    void scheduleTick();
-    void render(const ChangerSimulatorView& view);
-    void renderLogs(const ChangerSimulatorView& view);
-    void showMessages(const std::vector<UserMessage>& messages);
-    void syncLogScroll();
-
     void askCoinType();
     void askDispense();
     void askEmptyTubes();
@@ -72,14 +52,6 @@ private:
 
     app::ui::ProgramContext& context_;
     const ProductionRecords* production_;
-    ChangerSimulator presenter_; // bus thread only
-    ChangerSimulatorView shown_;
-    QTimer timer_;
-    bool automatic_ = true;
-    bool tickQueued_ = false;
-    std::map<int, QLabel*> pictures_;
-    QListWidget* commandLog_ = nullptr;
-    QListWidget* answerLog_ = nullptr;
     QLineEdit* credit_ = nullptr;
     std::array<QLineEdit*, 8> tubeValue_{};
     std::array<QLineEdit*, 8> tubeCounter_{};

@@ -5,15 +5,14 @@
 
 namespace tolvan::simulators::ui {
 
-void RegisterChangerSimulator(app::ui::CMainFrame& frame, app::ui::ProgramContext& context,
+void RegisterChangerSimulator(app::ui::ToolRegistry& tools, app::ui::ProgramContext& context,
                               ProductionRecords& production) {
-    frame.tools().add(
-        app::Tool::ChangerSimulator,
-        {[&context, &production](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
-             CSimulatorChanger dialog(context, result, &production, parent);
-             dialog.exec();
-         },
-         [](mdb::Bus& bus, int argument) { return mdb::OpenChangerSession(bus, argument); }});
+    tools.add(app::Tool::ChangerSimulator,
+              {[&context, &production](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                   CSimulatorChanger dialog(context, result, &production, parent);
+                   dialog.exec();
+               },
+               [](mdb::Bus& bus, int argument) { return mdb::OpenChangerSession(bus, argument); }});
 }
 
 } // namespace tolvan::simulators::ui

@@ -19,8 +19,8 @@ ProductionRecords& Production() {
 
 app::ui::ToolPackage SimulatorTools() {
     app::ui::ToolPackage package;
-    package.registerTools = [](app::ui::CMainFrame& frame, app::ui::ProgramContext& context) {
-        RegisterChangerSimulator(frame, context, Production());
+    package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        RegisterChangerSimulator(tools, context, Production());
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/c_quibus_app.h"
+#include "app/ui/kit/tool_package.h"
 
 namespace tolvan::simulators::ui {
 

@@ -9,6 +9,7 @@
 #include "app/menu_state.h"
 #include "app/settings_commands.h"
 #include "app/settings_file.h"
+#include "app/tool_opening.h"
 #include "app/tool_request.h"
 #include "link/scripted_link.h"
 #include "platform/fake_clock.h"
@@ -280,6 +281,38 @@ TEST(AboutBox, VersionLineAndTheTesterGreetings) {
     AboutBoxOpened(closed, "LPT1");
     AboutBoxClosed(closed);
     EXPECT_FALSE(closed.link.connection);
+}
+
+TEST(ToolOpening, TheRulesBeforeAToolOpens) {
+    SettingsFolder folder(kCompleteSettings);
+    const ToolRequest monitor{Tool::Monitor, 0, false, false, false};
+    const ToolBuilt onlyMonitor = [](Tool tool) { return tool == Tool::Monitor; };
+
+    // Continuous display is not offered over USB: a notice, intermediate storage, saved.
+    AppState usb = folder.state();
+    usb.InterfaceSelection = Interface::Usb;
+    usb.Settings.Monitor = 0;
+    const ToolOpening first = PrepareToolOpening(usb, monitor);
+    EXPECT_TRUE(first.open);
+    EXPECT_EQ(first.messageText, 528);
+    EXPECT_FALSE(first.error);
+    EXPECT_TRUE(first.saveSettings);
+    EXPECT_EQ(usb.Settings.Monitor, 1);
+    EXPECT_EQ(PrepareToolOpening(usb, monitor).messageText, 0); // told once
+
+    // Unusable legacy settings that stay unusable: the error, and no dialog.
+    AppState legacy;
+    legacy.BaseDirectory = folder.dir.path() / "nowhere";
+    legacy.ConfigState = kConfigIncomplete;
+    const ToolOpening refused = PrepareToolOpening(legacy, {Tool::ChangerSimulator, 0, false, true, false});
+    EXPECT_FALSE(refused.open);
+    EXPECT_TRUE(refused.error);
+    EXPECT_NE(refused.messageText, 0);
+
+    // Keys and menu entries of tools without a dialog do nothing.
+    EXPECT_EQ(LauncherCode('c', 0, onlyMonitor), 0);
+    EXPECT_NE(LauncherCode('m', 0, onlyMonitor), 0);
+    EXPECT_FALSE(CommandOpensBuiltTool(cmd::kChangerSimulator, onlyMonitor));
 }
 
 } // namespace

@@ -35,7 +35,9 @@ struct SimBus {
     explicit SimBus(const std::string& config = "") {
         std::vector<std::string> args{"--link", (dir.path() / "tester").string()};
         if (!config.empty()) {
-            args.insert(args.begin(), {"--config", std::string(TOLVAN_TEST_SOURCE_DIR) + "/" + config});
+            const std::string path =
+                config.front() == '/' ? config : std::string(TOLVAN_TEST_SOURCE_DIR) + "/" + config;
+            args.insert(args.begin(), {"--config", path});
         }
         sim = std::make_unique<sim::test::TesterSimProcess>(args);
         ready = !sim->line().empty();
@@ -191,6 +193,125 @@ TEST(DeviceCommands, APortThatCannotBeOpenedSaysWhy) {
         }
     }
     ::close(holder);
+}
+
+TEST(DeviceCommands, BvPollStacksOrReturnsTheBillInEscrowAsChosen) {
+    struct Case {
+        const char* escrow;
+        const char* bills;  // what tolvan-cli reports
+        const char* ledger; // what the validator did
+    };
+    const Case cases[] = {
+        {"accept",
+         "\"Bills\": [{\"Type\": 1, \"Value\": 10, \"Event\": \"in escrow\", \"Escrow\": \"accept\", "
+         "\"EscrowResult\": 0}, {\"Type\": 1, \"Value\": 10, \"Event\": \"stacked\"}], \"BillsStacked\": 1, "
+         "\"StackedValue\": 10",
+         "\"bills\": {\"1\": {\"stacked\": 1, \"returned\": 0}}, \"bills_stacked_value\": 10.00"},
+        {"return",
+         "\"Bills\": [{\"Type\": 1, \"Value\": 10, \"Event\": \"in escrow\", \"Escrow\": \"return\", "
+         "\"EscrowResult\": 0}, {\"Type\": 1, \"Value\": 10, \"Event\": \"returned\"}], \"BillsStacked\": 0, "
+         "\"StackedValue\": 0",
+         "\"bills\": {\"1\": {\"stacked\": 0, \"returned\": 1}}, \"bills_stacked_value\": 0.00"},
+    };
+    for (const Case& c : cases) {
+        SimBus bus;
+        ASSERT_TRUE(bus.ready);
+        test::CliProcess cli(
+            bus.cli(std::string("--trace bv poll --count 1500 --json --escrow ") + c.escrow));
+        // The start-up ends with BILL TYPE enabling every bill with escrow; the first POLL after it
+        // shows that the validator took it.
+        ASSERT_TRUE(cli.waitFor("88 34 FF FF FF FF", 20000)) << cli.output();
+        ASSERT_TRUE(cli.waitFor("88 33", 20000)) << cli.output();
+        ASSERT_EQ(bus.control("bill 1"), "ok");
+        EXPECT_EQ(cli.waitExit(60000), ExitSuccess) << cli.output();
+        EXPECT_NE(cli.output().find(c.bills), std::string::npos) << c.escrow << '\n' << cli.output();
+        EXPECT_NE(cli.output().find(std::string("\"Escrow\": \"") + c.escrow + "\""), std::string::npos);
+        EXPECT_NE(bus.control("ledger").find(c.ledger), std::string::npos) << c.escrow;
+    }
+}
+
+// The card goes in once the reader is enabled (the POLL after READER ENABLE), as a customer would
+// present it.
+CliRun CardVend(SimBus& bus, const std::string& args, const std::string& card) {
+    test::CliProcess cli(bus.cli("--trace " + args));
+    if (!card.empty()) {
+        EXPECT_TRUE(cli.waitFor("88 14 01", 20000)) << "READER ENABLE\n" << cli.output();
+        EXPECT_TRUE(cli.waitFor("88 12", 20000)) << cli.output();
+        EXPECT_EQ(bus.control(card), "ok");
+    }
+    const int exit = cli.waitExit(60000);
+    return {exit, cli.output()};
+}
+
+TEST(DeviceCommands, CashlessVendRunsOneCardVendAndTheReaderBooksIt) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    const CliRun r = CardVend(bus, "cashless vend 1.50 --json", "card 5.00");
+    EXPECT_EQ(r.exit, ExitSuccess) << r.out;
+    for (const char* says :
+         {"\"Amount\": 1.5", "\"AmountUnits\": 150", "\"SessionFunds\": 5", "\"Vend\": \"approved\"",
+          "\"States\": [\"Enabled\", \"Session Idle\", \"Vend\", \"Enabled\"]",
+          "\"Events\": [\"Begin Session\", \"Vend Approved\", \"End Session\"]", "\"FundsAfterVend\": 3.5",
+          "\"Message\": \"card vend of 1.50 approved on ", ": funds 5.00, 3.50 left\", \"Exit\": 0}"}) {
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << '\n' << r.out;
+    }
+    EXPECT_NE(bus.control("ledger").find("\"card\": {\"granted\": 5.00, \"spent\": 1.50, \"revalued\": 0.00, "
+                                         "\"vends_approved\": 1, \"vends_denied\": 0}"),
+              std::string::npos);
+}
+
+TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
+    const tolvan::test::TempDir dir;
+    const auto scaleZero = dir.write("scale0.ini", "[cashless]\nscaling = 0\n");
+    struct Case {
+        std::string config;
+        std::string before; // control command before the run
+        std::string args;
+        std::string card;
+        int exit;
+        std::vector<std::string> says;
+        std::string ledger;
+    };
+    const Case cases[] = {
+        {"",
+         "cashless approve no",
+         "cashless vend 1.15",
+         "card 5.00",
+         ExitDevice,
+         // 1.15 is 115 units of a reader with scale 1 and 2 decimals, not 114.
+         {"denied the vend of 1.15 (funds 5.00)", "AmountUnits: 115", "88 13 00 00 73 00 01"},
+         "\"spent\": 0.00, \"revalued\": 0.00, \"vends_approved\": 0, "
+         "\"vends_denied\": 1"},
+        {"",
+         "",
+         "cashless vend 0.50 --wait 1",
+         "",
+         ExitDevice,
+         {"no card session began on "},
+         "\"granted\": 0.00, \"spent\": 0.00, \"revalued\": 0.00, \"vends_approved\": 0, \"vends_denied\": "
+         "0"},
+        {scaleZero.string(),
+         "",
+         "cashless vend 1.50",
+         "",
+         ExitDevice,
+         {"reports a scale factor of 0: no amount can be sent; nothing was sent"},
+         "\"vends_approved\": 0, \"vends_denied\": 0"},
+        {"", "", "cashless vend 1.5x", "", ExitUsage, {"the amount must be a positive number"}, ""},
+    };
+    for (const Case& c : cases) {
+        SimBus bus(c.config);
+        ASSERT_TRUE(bus.ready);
+        if (!c.before.empty()) {
+            ASSERT_EQ(bus.control(c.before), "ok");
+        }
+        const CliRun r = CardVend(bus, c.args, c.card);
+        EXPECT_EQ(r.exit, c.exit) << c.args << '\n' << r.out;
+        for (const std::string& says : c.says) {
+            EXPECT_NE(r.out.find(says), std::string::npos) << c.args << ": " << says << '\n' << r.out;
+        }
+        EXPECT_NE(bus.control("ledger").find(c.ledger), std::string::npos) << c.args;
+    }
 }
 
 } // namespace

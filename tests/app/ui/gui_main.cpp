@@ -1,4 +1,4 @@
-#include "app/ui/resources_init.h"
+#include "app/ui/kit/resources_init.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

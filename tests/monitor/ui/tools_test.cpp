@@ -38,7 +38,7 @@ std::optional<MonitorVariant> VariantOfNextMonitor(const std::function<void()>& 
 TEST(MonitorTools, EveryMonitorMenuEntryOpensItsVariant) {
     MonitorBench bench;
     app::ui::CMainFrame frame(bench.context);
-    MonitorTools().registerTools(frame, bench.context);
+    MonitorTools().registerTools(frame.tools(), bench.context);
     frame.updateMenuStates();
     const std::pair<int, MonitorVariant> entries[] = {
         {cmd::kMdbMonitor, MonitorVariant::Mdb},       {cmd::kK7Monitor, MonitorVariant::Mdb},
@@ -54,7 +54,7 @@ TEST(MonitorTools, EveryMonitorMenuEntryOpensItsVariant) {
 TEST(MonitorTools, TheLauncherKeyOpensTheMdbMonitor) {
     MonitorBench bench(SettingsWith("Version", "Version=production"));
     app::ui::CMainFrame frame(bench.context);
-    MonitorTools().registerTools(frame, bench.context);
+    MonitorTools().registerTools(frame.tools(), bench.context);
     QTest::keyClick(frame.view(), 'm');
     EXPECT_EQ(VariantOfNextMonitor([&] { frame.tick(); }), MonitorVariant::Mdb);
 }

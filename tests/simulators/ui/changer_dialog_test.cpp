@@ -2,7 +2,7 @@
 // same process on virtual time.
 #include "app/command_ids.h"
 #include "app/ui/c_main_frame.h"
-#include "app/ui/ctrl_id.h"
+#include "app/ui/kit/ctrl_id.h"
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
 #include "platform/fake_clock.h"
@@ -149,7 +149,7 @@ TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
     ChangerWindow w;
     ProductionRecords production;
     app::ui::CMainFrame frame(w.context);
-    RegisterChangerSimulator(frame, w.context, production);
+    RegisterChangerSimulator(frame.tools(), w.context, production);
     frame.updateMenuStates();
     ASSERT_TRUE(frame.action(app::cmd::kChangerSimulator)->isEnabled());
     bool opened = false;

@@ -1,4 +1,4 @@
-#include "app/ui/scale_factors.h"
+#include "app/ui/kit/scale_factors.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/ui/sx_button.h"
+#include "app/ui/kit/sx_button.h"
 
 #include <QEvent>
 #include <QIcon>

@@ -1,7 +1,7 @@
-// Emptying the tubes coin by coin, and with the level sensors of the maker's changers.
+#include "simulators/tube_emptying.h"
+
 #include "mdb/changer_commands.h"
 #include "service/changer_table_exchange.h"
-#include "simulators/changer_simulator.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ constexpr std::size_t kFillValues = 1;
 
 } // namespace
 
-void ChangerSimulator::pollUntilIdle(mdb::Bus& bus, int tries) {
+void TubeEmptying::pollUntilIdle(mdb::Bus& bus, int tries) {
     for (int i = 0; i < tries; ++i) {
         if (mdb::ChangerPoll(bus) == 0) {
             return;
@@ -35,7 +35,7 @@ void ChangerSimulator::pollUntilIdle(mdb::Bus& bus, int tries) {
 
 // One DISPENSE of the emptying: 0 on success or the error that stops the emptying; a dispense
 // without answer counts towards the time-outs instead.
-int ChangerSimulator::emptyOneDispense(mdb::Bus& bus, int count, int coinType, int tube, int& timeouts) {
+int TubeEmptying::emptyOneDispense(mdb::Bus& bus, int count, int coinType, int tube, int& timeouts) {
     const int r = mdb::ChangerDispense(bus, count, coinType, tube);
     if (r < mdb::kFailureResults) {
         timeouts = 0;
@@ -49,9 +49,9 @@ int ChangerSimulator::emptyOneDispense(mdb::Bus& bus, int count, int coinType, i
     return ++timeouts > kTimeoutsAllowed ? r : 0;
 }
 
-void ChangerSimulator::EmptyTubes(mdb::Bus& bus) {
+bool TubeEmptying::emptyAll(mdb::Bus& bus) {
     mdb::ChangerState& c = bus.changer;
-    command(text(328));
+    log_.command(texts_(328));
     int error = 0;
     const int used = std::clamp(c.UsedCoinCount, 0, mdb::kTubes);
     for (int i = 0; i < used && error == 0; ++i) {
@@ -67,10 +67,10 @@ void ChangerSimulator::EmptyTubes(mdb::Bus& bus) {
                 break;
             }
         }
-        if (extraEmptyCoins_ > 0 && error == 0) {
+        if (extraCoins_ > 0 && error == 0) {
             for (int t = 0; t < kExtraTries; ++t) {
                 const int before = timeouts;
-                error = emptyOneDispense(bus, extraEmptyCoins_, type, i, timeouts);
+                error = emptyOneDispense(bus, extraCoins_, type, i, timeouts);
                 if (error != 0 || timeouts <= before) {
                     break; // a dispense that was answered ends the tries
                 }
@@ -78,26 +78,43 @@ void ChangerSimulator::EmptyTubes(mdb::Bus& bus) {
         }
     }
     if (error == 0) {
-        answer(text(333));
+        log_.answer(texts_(333));
         c.VmcCredit = 0;
-        ShowCredit(bus);
     } else {
-        answer(text(81));
+        log_.answer(texts_(81));
     }
-    ++logLineCount_;
+    log_.endEntry();
+    return error == 0;
 }
 
-int ChangerSimulator::prepareSensorEmptying(mdb::Bus& bus, bool& changed) {
+bool TubeEmptying::empty(mdb::Bus& bus, bool withSensors) {
+    extraCoins_ = 0;
+    if (!withSensors) {
+        return emptyAll(bus);
+    }
+    bool changed = false;
+    if (prepareSensorEmptying(bus, changed) != 0) {
+        log_.pair(texts_(328), "Time Out");
+        log_.pair(texts_(329), "OK");
+        return false;
+    }
+    const bool emptied = emptyAll(bus);
+    const bool failed = changed && restoreSensorEmptying(bus) != 0;
+    log_.pair(texts_(329), failed ? "ERROR" : "OK");
+    return emptied;
+}
+
+int TubeEmptying::prepareSensorEmptying(mdb::Bus& bus, bool& changed) {
     changed = false;
     auto& record = bus.store.TableAreaE;
     if (service::ReadChangerTable(bus, 5, service::kVariantV20V30, nullptr) != 0) {
-        extraEmptyCoins_ = 8;
+        extraCoins_ = 8;
         return 1;
     }
     if ((static_cast<unsigned>(record[kFlagByte]) & kEmptyBySensors) == 0) {
         record[kFlagByte] = static_cast<int>(static_cast<unsigned>(record[kFlagByte]) | kEmptyBySensors);
         if (service::WriteChangerTable(bus, 4) != 0) {
-            extraEmptyCoins_ = 8;
+            extraCoins_ = 8;
             return 1;
         }
         changed = true;
@@ -107,11 +124,11 @@ int ChangerSimulator::prepareSensorEmptying(mdb::Bus& bus, bool& changed) {
     const int b = record[kFillValues + 1];
     const int cc = record[kFillValues + 2];
     const int d = record[kFillValues + 3];
-    extraEmptyCoins_ = std::min(std::max({std::min(a, b), cc, d}), 8) + 1;
+    extraCoins_ = std::min(std::max({std::min(a, b), cc, d}), 8) + 1;
     return 0;
 }
 
-int ChangerSimulator::restoreSensorEmptying(mdb::Bus& bus) {
+int TubeEmptying::restoreSensorEmptying(mdb::Bus& bus) {
     // Wait for an idle changer. A changer paying out for ever is given up after 1000 polls (200 s),
     // logged like a changer that keeps reporting something else.
     int others = 0;
@@ -122,7 +139,7 @@ int ChangerSimulator::restoreSensorEmptying(mdb::Bus& bus) {
         }
         others = r == mdb::kPollPayoutBusy ? 0 : others + 1;
         if (others >= kRestoreOtherResults || i + 1 >= kRestorePolls) {
-            pair(text(369), "ERROR");
+            log_.pair(texts_(369), "ERROR");
             break;
         }
         bus.clock->sleep(kPollPause);

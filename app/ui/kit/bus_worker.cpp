@@ -1,4 +1,4 @@
-#include "app/ui/bus_worker.h"
+#include "app/ui/kit/bus_worker.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/bus_worker.h"
+#include "app/ui/kit/bus_worker.h"
 #include "mdb/bus.h"
 
 #include <functional>
@@ -8,6 +8,9 @@
 #include <QDialog>
 
 namespace tolvan::app::ui {
+
+template <class Published>
+class PresenterHost;
 
 // The base of every tool dialog that talks to the adapter: a Qt-free presenter holds the
 // dialog's logic, the dialog renders its view state, and every bus exchange runs on this
@@ -48,6 +51,9 @@ protected:
     [[nodiscard]] bool closing() const { return closing_; }
 
 private:
+    template <class Published>
+    friend class PresenterHost;
+
     BusWorker worker_;
     BusWorker* previous_ = nullptr;
     bool closing_ = false;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/ui/kit/tool_registry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace tolvan::app::ui {
+
+struct ProgramContext;
+
+// A subsystem's dialogs: registered with the main window's tools, and made by class name for
+// --screenshot (null for a class the package does not know). demo: the virtual Tester answers.
+struct ToolPackage {
+    std::function<void(ToolRegistry& tools, ProgramContext& context)> registerTools;
+    std::function<std::unique_ptr<QWidget>(const std::string& className, ProgramContext& context, bool demo)>
+        screenshotWindow;
+};
+
+} // namespace tolvan::app::ui

@@ -1,0 +1,296 @@
+#include "cli/cashless_vend.h"
+
+#include "cli/command_output.h"
+#include "cli/device_session.h"
+#include "cli/device_state_json.h"
+#include "cli/result_text.h"
+#include "mdb/cashless_poll_items.h"
+#include "mdb/cashless_reader.h"
+#include "mdb/sessions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace tolvan::cli {
+namespace {
+
+constexpr platform::Milliseconds kPollPause{200};
+// Beyond the reader's own maximum response time, for the Tester and the bus.
+constexpr platform::Milliseconds kAnswerMargin{3000};
+constexpr long kMostUnits = 0xFFFF;
+
+enum ReaderState { Inactive = 1, Enabled = 3, SessionIdle = 4, Vend = 5 };
+
+const char* StateText(int state) {
+    switch (state) {
+    case 1:
+        return "Inactive";
+    case 2:
+        return "Disabled";
+    case 3:
+        return "Enabled";
+    case 4:
+        return "Session Idle";
+    case 5:
+        return "Vend";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* ItemText(int code) {
+    switch (code) {
+    case 0x00:
+        return "Just reset";
+    case 0x01:
+        return "Reader Config Info";
+    case 0x02:
+        return "Display Request";
+    case 0x03:
+        return "Begin Session";
+    case 0x04:
+        return "Session Cancel Request";
+    case 0x05:
+        return "Vend Approved";
+    case 0x06:
+        return "Vend Denied";
+    case 0x07:
+        return "End Session";
+    case 0x08:
+        return "Cancelled";
+    case 0x11:
+        return "Time/Date Request";
+    case 0xFF:
+        return "Diagnostic Response";
+    default:
+        return "unknown";
+    }
+}
+
+std::string Amount(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string JsonTexts(const std::vector<std::string>& texts) {
+    std::string json = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        json += (i == 0 ? "" : ", ") + JsonString(texts[i]);
+    }
+    return json + "]";
+}
+
+std::optional<double> ParseAmount(const std::string& text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !(value > 0.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Options {
+    std::string port;
+    std::string amount;
+    int waitSeconds = 30;
+};
+
+// One vend as the vending machine runs it, with what the reader went through.
+class VendRun {
+public:
+    VendRun(mdb::Bus& bus, mdb::CashlessReader& reader) : bus_(bus), reader_(reader) {}
+
+    void enter(int state) {
+        reader_.readerState = state;
+        if (states.empty() || states.back() != StateText(state)) {
+            states.emplace_back(StateText(state));
+        }
+    }
+
+    // Polls every 200 ms until an item with one of the codes, a JUST RESET or a session cancel
+    // request arrives, or the time is up.
+    std::optional<mdb::CashlessPollItem> await(std::initializer_list<int> codes,
+                                               platform::Milliseconds limit) {
+        const auto deadline = bus_.clock->now() + limit;
+        for (;;) {
+            const int r = reader_.CashlessPoll();
+            if (r >= 2 && r < mdb::kCashlessOtherByte) {
+                for (const auto& item : mdb::CashlessPollItems(reader_)) {
+                    events.emplace_back(ItemText(item.code));
+                    if (item.code == 0x00 || item.code == 0x04 ||
+                        std::find(codes.begin(), codes.end(), item.code) != codes.end()) {
+                        return item;
+                    }
+                }
+            }
+            if (bus_.clock->now() >= deadline) {
+                return std::nullopt;
+            }
+            bus_.clock->sleep(kPollPause);
+        }
+    }
+
+    // SESSION COMPLETE, then END SESSION with it or at a later POLL.
+    int complete() {
+        const int r = reader_.CashlessSessionComplete();
+        if (r == 2) {
+            events.emplace_back(ItemText(0x07));
+        } else if (r == 0 && !await({0x07}, answerTime())) {
+            return mdb::kCashlessNoAnswer;
+        } else if (r != 0) {
+            return r;
+        }
+        reader_.sessionFunds = 0.0;
+        enter(Enabled);
+        return 0;
+    }
+
+    [[nodiscard]] platform::Milliseconds answerTime() const {
+        return platform::Milliseconds{reader_.maxResponseTime * 1000} + kAnswerMargin;
+    }
+
+    std::vector<std::string> states;
+    std::vector<std::string> events;
+
+private:
+    mdb::Bus& bus_;
+    mdb::CashlessReader& reader_;
+};
+
+int run(const CliContext& context, const Options& options) {
+    const auto amount = ParseAmount(options.amount);
+    if (!amount) {
+        std::cerr << "tolvan-cli: the amount must be a positive number of currency units such as 1.50, not '"
+                  << options.amount << "'\n";
+        return ExitUsage;
+    }
+    DeviceSession session(context, options.port, mdb::OpenMdbSession);
+    if (!session.error.empty()) {
+        std::cerr << "tolvan-cli: " << session.error << '\n';
+        return ExitUsage;
+    }
+    mdb::Bus& bus = session.bus();
+    mdb::CashlessReader reader{bus};
+    VendRun vend{bus, reader};
+    JsonObject o;
+    o.add("Port", session.link.port).add("Amount", Cents(*amount));
+    const auto report = [&](const std::string& headline, int result, const char* outcome, ExitCode exit) {
+        o.add("Result", result)
+            .add("Vend", outcome)
+            .addRaw("States", JsonTexts(vend.states))
+            .addRaw("Events", JsonTexts(vend.events));
+        AddCashlessState(o, reader);
+        if (exit != ExitSuccess && !context.json) {
+            std::cout << o.text();
+        }
+        return Report(context, o, headline, exit);
+    };
+    int result = session.open;
+    if (result == 0) {
+        result = reader.CashlessStartup();
+    }
+    const std::string port = PortLabel(bus.ports, session.link.port);
+    // The start-up stops at the price range already when the reader's configuration has no scale.
+    if (session.open == 0 && reader.readerState >= 2 && reader.scaleFactor <= 0) {
+        return report("the cashless reader on " + port +
+                          " reports a scale factor of 0: no amount can be sent; nothing was sent",
+                      result == 0 ? mdb::kCashlessOther : result, "not sent", ExitDevice);
+    }
+    if (result != 0) {
+        const ExitCode exit = session.open != 0 ? SessionExitCode(result) : ExitDevice;
+        return report("cashless reader start-up failed: " +
+                          SessionResultText(result, bus.ports, session.link.port, Peer::CashlessReader),
+                      result, "not sent", exit);
+    }
+    vend.enter(Enabled);
+    const long units = reader.ScaledUnits(*amount);
+    o.add("AmountUnits", static_cast<long long>(units));
+    if (units > kMostUnits) {
+        return report(Amount(*amount) + " is " + std::to_string(units) +
+                          " units of the reader, more than a vend can carry (65535); nothing was sent",
+                      -1, "not sent", ExitData);
+    }
+    const auto begin = vend.await({0x03}, platform::Milliseconds{options.waitSeconds * 1000});
+    if (!begin || begin->code != 0x03) {
+        return report("no card session began on " + port + " within " + std::to_string(options.waitSeconds) +
+                          " s; nothing was sent",
+                      mdb::kCashlessNoAnswer, "not sent", ExitDevice);
+    }
+    reader.sessionFunds = mdb::CashlessItemAmount(reader, *begin);
+    const double fundsAtStart = reader.sessionFunds;
+    o.add("SessionFunds", Cents(fundsAtStart));
+    vend.enter(SessionIdle);
+    result = reader.CashlessVendRequest(*amount, 1);
+    if (result != 0) {
+        (void)vend.complete();
+        return report("VEND REQUEST failed: " + DeviceResultText(result, Peer::CashlessReader), result,
+                      "failed", ExitDevice);
+    }
+    vend.enter(Vend);
+    const auto answer = vend.await({0x05, 0x06}, vend.answerTime());
+    const int code = answer ? answer->code : -1;
+    std::string headline;
+    const char* outcome = "denied";
+    if (code == 0x05) {
+        outcome = "approved";
+        reader.sessionFunds -= mdb::CashlessItemAmount(reader, *answer);
+        result = reader.CashlessVendSuccess();
+        headline = "card vend of " + Amount(*amount) + " approved on " + port + ": funds " +
+                   Amount(fundsAtStart) + ", " + Amount(reader.sessionFunds) + " left";
+        if (result != 0) {
+            headline += ", but VEND SUCCESS failed: " + DeviceResultText(result, Peer::CashlessReader);
+        }
+    } else if (code == 0x06) {
+        headline = "the cashless reader on " + port + " denied the vend of " + Amount(*amount) + " (funds " +
+                   Amount(fundsAtStart) + ")";
+    } else if (code == 0x04) {
+        outcome = "cancelled";
+        headline =
+            "the card was taken out of the cashless reader on " + port + " before the vend was answered";
+    } else if (code == 0x00) {
+        outcome = "lost";
+        headline = "the cashless reader on " + port + " reset itself during the vend";
+    } else {
+        outcome = "cancelled";
+        result = mdb::kCashlessNoAnswer;
+        (void)reader.CashlessVendCancel();
+        headline = "the cashless reader on " + port + " neither approved nor denied the vend of " +
+                   Amount(*amount) + "; the vend was cancelled";
+    }
+    o.add("FundsAfterVend", Cents(reader.sessionFunds));
+    // A reset reader has no session left to complete.
+    const int completed = code == 0x00 ? 0 : vend.complete();
+    o.add("SessionCompleteResult", completed);
+    if (completed != 0) {
+        headline += "; SESSION COMPLETE failed: " + DeviceResultText(completed, Peer::CashlessReader);
+    }
+    const bool done = code == 0x05 && result == 0 && completed == 0;
+    return report(headline, result, outcome, done ? ExitSuccess : ExitDevice);
+}
+
+} // namespace
+
+void AddCashlessVend(CLI::App& cashless, CliContext& context) {
+    auto options = std::make_shared<Options>();
+    CLI::App* cmd = cashless.add_subcommand(
+        "vend", "Initialisation, then one card vend: wait for a session, VEND REQUEST, VEND SUCCESS, "
+                "SESSION COMPLETE");
+    cmd->fallthrough();
+    cmd->add_option("--port", options->port,
+                    "COM1..COM9, USB1 or a device path (default: the settings' port)");
+    cmd->add_option("amount", options->amount, "The price in currency units, e.g. 1.50")->required();
+    cmd->add_option("--wait", options->waitSeconds, "Seconds to wait for a card session (default 30)")
+        ->check(CLI::Range(1, 3600));
+    cmd->callback([&context, options] {
+        if (const int rc = run(context, *options); rc != ExitSuccess) {
+            throw CLI::RuntimeError(rc);
+        }
+    });
+}
+
+} // namespace tolvan::cli

@@ -1,0 +1,67 @@
+#include "simulators/lost_link.h"
+
+#include "link/port.h"
+#include "link/tester_checks.h"
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr int kTicksBeforePicture = 2;
+
+} // namespace
+
+void LostLink::setState(int state) {
+    state_ = state;
+    view_.running = state <= 0;
+}
+
+void LostLink::start(int sessionResult) {
+    setState(sessionResult);
+    count_ = sessionResult == 0 ? 0 : 1;
+}
+
+void LostLink::lostWhilePolling() {
+    ++count_;
+    setState(1);
+    log_.pair("Poll", "Time Out");
+    timeOutLogged_ = true;
+}
+
+void LostLink::stillLost() {
+    ++count_;
+    setState(1);
+    // One Time Out per loss: the picture tells the rest.
+    if (!pictures_.noConnectionShown() && !timeOutLogged_) {
+        log_.pair("Poll", "Time Out");
+        timeOutLogged_ = true;
+    }
+    if (count_ > kTicksBeforePicture) {
+        pictures_.showNoConnection();
+        count_ = 1;
+    }
+}
+
+void LostLink::recovered() {
+    timeOutLogged_ = false;
+    count_ = 0;
+    setState(0);
+    pictures_.hideNoConnection();
+}
+
+bool LostLink::testerAnswers(mdb::Bus& bus, const std::function<int(mdb::Bus&)>& reopen) {
+    if (link::TesterCheckRaw(bus) > 1) {
+        reopenPending_ = true;
+        return false;
+    }
+    if (reopenPending_) {
+        bus.tester.TesterReadMode = 0;
+        link::PortClose(bus);
+        if (reopen(bus) == 0) {
+            reopenPending_ = false;
+        }
+        bus.tester.TesterReadMode = 1;
+    }
+    return true;
+}
+
+} // namespace tolvan::simulators

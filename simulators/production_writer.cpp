@@ -1,0 +1,113 @@
+#include "simulators/production_writer.h"
+
+#include "mdb/changer_commands.h"
+#include "service/changer_table_exchange.h"
+
+#include <algorithm>
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr int kProductionRetries = 6;
+constexpr platform::Milliseconds kPollPause{200};
+
+} // namespace
+
+void ProductionWriter::settingsDone() {
+    goodsOutWrites_ = 0;
+    customerWrites_ = 0;
+    view_.goodsOutWrites = 0;
+    view_.customerWrites = 0;
+}
+
+std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record, int goodsOutWrites,
+                               int customerWrites) {
+    const bool goodsOut = record == ProductionRecord::GoodsOut;
+    const bool loaded = records != nullptr && (goodsOut ? records->goodsOutLoaded : records->customerLoaded);
+    if (!loaded) {
+        return {};
+    }
+    if (goodsOut && customerWrites < goodsOutWrites) {
+        return "Kundendaten wurden nicht genauso oft geschrieben wie Warenausgangsdaten. OK um "
+               "Warenausgangsdaten trotzdem zu schreiben";
+    }
+    if (!goodsOut && customerWrites >= goodsOutWrites) {
+        return "Warenausgangsdaten wurden vorher nicht geschrieben. OK um trotzdem die Kundendaten zu "
+               "schreiben.";
+    }
+    return {};
+}
+
+void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confirmed, int changerModelCode) {
+    const bool goodsOut = record == ProductionRecord::GoodsOut;
+    const bool loaded =
+        records_ != nullptr && (goodsOut ? records_->goodsOutLoaded : records_->customerLoaded);
+    if (!loaded) {
+        if (goodsOut) {
+            AddMessage(view_, "Noch keine Warenausgang Daten geladen !", "Tolvan", MessageIcon::Warning);
+        } else {
+            AddMessage(view_, "Noch keine Kundeneinstellungsdaten geladen !", "Tolvan",
+                       MessageIcon::Information);
+        }
+        return;
+    }
+    if (!ProductionQuestion(records_, record, goodsOutWrites_, customerWrites_).empty()) {
+        if (!confirmed) {
+            AddMessage(view_, "Daten wurden nicht geschrieben", "Info", MessageIcon::Information);
+            return;
+        }
+        int& writes = goodsOut ? goodsOutWrites_ : customerWrites_;
+        --writes;
+    }
+    const std::array<int, 28>& data = goodsOut ? records_->goodsOut : records_->customer;
+    auto& store = bus.store;
+    int read = 0;
+    int written = 0;
+    if (changerModelCode == 5) {
+        read = service::ReadChangerTable(bus, 5, service::kVariantV20V30, nullptr);
+        if (read == 0) {
+            std::copy_n(data.begin(), 20, store.TableAreaE.begin());
+            written = service::WriteChangerTable(bus, 4);
+        }
+    } else if (changerModelCode == 4) {
+        read = service::ReadChangerTable(bus, 23, service::kVariantV20V30, nullptr);
+        if (read == 0) {
+            read = service::ReadChangerTable(bus, 19, service::kVariantV20V30, nullptr);
+        }
+        if (read == 0) {
+            std::copy_n(data.begin(), 6, store.TableAreaE.begin());
+            std::copy_n(data.begin() + 6, 2, store.TableAreaC.begin());
+            written = service::WriteChangerTable(bus, 10);
+            if (written == 0) {
+                written = service::WriteChangerTable(bus, 12);
+            }
+        }
+    } else {
+        return;
+    }
+    if (read != 0) {
+        AddMessage(view_, "Fehler beim Datenladen ! ", "Tolvan", MessageIcon::Error);
+        return;
+    }
+    if (written != 0) {
+        AddMessage(view_, "Komunikationsfehler ", "Message", MessageIcon::Error);
+        return;
+    }
+    AddMessage(view_, goodsOut ? "Warenausgang Daten geschrieben !" : "Kundeneinstellungsdaten geschrieben !",
+               "Tolvan", MessageIcon::Information);
+    for (int i = 0; i < kProductionRetries; ++i) {
+        if (mdb::ChangerPoll(bus) == 0) {
+            break;
+        }
+        bus.clock->sleep(kPollPause);
+    }
+    if (goodsOut) {
+        ++goodsOutWrites_;
+    } else {
+        customerWrites_ = goodsOutWrites_;
+    }
+    view_.goodsOutWrites = goodsOutWrites_;
+    view_.customerWrites = customerWrites_;
+}
+
+} // namespace tolvan::simulators

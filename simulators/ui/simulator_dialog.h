@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/presenter_host.h"
+#include "simulators/simulator_view.h"
+#include "simulators/ui/log_pair.h"
+
+#include <functional>
+#include <map>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QTimer>
+
+class QKeyEvent;
+class QLabel;
+
+namespace tolvan::simulators::ui {
+
+// Shows the presenter's messages, in order.
+void ShowUserMessages(QWidget* parent, const std::vector<UserMessage>& messages);
+// Shows and hides the picture controls as the view says.
+void RenderPictures(const std::map<int, QLabel*>& controls, const std::map<int, bool>& shown);
+// Enter never presses a button in a simulator window; true when the key was taken.
+bool SwallowEnter(QKeyEvent* event);
+
+// The window of every simulator. Its presenter works on the dialog's bus thread: every tick and
+// every button is one job there, in order; the window renders the view state each job publishes
+// and starts the next tick view.timerMs after the last one was rendered, so ticks never pile up
+// and the window never waits for the device. Closing sends the presenter's close exchange.
+template <class Presenter>
+class SimulatorDialog : public app::ui::BusDialog {
+public:
+    using View = std::remove_cvref_t<decltype(std::declval<const Presenter&>().view())>;
+
+    // The bus jobs use the presenter and the host: the bus stops before they go.
+    ~SimulatorDialog() override { stopBus(); }
+    SimulatorDialog(const SimulatorDialog&) = delete;
+    SimulatorDialog& operator=(const SimulatorDialog&) = delete;
+
+    // Tests drive the ticks themselves: no timer, tickNow() posts one.
+    void setAutomaticTicks(bool on) {
+        automatic_ = on;
+        if (!on) {
+            timer_.stop();
+        } else {
+            scheduleTick();
+        }
+    }
+    void tickNow() {
+        const bool asleep = sleepChecked();
+        host_.tick([this, asleep](mdb::Bus& bus) { presenter_.tick(bus, asleep); });
+    }
+    // The view state last rendered.
+    [[nodiscard]] const View& shown() const { return shown_; }
+
+protected:
+    template <class... Args>
+    SimulatorDialog(mdb::Bus& bus, QWidget* parent, Args&&... presenterArguments)
+        : BusDialog(bus, parent), presenter_(std::forward<Args>(presenterArguments)...),
+          host_(
+              *this,
+              [this] {
+                  View view = presenter_.view();
+                  static_cast<void>(presenter_.takeMessages());
+                  return view;
+              },
+              [this](View& view) { published(view); }) {
+        shown_ = presenter_.view();
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { tickNow(); });
+    }
+
+    // Runs step on the bus thread, then renders what it left.
+    void post(std::function<void(mdb::Bus&)> step) { host_.post(std::move(step)); }
+    // No tick until the next render.
+    void holdTicks() { timer_.stop(); }
+    // Renders everything from shown(); the device's own fields through render().
+    void renderAll() {
+        logs_.render(shown_.commandLog, shown_.answerLog);
+        render(shown_);
+        RenderPictures(pictures_, shown_.pictures);
+    }
+    // The device's own fields.
+    virtual void render(const View& view) = 0;
+    // True while the battery mode's Sleep is checked.
+    [[nodiscard]] virtual bool sleepChecked() const { return false; }
+
+    void closeOnBus(mdb::Bus& bus) override { Presenter::close(bus); }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!SwallowEnter(event)) {
+            BusDialog::keyPressEvent(event);
+        }
+    }
+
+    Presenter presenter_; // bus thread only
+    LogPair logs_;
+    std::map<int, QLabel*> pictures_;
+
+private:
+    void published(View& view) {
+        const std::vector<UserMessage> messages = std::exchange(view.messages, {});
+        shown_ = std::move(view);
+        renderAll();
+        ShowUserMessages(this, messages);
+        if (shown_.closeRequested) {
+            closeAfterBus(QDialog::Accepted);
+            return;
+        }
+        scheduleTick();
+    }
+    void scheduleTick() {
+        if (!automatic_ || host_.tickQueued() || closing()) {
+            return;
+        }
+        if (shown_.timerMs > 0) {
+            if (!timer_.isActive()) {
+                timer_.start(shown_.timerMs);
+            }
+        } else {
+            timer_.stop();
+        }
+    }
+
+    View shown_;
+    QTimer timer_;
+    bool automatic_ = true;
+    app::ui::PresenterHost<View> host_;
+};
+
+} // namespace tolvan::simulators::ui

@@ -1,0 +1,81 @@
+// The simulator kit on its own, as every simulator uses it.
+#include "simulators/lost_link.h"
+#include "simulators/simulator_log.h"
+#include "simulators/simulator_pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::simulators {
+namespace {
+
+struct Kit {
+    SimulatorView view;
+    SimulatorLog log{view};
+    SimulatorPictures pictures{view, {{1, 2, 3, 4}, 9, {20, 21}}};
+    LostLink link{view, log, pictures};
+};
+
+TEST(SimulatorKit, LogsKeepStepAndAreCutToTheirNewestLineAfter200Entries) {
+    Kit kit;
+    kit.log.startWith("start");
+    kit.log.answer("OK");
+    for (int i = 0; i < 199; ++i) {
+        kit.log.pair("Poll", "ACK " + std::to_string(i));
+    }
+    kit.log.trimIfFull();
+    EXPECT_EQ(kit.view.commandLog.size(), 200U) << "the start and 199 entries stay";
+    kit.log.command("Status");
+    kit.log.answer("line 2");
+    kit.log.answer("line 1");
+    kit.log.endEntry();
+    kit.log.trimIfFull();
+    EXPECT_EQ(kit.view.commandLog, std::deque<std::string>{"Status"});
+    EXPECT_EQ(kit.view.answerLog, std::deque<std::string>{"line 1"});
+}
+
+TEST(SimulatorKit, PicturesAnimateAndEventPicturesGoAfterFifteenTicks) {
+    Kit kit;
+    EXPECT_TRUE(kit.view.pictures[9]) << "no connection until the link starts";
+    kit.pictures.showConnected();
+    kit.pictures.showEvent(20);
+    std::vector<int> firstShown;
+    for (int tick = 0; tick < 16; ++tick) {
+        kit.pictures.step();
+        for (const int p : {1, 2, 3, 4}) {
+            if (kit.view.pictures[p]) {
+                firstShown.push_back(p);
+                break;
+            }
+        }
+        EXPECT_EQ(kit.view.pictures[20], tick < 15) << "tick " << tick;
+    }
+    EXPECT_FALSE(kit.view.pictures[9]);
+    EXPECT_EQ(firstShown.front(), 1);
+    EXPECT_NE(std::find(firstShown.begin(), firstShown.end(), 4), firstShown.end())
+        << "the ball reaches the end";
+}
+
+TEST(SimulatorKit, ALostLinkLogsOneTimeOutAndShowsThePictureOnTheThirdTick) {
+    Kit kit;
+    kit.link.start(0);
+    kit.pictures.showConnected();
+    ASSERT_TRUE(kit.view.running);
+    kit.link.lostWhilePolling();
+    EXPECT_FALSE(kit.view.running);
+    for (int i = 0; i < 5; ++i) {
+        kit.link.stillLost();
+    }
+    EXPECT_EQ(kit.view.answerLog, std::deque<std::string>{"Time Out"}) << "one Time Out per loss";
+    EXPECT_TRUE(kit.view.pictures[9]);
+    EXPECT_FALSE(kit.view.pictures[1]);
+
+    kit.link.recovered();
+    EXPECT_TRUE(kit.view.running);
+    EXPECT_FALSE(kit.view.pictures[9]);
+    EXPECT_FALSE(kit.link.lost());
+    kit.link.lostWhilePolling();
+    EXPECT_EQ(kit.view.answerLog.size(), 2U) << "a new loss logs its own Time Out";
+}
+
+} // namespace
+} // namespace tolvan::simulators
