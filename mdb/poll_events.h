@@ -74,7 +74,9 @@ inline constexpr std::uint8_t kCashlessOutOfSequence = 0x0B;
 inline constexpr std::uint8_t kCashlessRevalueApproved = 0x0D;
 inline constexpr std::uint8_t kCashlessRevalueDenied = 0x0E;
 inline constexpr std::uint8_t kCashlessRevalueLimit = 0x0F;
+inline constexpr std::uint8_t kCashlessUserFileData = 0x10;
 inline constexpr std::uint8_t kCashlessTimeDateRequest = 0x11;
+inline constexpr std::uint8_t kCashlessDiagnosticsResponse = 0xFF;
 // Cashless POLL results: 0 ACK, then the number of answer bytes kept; these two are no answer bytes.
 inline constexpr int kCashlessPollOther = 3000;
 inline constexpr int kCashlessPollNoAnswer = 3100;
