@@ -2,6 +2,7 @@
 #include "simulators/bill_validator_simulator.h"
 
 #include "mdb/bill_validator_commands.h"
+#include "mdb/poll_events.h"
 #include "mdb/sessions.h"
 #include "simulators/credit_text.h"
 #include "simulators/simulator_ticks.h"
@@ -12,28 +13,9 @@
 namespace tolvan::simulators {
 namespace {
 
-// BvPoll's event codes: a bill event is its routing + 1, a status its code + 5.
-enum BillPollCode : int {
-    kIdle = 0,
-    kStacked = 1,
-    kEscrow = 2,
-    kReturned = 3,
-    kDisabledBillRejected = 5,
-    kDefectiveMotor = 6,
-    kSensorProblem = 7,
-    kValidatorBusy = 8,
-    kRomChecksumError = 9,
-    kValidatorJammed = 10,
-    kValidatorReset = 11,
-    kBillRemoved = 12,
-    kCashboxOut = 13,
-    kUnitDisabled = 14,
-    kInvalidEscrowRequest = 15,
-    kBillRejected = 16,
-};
-// Further events of an answer come as raw byte + 5; bill events among them are 0x80.. + 5.
-constexpr int kFirstRawBillEvent = 133;
-constexpr int kLastRawBillEvent = 260;
+// Further events of an answer come as raw byte + 5: bill events among them go through BillEvent.
+constexpr int kFirstRawBillEvent = mdb::kBvBillRouting + mdb::kBvPollStatusOffset;
+constexpr int kLastRawBillEvent = 0xFF + mdb::kBvPollStatusOffset;
 constexpr int kStackerTicks = 3;
 constexpr std::size_t kHexLineWidth = 18;
 
@@ -119,7 +101,7 @@ void BillValidatorSimulator::billLine(const mdb::Bus& bus, const std::string& wh
 
 void BillValidatorSimulator::pollEvent(mdb::Bus& bus, int code) {
     switch (code) {
-    case kIdle:
+    case mdb::kBvPollIdle:
         pictures_.hideNoConnection();
         pictures_.show(kPictureValidatorFault, false);
         idleSinceRestart_ = true;
@@ -133,33 +115,33 @@ void BillValidatorSimulator::pollEvent(mdb::Bus& bus, int code) {
             pictures_.show(kPictureCashboxOut, false);
         }
         break;
-    case kStacked:
+    case mdb::kBvPollBillStacked:
         billLine(bus, " stacked");
         ++billCounter_;
         showCredit(bus);
         showStacker(bus);
         break;
-    case kEscrow:
+    case mdb::kBvPollBillInEscrow:
         pictures_.showEvent(kPictureBillEscrow);
         billLine(bus, " in Escrow Position");
         mdb::BvEscrow(bus, view_.escrowAccept ? 1 : 0);
         break;
-    case kReturned:
-    case kDisabledBillRejected:
+    case mdb::kBvPollBillReturned:
+    case mdb::kBvPollDisabledBillRejected:
         pictures_.showEvent(kPictureBillReturned);
         billLine(bus, " " + texts_(397));
         break;
-    case kDefectiveMotor:
-    case kSensorProblem:
-    case kRomChecksumError:
-    case kValidatorJammed:
+    case mdb::kBvPollDefectiveMotor:
+    case mdb::kBvPollSensorProblem:
+    case mdb::kBvPollRomChecksumError:
+    case mdb::kBvPollValidatorJammed:
         log_.pair("Poll", texts_(code + 269)); // 275, 276, 278, 279
         fault_ = true;
         break;
-    case kValidatorBusy:
+    case mdb::kBvPollValidatorBusy:
         log_.pair("Poll", texts_(277));
         break;
-    case kValidatorReset:
+    case mdb::kBvPollJustReset:
         log_.pair("Poll", texts_(280));
         // A reset right after the last restart is that restart's own: only the next one counts.
         if (idleSinceRestart_) {
@@ -169,23 +151,23 @@ void BillValidatorSimulator::pollEvent(mdb::Bus& bus, int code) {
             idleSinceRestart_ = true;
         }
         break;
-    case kBillRemoved:
+    case mdb::kBvPollBillRemoved:
         log_.pair("Poll", texts_(282));
         break;
-    case kCashboxOut:
+    case mdb::kBvPollCashboxOutOfPosition:
         log_.pair("Poll", texts_(283));
         cashboxOut_ = true;
         pictures_.show(kPictureCashboxOut, true);
         break;
-    case kUnitDisabled:
+    case mdb::kBvPollValidatorDisabled:
         log_.pair("Poll", texts_(284));
         if (fault_) {
             pictures_.show(kPictureValidatorFault, true);
         }
         break;
-    case kInvalidEscrowRequest:
-    case kBillRejected:
-        log_.pair("Poll", texts_(code == kInvalidEscrowRequest ? 285 : 286));
+    case mdb::kBvPollInvalidEscrowRequest:
+    case mdb::kBvPollBillRejected:
+        log_.pair("Poll", texts_(code == mdb::kBvPollInvalidEscrowRequest ? 285 : 286));
         break;
     case mdb::kBvPollNoAnswer:
         link_.lostWhilePolling();
@@ -215,19 +197,19 @@ void BillValidatorSimulator::restart(mdb::Bus& bus) {
 }
 
 void BillValidatorSimulator::recovery(mdb::Bus& bus) {
-    if (!link_.testerAnswers(bus, [](mdb::Bus& b) { return mdb::OpenBillValidatorSession(b, 1); })) {
+    if (!link_.testerAnswers(bus, mdb::OpenBillValidatorSession)) {
         link_.stillLost();
         return;
     }
     switch (const int r = mdb::BvPoll(bus)) {
-    case kIdle:
+    case mdb::kBvPollIdle:
         // The validator answers again as it was: polling goes on, and so do its buttons.
         log_.pair("Poll", "ACK");
         link_.recovered();
         break;
-    case kValidatorReset:
-    case kUnitDisabled:
-        log_.pair("Poll", texts_(r == kValidatorReset ? 280 : 284));
+    case mdb::kBvPollJustReset:
+    case mdb::kBvPollValidatorDisabled:
+        log_.pair("Poll", texts_(r == mdb::kBvPollJustReset ? 280 : 284));
         restart(bus);
         break;
     case mdb::kBvPollNoAnswer:
@@ -323,7 +305,7 @@ void BillValidatorSimulator::clearCounter(mdb::Bus& bus) {
 }
 
 void BillValidatorSimulator::close(mdb::Bus& bus) {
-    EndSimulatorSession(bus);
+    mdb::EndSession(bus);
 }
 
 void BillValidatorSimulator::showCredit(mdb::Bus& bus) {

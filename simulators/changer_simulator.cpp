@@ -232,7 +232,7 @@ void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
 }
 
 void ChangerSimulator::recovery(mdb::Bus& bus) {
-    if (!link_.testerAnswers(bus, [](mdb::Bus& b) { return mdb::OpenChangerSession(b, 1); })) {
+    if (!link_.testerAnswers(bus, mdb::OpenChangerSession)) {
         link_.stillLost();
         return;
     }
@@ -414,7 +414,7 @@ void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, b
 }
 
 void ChangerSimulator::close(mdb::Bus& bus) {
-    EndSimulatorSession(bus);
+    mdb::EndSession(bus);
 }
 
 } // namespace tolvan::simulators

@@ -1,11 +1,6 @@
 #include "simulators/lost_link.h"
 
-#include "link/port.h"
-#include "link/tester_checks.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
-
-#include <array>
+#include "mdb/sessions.h"
 
 namespace tolvan::simulators {
 namespace {
@@ -52,26 +47,15 @@ void LostLink::recovered() {
     pictures_.hideNoConnection();
 }
 
-bool LostLink::testerAnswers(mdb::Bus& bus, const std::function<int(mdb::Bus&)>& reopen) {
-    if (link::TesterCheckRaw(bus) > 1) {
+bool LostLink::testerAnswers(mdb::Bus& bus, int (*open)(mdb::Bus&, int)) {
+    if (mdb::CheckTesterInSession(bus) != 0) {
         reopenPending_ = true;
         return false;
     }
-    if (reopenPending_) {
-        bus.tester.TesterReadMode = 0;
-        link::PortClose(bus);
-        if (reopen(bus) == 0) {
-            reopenPending_ = false;
-        }
-        bus.tester.TesterReadMode = 1;
+    if (reopenPending_ && mdb::ReopenSession(bus, open) == 0) {
+        reopenPending_ = false;
     }
     return true;
-}
-
-void EndSimulatorSession(mdb::Bus& bus) {
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
-    link::PortClose(bus);
 }
 
 } // namespace tolvan::simulators
