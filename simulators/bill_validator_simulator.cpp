@@ -17,6 +17,7 @@ namespace {
 constexpr int kFirstRawBillEvent = mdb::kBvBillRouting + mdb::kBvPollStatusOffset;
 constexpr int kLastRawBillEvent = 0xFF + mdb::kBvPollStatusOffset;
 constexpr int kStackerTicks = 3;
+constexpr int kStackerCountBits = 0x7FFF;
 constexpr std::size_t kHexLineWidth = 18;
 
 PictureSet BillValidatorPictures() {
@@ -328,7 +329,8 @@ void BillValidatorSimulator::showBills(const mdb::Bus& bus) {
 }
 
 void BillValidatorSimulator::showStacker(const mdb::Bus& bus) {
-    view_.billsInStacker = std::to_string(bus.bv.BvStackerStatus);
+    // Bits 0..14 count the bills; bit 15 is the full flag, shown by the radio button.
+    view_.billsInStacker = std::to_string(bus.bv.BvStackerStatus & kStackerCountBits);
     view_.billCounter = std::to_string(billCounter_);
     view_.stackerFull = bus.bv.StackerFull == 1;
 }
