@@ -20,14 +20,14 @@ constexpr int kStackerTicks = 3;
 constexpr int kStackerCountBits = 0x7FFF;
 constexpr std::size_t kHexLineWidth = 18;
 
-PictureSet BillValidatorPictures() {
+PictureSet BillValidatorPictureSet() {
     return {kBvAnimationPictures, kBvPictureNoConnection, {kPictureBillEscrow, kPictureBillReturned}};
 }
 
 } // namespace
 
 BillValidatorSimulator::BillValidatorSimulator(BillValidatorSimulatorSettings settings)
-    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, BillValidatorPictures()),
+    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, BillValidatorPictureSet()),
       battery_(settings_.BatteryMode) {
     pictures_.show(kPictureCashboxOut, false);
     pictures_.show(kPictureValidatorFault, false);

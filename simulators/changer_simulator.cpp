@@ -15,7 +15,7 @@ constexpr int kTubeRefreshTicks = 3;
 constexpr int kSensorTicks = 15;
 constexpr std::size_t kResumeAfterReset = 6;
 
-PictureSet ChangerPictures() {
+PictureSet ChangerPictureSet() {
     return {kAnimationPictures,
             kPictureNoConnection,
             {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend, kPictureCoinJam,
@@ -25,7 +25,7 @@ PictureSet ChangerPictures() {
 } // namespace
 
 ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
-    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictures()),
+    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictureSet()),
       battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {
         view_.pictures[p] = false;
