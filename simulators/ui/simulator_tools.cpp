@@ -3,6 +3,7 @@
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
 #include "simulators/production_records.h"
+#include "simulators/ui/c_simulator_bv.h"
 #include "simulators/ui/c_simulator_changer.h"
 #include "simulators/ui/register_changer_simulator.h"
 
@@ -21,14 +22,24 @@ app::ui::ToolPackage SimulatorTools() {
     app::ui::ToolPackage package;
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         RegisterChangerSimulator(tools, context, Production());
+        tools.add(app::Tool::BillValidatorSimulator,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                       CSimulatorBV dialog(context, result, parent);
+                       dialog.exec();
+                   },
+                   [](mdb::Bus& bus, int argument) { return mdb::OpenBillValidatorSession(bus, argument); }});
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
-        if (name != "CSimulatorChanger") {
+        if (name != "CSimulatorChanger" && name != "CSimulatorBV") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
         context.bus.tester.TesterReadMode = 0;
+        if (name == "CSimulatorBV") {
+            const int opened = mdb::OpenBillValidatorSession(context.bus, 1);
+            return std::make_unique<CSimulatorBV>(context, opened, nullptr);
+        }
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         return std::make_unique<CSimulatorChanger>(context, opened, &Production(), nullptr);
     };
