@@ -2,6 +2,7 @@
 
 #include "app/settings_file.h"
 #include "link/port.h"
+#include "mdb/sessions.h"
 
 namespace tolvan::app {
 
@@ -45,7 +46,7 @@ SessionOutcome InterpretSessionResult(int result) {
     default:
         break;
     }
-    outcome.openDialog = result < 1000 || result > 2100;
+    outcome.openDialog = !mdb::AdapterMissing(result);
     return outcome;
 }
 

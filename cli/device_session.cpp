@@ -2,10 +2,7 @@
 
 #include "app/vmc_settings_of.h"
 #include "link/port.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
-
-#include <array>
+#include "mdb/sessions.h"
 
 namespace tolvan::cli {
 namespace {
@@ -41,8 +38,7 @@ DeviceSession::~DeviceSession() {
     mdb::Bus& b = link.bus;
     if (b.link.connection) {
         b.tester.TesterReadMode = 0;
-        std::array<std::uint8_t, 1> dot{};
-        link::TesterTransfer(b, link::frames::SessionEnd(), dot);
+        mdb::EndSession(b);
     }
 }
 

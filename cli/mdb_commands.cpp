@@ -6,6 +6,7 @@
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
 #include "mdb/mdb_transaction.h"
+#include "mdb/sessions.h"
 #include "platform/hex_text.h"
 #include "platform/json_writer.h"
 
@@ -67,7 +68,7 @@ int runSend(const CliContext& context, const SendOptions& options) {
             tester.TesterReadMode = 1;
             result = mdb::MdbTransaction(session.bus, *message, answer, attempts);
             tester.TesterReadMode = 0;
-            link::TesterTransfer(session.bus, link::frames::SessionEnd(), dot);
+            mdb::EndSession(session.bus);
         }
     }
     const std::span<const std::uint8_t> got{answer.data(), static_cast<std::size_t>(result)};

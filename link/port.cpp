@@ -4,19 +4,16 @@
 #include "link/hid_link.h"
 #include "link/port_names.h"
 #include "link/trace_lines.h"
+#include "link/usb_drain.h"
 #include "platform/debug_flags.h"
 #include "platform/debug_output.h"
 #include "platform/serial_posix.h"
-
-#include <array>
 
 namespace tolvan::link {
 namespace {
 
 constexpr platform::Milliseconds kReadInterval{50};
 constexpr platform::Milliseconds kUsbDrainTimeout{10};
-// A Tester that keeps streaming must not hold the open forever.
-constexpr platform::Milliseconds kUsbDrainLimit{1000};
 
 platform::Milliseconds readTotal(std::size_t count) {
     return platform::Milliseconds{10 * static_cast<long long>(count) + 100};
@@ -24,17 +21,6 @@ platform::Milliseconds readTotal(std::size_t count) {
 
 platform::Milliseconds writeTotal(std::size_t count) {
     return platform::Milliseconds{20 * static_cast<long long>(count) + 20};
-}
-
-void drainUsb(LinkContext& context, std::int32_t handle) {
-    std::array<std::uint8_t, 20> scratch{};
-    const platform::Milliseconds start = context.clock->now();
-    std::uint32_t received = 0;
-    while (context.clock->now() - start < kUsbDrainLimit &&
-           HidRead(context, handle, scratch, received, static_cast<std::uint32_t>(kUsbDrainTimeout.count()),
-                   0) &&
-           received != 0) {
-    }
 }
 
 } // namespace
@@ -79,7 +65,7 @@ int PortOpen(LinkContext& context, const std::string& portName, int baudRate) {
         context.link.connection = std::make_unique<HidLink>(context, handle);
         context.link.UsbFlag = 1;
         context.link.portName = portName;
-        drainUsb(context, handle);
+        DrainUsbInput(context, kUsbDrainTimeout);
         return 0;
     }
     const int result = PortOpenDevice(context, ComDevicePath(context.ports, name->number), baudRate);

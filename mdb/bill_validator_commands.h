@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdb/bus.h"
+#include "mdb/poll_events.h"
 
 namespace tolvan::mdb {
 

@@ -1,5 +1,7 @@
 #include "mdb/cashless_poll_items.h"
 
+#include "mdb/poll_events.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,24 +12,24 @@ constexpr std::size_t kRestOfAnswer = 0xFFFF;
 
 std::size_t DataBytes(int code, int level) {
     switch (code) {
-    case 0x01: // READER CONFIG DATA
+    case kCashlessConfigData:
         return 7;
-    case 0x02: // DISPLAY REQUEST: time and 32 characters
+    case kCashlessDisplayRequest: // time and 32 characters
         return 33;
-    case 0x03: // BEGIN SESSION: funds, and from level 2 media id, payment type and data
+    case kCashlessBeginSession: // funds, and from level 2 media id, payment type and data
         return level > 1 ? 9 : 2;
-    case 0x05: // VEND APPROVED
-    case 0x0F: // REVALUE LIMIT AMOUNT
+    case kCashlessVendApproved:
+    case kCashlessRevalueLimit:
         return 2;
-    case 0x09: // PERIPHERAL ID
+    case kCashlessPeripheralId:
         return level >= 3 ? 33 : 29;
-    case 0x0A: // MALFUNCTION / ERROR
-    case 0x11: // TIME/DATE REQUEST
+    case kCashlessMalfunction:
+    case kCashlessTimeDateRequest:
         return 1;
-    case 0x0B: // CMD OUT OF SEQUENCE
+    case kCashlessOutOfSequence:
         return level > 1 ? 1 : 0;
-    case 0x10: // USER FILE DATA
-    case 0xFF: // DIAGNOSTICS RESPONSE
+    case kCashlessUserFileData:
+    case kCashlessDiagnosticsResponse:
         return kRestOfAnswer;
     default:
         return 0;

@@ -18,11 +18,6 @@ constexpr platform::Milliseconds kProbePause{50};
 constexpr platform::Milliseconds kJustResetPause{100};
 constexpr platform::Milliseconds kPollPause{50};
 constexpr int kAttempts = 2;
-constexpr std::uint8_t kConfigData = 0x01;
-constexpr std::uint8_t kPeripheralId = 0x09;
-constexpr std::uint8_t kEndSession = 0x07;
-constexpr std::uint8_t kRevalueApproved = 0x0D;
-constexpr std::uint8_t kRevalueDenied = 0x0E;
 constexpr std::size_t kConfigBytes = 9;
 constexpr std::size_t kIdBytes = 30;
 
@@ -113,12 +108,12 @@ int CashlessReader::CashlessPollJustReset() {
     if (a.none()) {
         return kCashlessNoAnswer;
     }
-    return a.first() == 0x00 ? 0 : kCashlessOther;
+    return a.first() == kCashlessJustReset ? 0 : kCashlessOther;
 }
 
 int CashlessReader::CashlessSetupConfig() {
     const MdbAnswer a = twice({0x11, 0x00, 0x03, 0x10, 0x02, 0x01});
-    if (static_cast<std::size_t>(a.result) >= kConfigBytes && a.first() == kConfigData) {
+    if (static_cast<std::size_t>(a.result) >= kConfigBytes && a.first() == kCashlessConfigData) {
         storeConfig(a);
         return kCashlessWithData;
     }
@@ -146,7 +141,7 @@ int CashlessReader::pollFor(std::uint8_t first, std::size_t minBytes, bool confi
 }
 
 int CashlessReader::CashlessPollConfig() {
-    return pollFor(kConfigData, kConfigBytes, true);
+    return pollFor(kCashlessConfigData, kConfigBytes, true);
 }
 
 int CashlessReader::CashlessSetupPrices() {
@@ -174,7 +169,7 @@ int CashlessReader::CashlessRequestId() {
     for (int i = 0; i < kAttempts; ++i) {
         a = twice(message);
         if (static_cast<std::size_t>(a.result) >= kIdBytes) {
-            if (a.first() != kPeripheralId) {
+            if (a.first() != kCashlessPeripheralId) {
                 return kCashlessOtherAnswer;
             }
             peripheralId.assign(a.bytes.begin() + 1, a.bytes.begin() + a.result - 1);
@@ -189,7 +184,7 @@ int CashlessReader::CashlessRequestId() {
 }
 
 int CashlessReader::CashlessPollId() {
-    return pollFor(kPeripheralId, kIdBytes, false);
+    return pollFor(kCashlessPeripheralId, kIdBytes, false);
 }
 
 int CashlessReader::CashlessEnableOptions() {
@@ -208,23 +203,6 @@ int CashlessReader::CashlessReaderDisable() {
 }
 int CashlessReader::CashlessReaderCancel() {
     return rule(twice({0x14, 0x02}));
-}
-
-int CashlessReader::CashlessPoll() {
-    const MdbAnswer a = Exchange(bus_, {0x12});
-    if (a.none()) {
-        return kCashlessPollNoAnswer;
-    }
-    if (a.single()) {
-        return a.ack() ? 0 : kCashlessPollOther;
-    }
-    pollData.fill(-1);
-    const auto n = std::min(static_cast<std::size_t>(a.result), pollData.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        pollData[i] = a.bytes[i];
-    }
-    pollCount = static_cast<int>(n);
-    return a.result;
 }
 
 int CashlessReader::CashlessVendRequest(double price, int item) {
@@ -249,7 +227,7 @@ int CashlessReader::CashlessSessionComplete() {
     MdbAnswer a;
     for (int i = 0; i < kAttempts; ++i) {
         a = Exchange(bus_, {0x13, 0x04});
-        if (a.result == 2 && a.first() == kEndSession) {
+        if (a.result == 2 && a.first() == kCashlessEndSession) {
             return 2;
         }
         if (a.single()) {
@@ -269,11 +247,11 @@ int CashlessReader::CashlessRevalue(double amount) {
     }
     revalueAmount = amount;
     const MdbAnswer a = twice({0x15, 0x00, high(units), low(units)});
-    if (a.size() > 0 && a.first() == kRevalueApproved) {
+    if (a.size() > 0 && a.first() == kCashlessRevalueApproved) {
         revalueTotal += amount;
         return 2;
     }
-    if (a.size() > 0 && a.first() == kRevalueDenied) {
+    if (a.size() > 0 && a.first() == kCashlessRevalueDenied) {
         return 2;
     }
     return rule(a);

@@ -2,6 +2,7 @@
 
 #include "mdb/bus.h"
 #include "mdb/mdb_exchange.h"
+#include "mdb/poll_events.h"
 
 #include <array>
 #include <cstdint>
@@ -11,11 +12,11 @@ namespace tolvan::mdb {
 
 inline constexpr int kCashlessNoAnswer = 3001;
 inline constexpr int kCashlessOther = 3002;
-inline constexpr int kCashlessPollOther = 3000;
-inline constexpr int kCashlessPollNoAnswer = 3100;
 inline constexpr int kCashlessOtherByte = 1000;
 inline constexpr int kCashlessOtherAnswer = 1100;
 inline constexpr int kCashlessWithData = 10;
+// Answer bytes of a POLL kept, the checksum included.
+inline constexpr std::size_t kCashlessPollBytes = 40;
 
 // The cashless device 1 (address 10) of one dialog: its configuration, identification, last poll
 // and session funds. Commands return 0 ACK, 1 NAK, 1000 another single byte, 3001 no answer in
@@ -33,7 +34,7 @@ public:
     int maxResponseTime = 0;
     int miscOptions = 0;
     std::vector<std::uint8_t> peripheralId;
-    std::array<int, 40> pollData{}; // -1 past the last answer byte
+    std::array<int, kCashlessPollBytes> pollData{}; // -1 past the last answer byte
     int pollCount = 0;
     double sessionFunds = 0.0;
     double revalueAmount = 0.0;

@@ -8,20 +8,24 @@
 namespace tolvan::mdb {
 
 double CreditValue(const Bus& bus, int coinType) {
+    return CreditValue(bus.changer, bus.settings, coinType);
+}
+
+double CreditValue(const ChangerState& changer, const VmcSettings& settings, int coinType) {
     if (coinType < 0 || coinType >= kCoinTypes) {
         return 0.0;
     }
-    const double value = bus.changer.CoinValue[static_cast<std::size_t>(coinType)];
+    const double value = changer.CoinValue[static_cast<std::size_t>(coinType)];
     if (value < 10000) {
         return value;
     }
     if (value == kTokenMarkerB) {
-        return bus.settings.TokenB;
+        return settings.TokenB;
     }
     if (value == kTokenMarkerC) {
-        return bus.settings.TokenC;
+        return settings.TokenC;
     }
-    return bus.settings.TokenA;
+    return settings.TokenA;
 }
 
 int TubeIndexOf(const ChangerState& changer, int coinType) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdb/bus.h"
+#include "mdb/poll_events.h"
 
 namespace tolvan::mdb {
 
@@ -13,29 +14,6 @@ inline constexpr int kChangerCoinTypeNoAnswer = 3300;
 inline constexpr int kDiagnosticNoAnswer = 5000;
 inline constexpr int kDiagnosticAckOnly = 5001;
 inline constexpr int kDiagnosticNak = 5002;
-
-// Results from here on are no ACK/NAK class and no POLL event: 1000 an unexpected single byte, above
-// it the failures of the port, the Tester or the device (1001.., 2001, 3001..).
-inline constexpr int kFailureResults = 1000;
-
-// POLL event codes: the coin events, then each status byte of the answer + 4.
-inline constexpr int kPollIdle = 0;
-inline constexpr int kPollDispensedManually = 1;
-inline constexpr int kPollCoinToCashbox = 2;
-inline constexpr int kPollCoinToTube = 3;
-inline constexpr int kPollCoinRejected = 4;
-inline constexpr int kPollEscrowRequest = 5;
-inline constexpr int kPollPayoutBusy = 6;
-inline constexpr int kPollNoCredit = 7;
-inline constexpr int kPollTubeSensorDefect = 8;
-inline constexpr int kPollDoubleArrival = 9;
-inline constexpr int kPollAcceptorUnplugged = 10;
-inline constexpr int kPollTubeJam = 11;
-inline constexpr int kPollRomChecksumError = 12;
-inline constexpr int kPollRoutingError = 13;
-inline constexpr int kPollChangerBusy = 14;
-inline constexpr int kPollJustReset = 15;
-inline constexpr int kPollCoinJam = 16;
 
 // 08 RESET.
 int ChangerReset(Bus& bus);
@@ -73,6 +51,7 @@ int ChangerStartup(Bus& bus);
 
 // The value credited for coin type t: its coin value, token markers replaced by token values.
 [[nodiscard]] double CreditValue(const Bus& bus, int coinType);
+[[nodiscard]] double CreditValue(const ChangerState& changer, const VmcSettings& settings, int coinType);
 // The tube index of a coin type (its last place in the routing list), -1 when it has no tube.
 [[nodiscard]] int TubeIndexOf(const ChangerState& changer, int coinType);
 // One scaled unit of the changer in currency units; 0 when the changer reported no scaling.

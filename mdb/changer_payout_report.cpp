@@ -1,4 +1,5 @@
 // PAYOUT STATUS and the manual fill and payout reports: coins per type leave credit and tubes.
+#include "mdb/answer_decoders.h"
 #include "mdb/changer_commands.h"
 #include "mdb/mdb_exchange.h"
 
@@ -8,9 +9,15 @@ namespace tolvan::mdb {
 namespace {
 
 int payoutReport(Bus& bus, std::uint8_t subcommand) {
-    ChangerState& c = bus.changer;
-    c.PayoutCoins.fill(0);
     const MdbAnswer a = Exchange(bus, {0x0F, subcommand});
+    return DecodePayoutReport(a.received(), bus.changer, bus.settings);
+}
+
+} // namespace
+
+int DecodePayoutReport(std::span<const std::uint8_t> received, ChangerState& c, const VmcSettings& settings) {
+    c.PayoutCoins.fill(0);
+    const AnswerBytes a{received};
     if (a.none()) {
         return kChangerNoAnswer;
     }
@@ -24,7 +31,7 @@ int payoutReport(Bus& bus, std::uint8_t subcommand) {
             continue;
         }
         const int type = static_cast<int>(k);
-        c.VmcCredit -= n * CreditValue(bus, type);
+        c.VmcCredit -= n * CreditValue(c, settings, type);
         if (const int tube = TubeIndexOf(c, type); tube >= 0) {
             int& count = c.TubeCount[static_cast<std::size_t>(tube)];
             if (n < count) {
@@ -37,8 +44,6 @@ int payoutReport(Bus& bus, std::uint8_t subcommand) {
     }
     return 0;
 }
-
-} // namespace
 
 int ChangerPayoutStatus(Bus& bus) {
     return payoutReport(bus, 0x03);

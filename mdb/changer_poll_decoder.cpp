@@ -1,4 +1,5 @@
 // POLL of the changer: coin events, status bytes and the file-transfer request.
+#include "mdb/answer_decoders.h"
 #include "mdb/changer_commands.h"
 #include "mdb/mdb_exchange.h"
 
@@ -20,8 +21,8 @@ void appendEvent(ChangerState& c, int code) {
 }
 
 // A coin event (1yyyxxxx dispensed, 01yyxxxx deposited) with its tube count byte, if it came.
-int coinEvent(Bus& bus, std::uint8_t event, std::optional<std::uint8_t> count) {
-    ChangerState& c = bus.changer;
+int coinEvent(ChangerState& c, const VmcSettings& settings, std::uint8_t event,
+              std::optional<std::uint8_t> count) {
     const int type = event & 0x0F;
     const int tube = TubeIndexOf(c, type);
     c.EventCoinType = type;
@@ -38,10 +39,10 @@ int coinEvent(Bus& bus, std::uint8_t event, std::optional<std::uint8_t> count) {
     }
     switch ((event >> 4U) & 0x03) {
     case 0:
-        c.VmcCredit += CreditValue(bus, type);
+        c.VmcCredit += CreditValue(c, settings, type);
         return kPollCoinToCashbox;
     case 1:
-        c.VmcCredit += CreditValue(bus, type);
+        c.VmcCredit += CreditValue(c, settings, type);
         if (tube >= 0) {
             if (count) {
                 c.TubeCount[static_cast<std::size_t>(tube)] = *count;
@@ -62,10 +63,9 @@ bool isCoinEvent(std::uint8_t b) {
 
 } // namespace
 
-int ChangerPoll(Bus& bus) {
-    ChangerState& c = bus.changer;
+int DecodeChangerPoll(std::span<const std::uint8_t> received, ChangerState& c, const VmcSettings& settings) {
     c.PollEventCount = 0;
-    const MdbAnswer a = Exchange(bus, {0x0B});
+    const AnswerBytes a{received};
     if (a.none()) {
         return kChangerPollNoAnswer;
     }
@@ -84,24 +84,29 @@ int ChangerPoll(Bus& bus) {
     int code = 0;
     std::size_t next = 1;
     if (isCoinEvent(a0)) {
-        code = coinEvent(bus, a0, a.size() > 1 ? std::optional{a.at(1)} : std::nullopt);
+        code = coinEvent(c, settings, a0, a.size() > 1 ? std::optional{a.at(1)} : std::nullopt);
         c.PollEventTypes[0] = c.EventCoinType;
         next = 2;
     } else {
-        code = a0 + 4;
+        code = a0 + kPollStatusOffset;
     }
     while (next < last) {
         const std::uint8_t b = a.at(next);
         if (isCoinEvent(b) && next + 1 < a.size()) {
-            appendEvent(c, coinEvent(bus, b, a.at(next + 1)));
+            appendEvent(c, coinEvent(c, settings, b, a.at(next + 1)));
             c.PollEventTypes[static_cast<std::size_t>(c.PollEventCount)] = c.EventCoinType;
             next += 2;
         } else {
-            appendEvent(c, b + 4);
+            appendEvent(c, b + kPollStatusOffset);
             ++next;
         }
     }
     return code;
+}
+
+int ChangerPoll(Bus& bus) {
+    const MdbAnswer a = Exchange(bus, {0x0B});
+    return DecodeChangerPoll(a.received(), bus.changer, bus.settings);
 }
 
 } // namespace tolvan::mdb

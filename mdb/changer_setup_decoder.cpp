@@ -1,4 +1,5 @@
 // SETUP, TUBE STATUS and IDENTIFICATION of the changer, decoded into the changer state.
+#include "mdb/answer_decoders.h"
 #include "mdb/changer_commands.h"
 #include "mdb/mdb_exchange.h"
 
@@ -26,17 +27,16 @@ std::vector<int> routedTypes(std::uint8_t high, std::uint8_t low) {
 
 } // namespace
 
-int ChangerSetup(Bus& bus) {
-    ChangerState& c = bus.changer;
+int DecodeChangerSetup(std::span<const std::uint8_t> received, ChangerState& c, VmcSettings& settings) {
     c.HexAnswer.clear();
-    const MdbAnswer a = Exchange(bus, {0x09});
+    const AnswerBytes a{received};
     if (a.none()) {
         return kChangerNoAnswer;
     }
     c.HexAnswer = HexText(a.data());
     c.ChangerLevel = a.at(0);
     if (c.ChangerLevel < 3) {
-        bus.settings.Simulator &= ~kSimulatorAltPayoutBit; // in memory only
+        settings.Simulator &= ~kSimulatorAltPayoutBit; // in memory only
     }
     c.ChangerCountry = BcdNumber(a.at(1), a.at(2));
     c.ChangerScaling = a.at(3);
@@ -74,6 +74,11 @@ int ChangerSetup(Bus& bus) {
         }
     }
     return 0;
+}
+
+int ChangerSetup(Bus& bus) {
+    const MdbAnswer a = Exchange(bus, {0x09});
+    return DecodeChangerSetup(a.received(), bus.changer, bus.settings);
 }
 
 int ChangerTubeStatus(Bus& bus, bool makeHex) {

@@ -21,10 +21,10 @@ int AckResult(const MdbAnswer& answer, int noAnswer) {
     if (answer.none()) {
         return noAnswer;
     }
-    if (answer.single() && answer.bytes[0] == 0x00) {
+    if (answer.ack()) {
         return 0;
     }
-    if (answer.single() && answer.bytes[0] == 0xFF) {
+    if (answer.single() && answer.first() == 0xFF) {
         return 1;
     }
     return 2;
@@ -43,10 +43,10 @@ double ScaledValue(int credit, int scaling, int decimals) {
     return static_cast<double>(scaling) * credit / std::pow(10.0, decimals);
 }
 
-std::string AnswerText(const MdbAnswer& answer, std::size_t from, std::size_t width) {
+std::string AnswerText(const AnswerBytes& answer, std::size_t from, std::size_t width) {
     std::string text;
     for (std::size_t i = from; i < from + width && i < answer.size(); ++i) {
-        text += static_cast<char>(answer.bytes[i]);
+        text += static_cast<char>(answer.at(i));
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "mdb/bus.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -10,21 +11,44 @@
 
 namespace tolvan::mdb {
 
-// One answer of MdbTransaction, read only within what came back.
+// The bytes of one answer as MdbTransaction received them: none, a single byte, or the data bytes
+// followed by their checksum. Read only within what came back.
+class AnswerBytes {
+public:
+    explicit AnswerBytes(std::span<const std::uint8_t> received) : received_(received) {}
+
+    [[nodiscard]] bool none() const { return received_.empty(); }
+    [[nodiscard]] bool single() const { return received_.size() == 1; }
+    [[nodiscard]] bool ack() const { return single() && received_[0] == 0x00; }
+    // Data bytes, checksum excluded; 0 for a single byte.
+    [[nodiscard]] std::size_t size() const { return received_.size() >= 2 ? received_.size() - 1 : 0; }
+    // Data byte i, 0 past the end of the answer.
+    [[nodiscard]] std::uint8_t at(std::size_t i) const { return i < size() ? received_[i] : 0; }
+    [[nodiscard]] std::span<const std::uint8_t> data() const { return received_.first(size()); }
+    // The first byte: the single byte, or the first data byte.
+    [[nodiscard]] std::uint8_t first() const { return none() ? 0 : received_[0]; }
+    [[nodiscard]] std::span<const std::uint8_t> received() const { return received_; }
+
+private:
+    std::span<const std::uint8_t> received_;
+};
+
+// One answer of MdbTransaction.
 struct MdbAnswer {
     std::array<std::uint8_t, 75> bytes{};
     int result = 0; // 0 none, 1 a single byte, n+1 for n data bytes and the checksum
 
-    [[nodiscard]] bool none() const { return result == 0; }
-    [[nodiscard]] bool single() const { return result == 1; }
-    [[nodiscard]] bool ack() const { return result == 1 && bytes[0] == 0x00; }
-    // Data bytes, checksum excluded; 0 for a single byte.
-    [[nodiscard]] std::size_t size() const { return result >= 2 ? static_cast<std::size_t>(result - 1) : 0; }
-    // Data byte i, 0 past the end of the answer.
-    [[nodiscard]] std::uint8_t at(std::size_t i) const { return i < size() ? bytes[i] : 0; }
-    [[nodiscard]] std::span<const std::uint8_t> data() const { return {bytes.data(), size()}; }
-    // The first byte: the single byte, or the first data byte.
-    [[nodiscard]] std::uint8_t first() const { return result > 0 ? bytes[0] : 0; }
+    [[nodiscard]] AnswerBytes view() const {
+        return AnswerBytes{std::span{bytes}.first(static_cast<std::size_t>(std::clamp(result, 0, 75)))};
+    }
+    [[nodiscard]] std::span<const std::uint8_t> received() const { return view().received(); }
+    [[nodiscard]] bool none() const { return view().none(); }
+    [[nodiscard]] bool single() const { return view().single(); }
+    [[nodiscard]] bool ack() const { return view().ack(); }
+    [[nodiscard]] std::size_t size() const { return view().size(); }
+    [[nodiscard]] std::uint8_t at(std::size_t i) const { return view().at(i); }
+    [[nodiscard]] std::span<const std::uint8_t> data() const { return view().data(); }
+    [[nodiscard]] std::uint8_t first() const { return view().first(); }
 };
 
 [[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message);
@@ -43,6 +67,9 @@ struct MdbAnswer {
 [[nodiscard]] double ScaledValue(int credit, int scaling, int decimals);
 
 // Text of the bytes [from, from+width) of the answer, ending early where the answer ends.
-[[nodiscard]] std::string AnswerText(const MdbAnswer& answer, std::size_t from, std::size_t width);
+[[nodiscard]] std::string AnswerText(const AnswerBytes& answer, std::size_t from, std::size_t width);
+[[nodiscard]] inline std::string AnswerText(const MdbAnswer& answer, std::size_t from, std::size_t width) {
+    return AnswerText(answer.view(), from, width);
+}
 
 } // namespace tolvan::mdb

@@ -16,6 +16,8 @@ namespace {
 
 using Startup = int (*)(Bus&);
 
+constexpr platform::Milliseconds kWakeUpPause{100};
+
 bool dotOrX(std::uint8_t b) {
     return b == '.' || b == 'X';
 }
@@ -100,6 +102,30 @@ int OpenDiagnosticSession(Bus& bus, int /*reserved*/) {
 
 int OpenSettingsSession(Bus& bus, int /*reserved*/) {
     return serviceSession(bus, false);
+}
+
+void EndSession(link::LinkContext& context) {
+    std::array<std::uint8_t, 10> ignored{};
+    link::TesterTransfer(context, link::frames::SessionEnd(), ignored);
+    link::PortClose(context);
+}
+
+void WakeUpDevice(link::LinkContext& context) {
+    context.clock->sleep(kWakeUpPause);
+    std::array<std::uint8_t, 10> ignored{};
+    link::TesterTransfer(context, link::frames::WakeUp(), ignored);
+}
+
+int CheckTesterInSession(link::LinkContext& context) {
+    return link::TesterCheckRaw(context);
+}
+
+int ReopenSession(Bus& bus, int (*open)(Bus&, int)) {
+    bus.tester.TesterReadMode = 0;
+    link::PortClose(bus);
+    const int r = open(bus, 1);
+    bus.tester.TesterReadMode = 1;
+    return r;
 }
 
 } // namespace tolvan::mdb

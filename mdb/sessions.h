@@ -16,6 +16,17 @@ int OpenMdbSession(Bus& bus, int reserved);
 int OpenDiagnosticSession(Bus& bus, int reserved);
 int OpenSettingsSession(Bus& bus, int reserved);
 
+// A lost session opened again with the whole opening sequence (open is one of the above); the
+// Tester's pair mode is on again afterwards. The open's result.
+int ReopenSession(Bus& bus, int (*open)(Bus&, int));
+
+// The end of a session: 94 00 (leave the VMC mode, answer ignored), then the port is closed.
+void EndSession(link::LinkContext& context);
+// The battery mode's wake-up of the device: 8F after 100 ms, answer ignored.
+void WakeUpDevice(link::LinkContext& context);
+// Whether the Tester is still there during a session: the raw check, then pair mode. 0, or 5000.
+int CheckTesterInSession(link::LinkContext& context);
+
 // Whether a session result means the adapter is missing (port or Tester error).
 [[nodiscard]] inline bool AdapterMissing(int sessionResult) {
     return sessionResult >= 1000 && sessionResult <= 2100;

@@ -1,10 +1,9 @@
 #include "monitor/monitor_presenter.h"
 
 #include "link/port.h"
+#include "link/usb_drain.h"
 #include "monitor/monitor_date_line.h"
 #include "monitor/monitor_tester.h"
-
-#include <array>
 
 namespace tolvan::monitor {
 namespace {
@@ -15,18 +14,6 @@ constexpr int kAutoStartArmed = 200;
 constexpr int kAutoStartDue = 100;
 constexpr platform::Milliseconds kMonitorUsbTimeout{100};
 constexpr platform::Milliseconds kNormalUsbTimeout{30};
-constexpr platform::Milliseconds kDrainLimit{1000};
-
-// Old stream data of a USB Tester; a Tester that keeps streaming cannot hold Start for ever.
-void drainUsb(link::LinkContext& context) {
-    if (context.link.UsbFlag != 1) {
-        return;
-    }
-    std::array<std::uint8_t, 10> scratch{};
-    const platform::Milliseconds begin = context.clock->now();
-    while (context.clock->now() - begin < kDrainLimit && link::PortRead(context, scratch) > 0) {
-    }
-}
 
 } // namespace
 
@@ -64,7 +51,8 @@ void MonitorPresenter::start(link::LinkContext& context, int baudIndex) {
     context.link.UsbReadTimeout = kMonitorUsbTimeout;
     link::PortClose(context);
     const int opened = link::PortOpen(context, setup_.portName, link::kDefaultBaudRate);
-    drainUsb(context);
+    // Old stream data of a USB Tester.
+    link::DrainUsbInput(context, context.link.UsbReadTimeout);
     recorder_.reset();
     reportedFileError_.clear();
     pending_.replaceData = true;

@@ -14,6 +14,7 @@ for f in build/fuzz/bin/fuzz_*; do
     fuzz_ini_file | fuzz_text_loader) seeds=(fuzz/corpus/ini) ;;
     fuzz_sim_text) seeds=(fuzz/corpus/simtext) ;;
     fuzz_tester_frames) seeds=(fuzz/corpus/tester) ;;
+    fuzz_answer_decoders) seeds=(fuzz/corpus/answers) ;;
   esac
   # New inputs go to a folder of the build, never into the committed seeds.
   work="build/fuzz/corpus/$name"

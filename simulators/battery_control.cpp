@@ -1,9 +1,6 @@
 #include "simulators/battery_control.h"
 
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
-
-#include <array>
+#include "mdb/sessions.h"
 
 namespace tolvan::simulators {
 
@@ -11,9 +8,7 @@ void BatteryControl::wakeUp(mdb::Bus& bus) const {
     if (!shown()) {
         return;
     }
-    bus.clock->sleep(platform::Milliseconds{100});
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::WakeUp(), ignored);
+    mdb::WakeUpDevice(bus);
 }
 
 } // namespace tolvan::simulators

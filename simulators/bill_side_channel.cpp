@@ -1,7 +1,7 @@
 #include "simulators/bill_side_channel.h"
 
 #include "mdb/bill_validator_commands.h"
-#include "mdb/changer_commands.h"
+#include "mdb/poll_events.h"
 
 #include <array>
 
@@ -43,14 +43,14 @@ void BillSideChannel::tick(mdb::Bus& bus, const std::function<void()>& creditCha
     const auto count = static_cast<std::size_t>(bus.changer.PollEventCount) + 1;
     for (std::size_t i = 0; i < count && i < events.size(); ++i) {
         int code = events[i];
-        if (i > 0 && code >= 133 && code <= 260) {
+        if (i > 0 && code >= mdb::kBvBillRouting + mdb::kBvPollStatusOffset) {
             code = mdb::BillEvent(bus, code);
         }
-        if (code == 1) {
+        if (code == mdb::kBvPollBillStacked) {
             log_.pair("Poll", texts_(274) + " " + std::to_string(bus.changer.EventCoinType) + " stacked");
             creditChanged();
             errors_ = 0;
-        } else if (code == 2) {
+        } else if (code == mdb::kBvPollBillInEscrow) {
             mdb::BvEscrow(bus, 1);
             errors_ = 0;
         } else if (code <= mdb::kFailureResults) {

@@ -1,4 +1,5 @@
 // The cashless simulator's buttons: the reader's commands and the messages it builds itself.
+#include "mdb/poll_events.h"
 #include "platform/decimal_text.h"
 #include "simulators/cashless_simulator.h"
 #include "simulators/credit_text.h"
@@ -10,11 +11,6 @@ namespace tolvan::simulators {
 namespace {
 
 constexpr long kMostUnits = 0xFFFF;
-constexpr std::uint8_t kVendApproved = 0x05;
-constexpr std::uint8_t kVendDenied = 0x06;
-constexpr std::uint8_t kRevalueApproved = 0x0D;
-constexpr std::uint8_t kRevalueDenied = 0x0E;
-constexpr std::uint8_t kRevalueLimit = 0x0F;
 constexpr int kResultOther = 1000;
 
 // The answer line of a result code: "ACK", "NAK", "Time out" or "ERROR".
@@ -193,11 +189,11 @@ void CashlessSimulator::revalue(mdb::Bus& bus, int choice, double amount) {
         requestAmount_ = units;
         const std::array<std::uint8_t, 4> message{0x15, 0x00, High(units), Low(units)};
         const mdb::MdbAnswer a = DirectExchange(bus, message);
-        if (!a.none() && a.first() == kRevalueApproved) {
+        if (!a.none() && a.first() == mdb::kCashlessRevalueApproved) {
             reader_->sessionFunds += currency(units);
             showFunds();
             log_.pair("Revalue Request", "Revalue Approved");
-        } else if (!a.none() && a.first() == kRevalueDenied) {
+        } else if (!a.none() && a.first() == mdb::kCashlessRevalueDenied) {
             log_.pair("Revalue Request", "Revalue Denied");
         } else {
             log_.pair("Revalue Request", AnswerWords(DirectResult(a)));
@@ -205,7 +201,7 @@ void CashlessSimulator::revalue(mdb::Bus& bus, int choice, double amount) {
     } else if (choice == kRevalueLimitRequest) {
         static constexpr std::array<std::uint8_t, 2> kMessage{0x15, 0x01};
         const mdb::MdbAnswer a = DirectExchange(bus, kMessage);
-        if (a.result > 2 && a.first() == kRevalueLimit) {
+        if (a.result > 2 && a.first() == mdb::kCashlessRevalueLimit) {
             log_.pair("Revalue Limit Request",
                       "Revalue Limit: " + FormatCredit(currency(a.at(1) * 256L + a.at(2))));
         } else {
@@ -227,14 +223,14 @@ void CashlessSimulator::negativeVend(mdb::Bus& bus, int price, bool vendFailureB
                                               Low(units), 0x00, static_cast<std::uint8_t>(price)};
     log_.command("Negative Vend");
     const mdb::MdbAnswer a = DirectExchange(bus, message);
-    if (!a.none() && a.first() == kVendApproved) {
+    if (!a.none() && a.first() == mdb::kCashlessVendApproved) {
         log_.answer("Negative vend Approved");
         log_.endEntry();
         // The item went back: the reader is told whether it really did.
         const int r = vendFailureBox ? reader_->CashlessVendFailure() : reader_->CashlessVendSuccess();
         static_cast<void>(r);
         log_.pair(vendFailureBox ? "Vend Failure" : "Vend Sucess", "");
-    } else if (!a.none() && a.first() == kVendDenied) {
+    } else if (!a.none() && a.first() == mdb::kCashlessVendDenied) {
         log_.answer("Negative Vend Denied");
         log_.endEntry();
     } else {

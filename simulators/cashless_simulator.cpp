@@ -1,11 +1,9 @@
 // The cashless simulator's life: start, restart, the 200 ms tick and the POLL answers it decodes.
 #include "simulators/cashless_simulator.h"
 
-#include "link/port.h"
-#include "link/tester_checks.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
 #include "mdb/mdb_exchange.h"
+#include "mdb/poll_events.h"
+#include "mdb/sessions.h"
 #include "simulators/credit_text.h"
 #include "simulators/simulator_ticks.h"
 
@@ -23,6 +21,12 @@ constexpr int kMissesBeforeRestart = 3;
 constexpr int kLongestPollAnswer = 49;
 constexpr std::size_t kDisplayLine = 16;
 constexpr std::size_t kHexLineBytes = 10;
+// The data entry items of level 3 readers and the code kept for the future: logged, not used.
+constexpr int kDataEntryResponse = 0x12;
+constexpr int kDataEntryCancel = 0x13;
+constexpr int kFuture = 0x14;
+// Opening results: 1001..1004 the port, from 2001 the Tester.
+constexpr int kFirstTesterResult = 2000;
 
 PictureSet CashlessPictures() {
     return {kCashlessAnimationPictures, kCashlessNoConnection, {kCashlessVendPicture}};
@@ -72,20 +76,13 @@ CashlessSimulator::CashlessSimulator(CashlessSimulatorSettings settings)
 void CashlessSimulator::start(mdb::Bus& bus) {
     reader_.emplace(bus);
     view_.testButtonsVisible = settings_.ProgramMode > 0;
-    link::PortClose(bus);
-    if (link::PortOpen(bus, bus.settings.Comport, link::kDefaultBaudRate) > 0) {
-        AddMessage(view_, "Open Com error !", "Error", MessageIcon::Error);
+    // The port, the Tester and its MDB mode; the reader is started here, not by the session.
+    if (const int opened = mdb::ReopenSession(bus, mdb::OpenMdbSession); opened != 0) {
+        AddMessage(view_, opened < kFirstTesterResult ? "Open Com error !" : "Initialisation error !",
+                   "Error", MessageIcon::Error);
         view_.closeRequested = true;
         return;
     }
-    if (reader_->CashlessTesterCheck() > 0) {
-        AddMessage(view_, "Initialisation error !", "Error", MessageIcon::Error);
-        view_.closeRequested = true;
-        return;
-    }
-    link::TesterReadVersion(bus);
-    link::TesterCheck(bus);
-    bus.tester.TesterReadMode = 1;
     int result = reader_->CashlessProbe();
     if (result == 0) {
         result = reader_->CashlessStartup();
@@ -193,13 +190,13 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     mdb::CashlessReader& reader = *reader_;
     const auto word = [&item] { return item.data.size() >= 2 ? item.data[0] * 256L + item.data[1] : 0L; };
     switch (item.code) {
-    case 0x00:
+    case mdb::kCashlessJustReset:
         log_.pair("Poll", "Just reset");
         clearCredit();
         reader.readerState = kStateInactive;
         result = 1;
         break;
-    case 0x01: {
+    case mdb::kCashlessConfigData: {
         const auto bytes = ItemBytes(item);
         log_.pair("", Hex(std::span{bytes}.first(std::min<std::size_t>(bytes.size(), 8))) + " h");
         log_.pair("Poll", "Reader Config Info");
@@ -214,7 +211,7 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         showConfiguration();
         break;
     }
-    case 0x02: {
+    case mdb::kCashlessDisplayRequest: {
         log_.pair("Poll", "Display Request");
         const std::string text(item.data.begin() + std::min<std::ptrdiff_t>(1, std::ssize(item.data)),
                                item.data.end());
@@ -224,17 +221,17 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         }
         break;
     }
-    case 0x03:
+    case mdb::kCashlessBeginSession:
         log_.pair("Poll", "Begin Session");
         reader.readerState = kStateSessionIdle;
         reader.sessionFunds = mdb::CashlessItemAmount(reader, item);
         showFunds();
         break;
-    case 0x04:
+    case mdb::kCashlessSessionCancelRequest:
         log_.pair("Poll", "Session Cancel Request");
         sessionComplete(bus);
         break;
-    case 0x05:
+    case mdb::kCashlessVendApproved:
         log_.pair("Poll", "Vend Approved");
         requestAmount_ = word();
         if (autoVendSuccess_) {
@@ -255,19 +252,19 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
             showFunds();
         }
         break;
-    case 0x06:
+    case mdb::kCashlessVendDenied:
         log_.pair("Poll", "Vend Denied");
         autoVendSuccess_ = false;
         break;
-    case 0x07:
+    case mdb::kCashlessEndSession:
         log_.pair("Poll", "End Session");
         clearCredit();
         reader.readerState = kStateEnabled;
         break;
-    case 0x08:
+    case mdb::kCashlessCancelled:
         log_.pair("Poll", "Cancelled");
         break;
-    case 0x09: {
+    case mdb::kCashlessPeripheralId: {
         const auto bytes = ItemBytes(item);
         const std::span all{bytes};
         const auto part = [&all](std::size_t from, std::size_t width) {
@@ -282,38 +279,38 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         showIdentification();
         break;
     }
-    case 0x0A:
-    case 0x0B:
+    case mdb::kCashlessMalfunction:
+    case mdb::kCashlessOutOfSequence:
         break; // passed over without a line
-    case 0x0D:
+    case mdb::kCashlessRevalueApproved:
         log_.pair("Poll", "Revalue Approved");
         reader.sessionFunds += currency(requestAmount_);
         showFunds();
         break;
-    case 0x0E:
+    case mdb::kCashlessRevalueDenied:
         log_.pair("Poll", "Revalue Denied");
         break;
-    case 0x0F:
+    case mdb::kCashlessRevalueLimit:
         log_.pair(" ", "Revalue Limit: " + FormatCredit(currency(word())));
         log_.pair("Poll", "Revalue Limit Amount");
         break;
-    case 0x10:
+    case mdb::kCashlessUserFileData:
         log_.pair("Poll", "UserFileData");
         break;
-    case 0x11:
+    case mdb::kCashlessTimeDateRequest:
         log_.pair("Poll", "Time/Date Request");
         static_cast<void>(reader.CashlessWriteTimeDate());
         break;
-    case 0x12:
+    case kDataEntryResponse:
         log_.pair("Poll", "Data Entry Request Response");
         break;
-    case 0x13:
+    case kDataEntryCancel:
         log_.pair("Poll", "Data Entry Cancel");
         break;
-    case 0x14:
+    case kFuture:
         log_.pair("Poll", "Future");
         break;
-    case 0xFF: {
+    case mdb::kCashlessDiagnosticsResponse: {
         const auto bytes = ItemBytes(item);
         if (settings_.ProgramMode > 0) {
             log_.pair("Poll", Hex(bytes));
@@ -377,9 +374,7 @@ void CashlessSimulator::showIdentification() {
 }
 
 void CashlessSimulator::close(mdb::Bus& bus) {
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
-    link::PortClose(bus);
+    mdb::EndSession(bus);
 }
 
 } // namespace tolvan::simulators

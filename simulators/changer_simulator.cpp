@@ -1,9 +1,6 @@
 // The changer simulator's life: start, the 200 ms tick, polling, recovery and the side channel.
 #include "simulators/changer_simulator.h"
 
-#include "link/port.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "simulators/simulator_ticks.h"
@@ -18,7 +15,7 @@ constexpr int kTubeRefreshTicks = 3;
 constexpr int kSensorTicks = 15;
 constexpr std::size_t kResumeAfterReset = 6;
 
-PictureSet ChangerPictures() {
+PictureSet ChangerPictureSet() {
     return {kAnimationPictures,
             kPictureNoConnection,
             {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend, kPictureCoinJam,
@@ -28,7 +25,7 @@ PictureSet ChangerPictures() {
 } // namespace
 
 ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
-    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictures()),
+    : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictureSet()),
       battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {
         view_.pictures[p] = false;
@@ -235,7 +232,7 @@ void ChangerSimulator::restartAfterReset(mdb::Bus& bus, bool keepCreditInTest) {
 }
 
 void ChangerSimulator::recovery(mdb::Bus& bus) {
-    if (!link_.testerAnswers(bus, [](mdb::Bus& b) { return mdb::OpenChangerSession(b, 1); })) {
+    if (!link_.testerAnswers(bus, mdb::OpenChangerSession)) {
         link_.stillLost();
         return;
     }
@@ -299,7 +296,6 @@ void ChangerSimulator::runPendingAction(mdb::Bus& bus) {
         break;
     }
 }
-
 
 void ChangerSimulator::reset(mdb::Bus& bus) {
     if (!running()) {
@@ -418,9 +414,7 @@ void ChangerSimulator::writeProduction(mdb::Bus& bus, ProductionRecord record, b
 }
 
 void ChangerSimulator::close(mdb::Bus& bus) {
-    std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(bus, link::frames::SessionEnd(), ignored);
-    link::PortClose(bus);
+    mdb::EndSession(bus);
 }
 
 } // namespace tolvan::simulators

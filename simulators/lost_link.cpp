@@ -1,7 +1,6 @@
 #include "simulators/lost_link.h"
 
-#include "link/port.h"
-#include "link/tester_checks.h"
+#include "mdb/sessions.h"
 
 namespace tolvan::simulators {
 namespace {
@@ -48,18 +47,13 @@ void LostLink::recovered() {
     pictures_.hideNoConnection();
 }
 
-bool LostLink::testerAnswers(mdb::Bus& bus, const std::function<int(mdb::Bus&)>& reopen) {
-    if (link::TesterCheckRaw(bus) > 1) {
+bool LostLink::testerAnswers(mdb::Bus& bus, int (*open)(mdb::Bus&, int)) {
+    if (mdb::CheckTesterInSession(bus) != 0) {
         reopenPending_ = true;
         return false;
     }
-    if (reopenPending_) {
-        bus.tester.TesterReadMode = 0;
-        link::PortClose(bus);
-        if (reopen(bus) == 0) {
-            reopenPending_ = false;
-        }
-        bus.tester.TesterReadMode = 1;
+    if (reopenPending_ && mdb::ReopenSession(bus, open) == 0) {
+        reopenPending_ = false;
     }
     return true;
 }

@@ -4,8 +4,6 @@
 #include "simulators/simulator_log.h"
 #include "simulators/simulator_pictures.h"
 
-#include <functional>
-
 namespace tolvan::simulators {
 
 // A simulator's link to its device: the session's result, the count of ticks without an answer,
@@ -27,8 +25,8 @@ public:
     // The device answers and is started again.
     void recovered();
     // Before a recovery tick probes the device: false while the Tester itself does not answer.
-    // A Tester that answers again after a silence gets its port reopened through reopen first.
-    bool testerAnswers(mdb::Bus& bus, const std::function<int(mdb::Bus&)>& reopen);
+    // A Tester that answers again after a silence gets its session opened again through open.
+    bool testerAnswers(mdb::Bus& bus, int (*open)(mdb::Bus&, int));
 
     [[nodiscard]] int state() const { return state_; }
     [[nodiscard]] bool running() const { return state_ <= 0; }

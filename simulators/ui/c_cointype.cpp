@@ -21,14 +21,15 @@ bool IsSet(const CointypeMasks& masks, MaskBit b) {
 
 } // namespace
 
-CCointype::CCointype(const std::string& cointype, const std::vector<std::string>& texts, QWidget* parent)
+CCointype::CCointype(const std::string& cointype, const std::vector<std::string>& texts, QWidget* parent,
+                     MaskDialogTexts captions)
     : QDialog(parent), masks_(ReadCointypeMasks(cointype)), cointype_(cointype) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto* enableLabel = new QLabel(Text(texts, 19), this);
-    app::ui::SetCtrlId(enableLabel, 1472);
-    auto* manualLabel = new QLabel(Text(texts, 20), this);
-    app::ui::SetCtrlId(manualLabel, 1473);
+    auto* enableLabel = new QLabel(Text(texts, captions.enableText), this);
+    app::ui::SetCtrlId(enableLabel, captions.enableId);
+    auto* manualLabel = new QLabel(Text(texts, captions.manualText), this);
+    app::ui::SetCtrlId(manualLabel, captions.manualId);
     grid->addWidget(enableLabel, 0, 0, 1, 16);
     grid->addWidget(manualLabel, 3, 0, 1, 16);
     for (int t = 0; t < 16; ++t) {
@@ -52,7 +53,7 @@ CCointype::CCointype(const std::string& cointype, const std::vector<std::string>
         manual_[static_cast<std::size_t>(t)] = m;
     }
     layout->addLayout(grid);
-    FrameSubDialog(*this, Text(texts, 18), Text(texts, 4), *layout);
+    FrameSubDialog(*this, Text(texts, captions.caption), Text(texts, 4), *layout);
 }
 
 void CCointype::accept() {

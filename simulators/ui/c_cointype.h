@@ -12,12 +12,22 @@ class QRadioButton;
 
 namespace tolvan::simulators::ui {
 
+// The caption and the two row labels (control id, text entry) of a mask dialog.
+struct MaskDialogTexts {
+    int caption = 18;
+    int enableId = 1472;
+    int enableText = 19;
+    int manualId = 1473;
+    int manualText = 20;
+};
+
 // Which coin types the changer accepts and may pay out by hand. OK writes the masks back into
 // the Cointype text; the caller saves the settings.
 class CCointype : public QDialog {
 public:
     void accept() override;
-    CCointype(const std::string& cointype, const std::vector<std::string>& texts, QWidget* parent);
+    CCointype(const std::string& cointype, const std::vector<std::string>& texts, QWidget* parent,
+              MaskDialogTexts captions = {});
 
     // The setting as OK left it (unchanged when cancelled).
     [[nodiscard]] const std::string& cointype() const { return cointype_; }
@@ -27,6 +37,14 @@ private:
     std::string cointype_;
     std::array<QRadioButton*, 16> enable_{};
     std::array<QRadioButton*, 16> manual_{};
+};
+
+// The bill validator's bill types: the same Cointype setting, its coin enable masks enabling bill
+// types and its manual dispense masks enabling their escrow.
+class CBilltype : public CCointype {
+public:
+    CBilltype(const std::string& cointype, const std::vector<std::string>& texts, QWidget* parent)
+        : CCointype(cointype, texts, parent, {1, 1470, 2, 1471, 3}) {}
 };
 
 } // namespace tolvan::simulators::ui

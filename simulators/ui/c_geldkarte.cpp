@@ -6,8 +6,7 @@
 #include "simulators/ui/c_karte_datum.h"
 #include "simulators/ui/c_karteeinstellung.h"
 #include "simulators/ui/c_kartewahl.h"
-#include "simulators/ui/card_reader_picture.h"
-#include "simulators/ui/changer_pictures.h"
+#include "simulators/ui/simulator_artwork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -105,15 +104,15 @@ QWidget* CGeldkarte::buildPictures() {
     };
     const QSize big(kPictureSide, kPictureSide);
     const QSize half(kPictureSide, kPictureSide / 2);
-    add(2183, ChangerPicture(kVmcPicture, big), false);
+    add(2183, SimulatorPicture(kVmcPicture, big), false);
     for (const int id : kCashlessAnimationPictures) {
-        add(id, ChangerPicture(id, half), true);
+        add(id, SimulatorPicture(id, half), true);
     }
-    add(kCashlessNoConnection, ChangerPicture(kCashlessNoConnection, half), true);
-    add(2172, CardReaderPicture(big), false);
-    add(2174, CardPicture(big), false);
+    add(kCashlessNoConnection, SimulatorPicture(kCashlessNoConnection, half), true);
+    add(2172, SimulatorPicture(kCardReaderPicture, big), false);
+    add(2174, SimulatorPicture(kCardPicture, big), false);
     row->addSpacing(12);
-    add(kCashlessVendPicture, ChangerPicture(kCashlessVendPicture, big), true);
+    add(kCashlessVendPicture, SimulatorPicture(kCashlessVendPicture, big), true);
     row->addStretch();
     return strip;
 }

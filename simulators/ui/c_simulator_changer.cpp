@@ -10,7 +10,7 @@
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/c_security.h"
 #include "simulators/ui/c_tubenleeren.h"
-#include "simulators/ui/changer_pictures.h"
+#include "simulators/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -109,7 +109,7 @@ QWidget* CSimulatorChanger::buildPictures() {
     row->setContentsMargins(0, 0, 0, 0);
     const auto add = [this, row](int id, QSize size) {
         auto* picture = new QLabel(this);
-        picture->setPixmap(ChangerPicture(id, size));
+        picture->setPixmap(SimulatorPicture(id, size));
         picture->setFixedSize(size);
         if (id >= 1000) {
             SetCtrlId(picture, id);

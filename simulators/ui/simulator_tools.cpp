@@ -4,6 +4,7 @@
 #include "mdb/sessions.h"
 #include "simulators/production_records.h"
 #include "simulators/ui/c_geldkarte.h"
+#include "simulators/ui/c_simulator_bv.h"
 #include "simulators/ui/c_simulator_changer.h"
 #include "simulators/ui/register_cashless_simulator.h"
 #include "simulators/ui/register_changer_simulator.h"
@@ -24,10 +25,16 @@ app::ui::ToolPackage SimulatorTools() {
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         RegisterChangerSimulator(tools, context, Production());
         RegisterCashlessSimulator(tools, context);
+        tools.add(app::Tool::BillValidatorSimulator,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                       CSimulatorBV dialog(context, result, parent);
+                       dialog.exec();
+                   },
+                   [](mdb::Bus& bus, int argument) { return mdb::OpenBillValidatorSession(bus, argument); }});
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
-        if (name != "CSimulatorChanger" && name != "CGeldkarte") {
+        if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
@@ -35,6 +42,10 @@ app::ui::ToolPackage SimulatorTools() {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }
         context.bus.tester.TesterReadMode = 0;
+        if (name == "CSimulatorBV") {
+            const int opened = mdb::OpenBillValidatorSession(context.bus, 1);
+            return std::make_unique<CSimulatorBV>(context, opened, nullptr);
+        }
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         return std::make_unique<CSimulatorChanger>(context, opened, &Production(), nullptr);
     };

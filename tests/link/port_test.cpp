@@ -3,6 +3,7 @@
 #include "link/hid_binding.h"
 #include "link/port.h"
 #include "link/port_names.h"
+#include "link/usb_drain.h"
 #include "tests/link/link_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -117,6 +118,18 @@ TEST(PortReadWrite, ReadErrorsAndTimeOutsOfSerialAndUsb) {
     EXPECT_EQ(PortWrite(f.context, pair), -1);
     EXPECT_EQ(debug.lines(),
               (std::vector<std::string>{"read COM(ERROR)\n", "read USB(ERROR)\n", "write USB(ERROR)\n"}));
+}
+
+TEST(UsbDrain, DropsWhatWaitsUntilAQuietReadOnUsbOnly) {
+    LinkFixture f;
+    f.wire->queue({ScriptedLink::Data(Bytes(25, 0x5A)), ScriptedLink::Silence(), ScriptedLink::Silence(),
+                   ScriptedLink::Data({0x01, 0x02})});
+    EXPECT_EQ(DrainUsbInput(f.context, platform::Milliseconds{10}), 0U) << "a serial link keeps its bytes";
+    f.context.link.UsbFlag = 1;
+    EXPECT_EQ(DrainUsbInput(f.context, platform::Milliseconds{10}), 25U);
+    EXPECT_EQ(f.clock.now().count(), 10) << "the quiet read waited the time-out it was given";
+    std::array<std::uint8_t, 4> next{};
+    EXPECT_EQ(PortRead(f.context, next), 2) << "what comes after the quiet read is kept";
 }
 
 TEST(PortTrace, EachDebugBitTracesItsOwnLinkOnly) {

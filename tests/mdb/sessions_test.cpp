@@ -2,9 +2,13 @@
 #include "link/scripted_link.h"
 #include "link/tester_frames.h"
 #include "mdb/sessions.h"
+#include "platform/debug_flags.h"
 #include "platform/fake_clock.h"
+#include "tests/link/link_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 namespace tolvan::mdb {
@@ -33,6 +37,27 @@ TEST(Sessions, TheWholeAnswerToTheDisplayTextIsRead) {
     EXPECT_EQ(bus.tester.TesterHasDisplay, 1);
     EXPECT_TRUE(wire.mismatches().empty());
     EXPECT_EQ(bus.lost.staleBytes, 0);
+}
+
+TEST(Sessions, WakeUpWaitsAndEndLeavesTheVmcModeAndClosesThePort) {
+    platform::FakeClock clock;
+    Bus bus;
+    bus.clock = &clock;
+    // The serial trace shows the frames after the link is gone.
+    bus.debugFlags = platform::kDebugFlagsRead | platform::kDebugTraceSerial;
+    auto scripted = std::make_unique<ScriptedLink>(clock);
+    scripted->expect({0x01, 0x8F}, {ScriptedLink::Data({'.'})})
+        .expect({0x02, 0x94, 0x00}, {ScriptedLink::Data({'.'})});
+    bus.link.connection = std::move(scripted);
+    const test::DebugCapture trace;
+    WakeUpDevice(bus);
+    EXPECT_GE(clock.now().count(), 100);
+    EndSession(bus);
+    EXPECT_FALSE(bus.link.connection);
+    std::vector<std::string> writes;
+    std::copy_if(trace.lines().begin(), trace.lines().end(), std::back_inserter(writes),
+                 [](const std::string& line) { return line.starts_with("write"); });
+    EXPECT_EQ(writes, (std::vector<std::string>{"write(02): 01 8F\n", "write(03): 02 94 00\n"}));
 }
 
 } // namespace

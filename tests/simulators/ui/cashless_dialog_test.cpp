@@ -2,18 +2,13 @@
 // same process on virtual time.
 #include "app/command_ids.h"
 #include "app/ui/c_main_frame.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/vmc_settings_of.h"
-#include "platform/fake_clock.h"
-#include "sim/in_process_link.h"
-#include "sim/virtual_tester.h"
 #include "simulators/ui/c_color_list_box.h"
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_karte_datum.h"
 #include "simulators/ui/c_karteeinstellung.h"
 #include "simulators/ui/c_kartewahl.h"
 #include "simulators/ui/register_cashless_simulator.h"
-#include "tests/app/ui/gui_fixture.h"
+#include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +26,7 @@ namespace {
 
 using app::ui::FindByCtrlId;
 
-struct CashlessWindow : app::ui::test::GuiFixture {
-    platform::FakeClock fake;
-    sim::VirtualTester tester{fake, sim::SimConfig::Default()};
-
-    CashlessWindow() {
-        context.bus.clock = &fake;
-        context.bus.backendFactory = [this](const std::string&, int) {
-            return std::make_unique<sim::InProcessLink>(tester);
-        };
-        context.bus.settings = app::VmcSettingsOf(context.state.Settings);
-    }
-    static void Wait(const CGeldkarte& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }));
-    }
-    static void Click(CGeldkarte& dialog, int id) {
-        auto* b = FindByCtrlId<QAbstractButton>(&dialog, id);
-        ASSERT_NE(b, nullptr) << id;
-        b->click();
-        Wait(dialog);
-    }
-    static void Tick(CGeldkarte& dialog) {
-        dialog.tickNow();
-        Wait(dialog);
-    }
-    static QString Edit(const CGeldkarte& dialog, int id) {
-        return FindByCtrlId<QLineEdit>(&dialog, id)->text();
-    }
-};
+using CashlessWindow = test::SimulatorWindow;
 
 // Answers the small dialogs that open: the first command, and the amount typed.
 struct SubDialogAnswers {
@@ -114,7 +82,8 @@ TEST(CashlessDialog, CardSessionPricesTypedVendAndAgeCheckByControlId) {
     CashlessWindow::Tick(dialog);
     EXPECT_EQ(CashlessWindow::Edit(dialog, 1002), "2.85");
 
-    CashlessWindow::Click(dialog, 1288);
+    FindByCtrlId<QCheckBox>(&dialog, 1288)->click();
+    CashlessWindow::Wait(dialog);
     CashlessWindow::Tick(dialog); // restart, the age query
     CashlessWindow::Tick(dialog); // no age answer: the card went with the restart
     auto* ages = FindByCtrlId<CColorListBox>(&dialog, 1000);

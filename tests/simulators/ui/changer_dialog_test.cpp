@@ -5,15 +5,12 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
-#include "platform/fake_clock.h"
-#include "sim/in_process_link.h"
-#include "sim/virtual_tester.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/c_simulator_changer.h"
 #include "simulators/ui/register_changer_simulator.h"
-#include "tests/app/ui/gui_fixture.h"
+#include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +28,7 @@ namespace {
 
 using app::ui::FindByCtrlId;
 
-struct ChangerWindow : app::ui::test::GuiFixture {
-    platform::FakeClock fake;
-    sim::VirtualTester tester{fake, sim::SimConfig::Default()};
-
-    ChangerWindow() {
-        context.bus.clock = &fake;
-        context.bus.backendFactory = [this](const std::string&, int) {
-            return std::make_unique<sim::InProcessLink>(tester);
-        };
-        context.bus.settings = app::VmcSettingsOf(context.state.Settings);
-    }
-    static void Wait(const CSimulatorChanger& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }));
-    }
-    static void Click(CSimulatorChanger& dialog, int id) {
-        auto* b = FindByCtrlId<QPushButton>(&dialog, id);
-        ASSERT_NE(b, nullptr) << id;
-        QTest::mouseClick(b, Qt::LeftButton);
-        Wait(dialog);
-    }
-    static void Tick(CSimulatorChanger& dialog) {
-        dialog.tickNow();
-        Wait(dialog);
-    }
-    static QString Edit(const CSimulatorChanger& dialog, int id) {
-        return FindByCtrlId<QLineEdit>(&dialog, id)->text();
-    }
-};
+using ChangerWindow = test::SimulatorWindow;
 
 TEST(ChangerDialog, CoinsAndAVendByControlId) {
     ChangerWindow w;

@@ -1,4 +1,4 @@
-#include "simulators/ui/changer_pictures.h"
+#include "simulators/ui/simulator_artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -51,6 +51,23 @@ void Label(QPainter& p, const QRectF& box, const QString& text, const QColor& fa
     p.drawText(box, Qt::AlignCenter, text);
 }
 
+void Bill(QPainter& p, const QRectF& box) {
+    p.setPen(QPen(kTealDark, 1.5));
+    p.setBrush(kBill);
+    p.drawRoundedRect(box, 2, 2);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(box.center(), box.height() * 0.28, box.height() * 0.28);
+}
+
+void Arrow(QPainter& p, QPointF from, QPointF to, double width) {
+    p.setPen(QPen(kTeal, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+    const QPointF d = (to - from) * 0.3;
+    const QPointF side(-d.y() * 0.7, d.x() * 0.7);
+    p.drawLine(to, to - d + side);
+    p.drawLine(to, to - d - side);
+}
+
 QString ModelLabel(int id) {
     switch (id) {
     case 1159:
@@ -84,7 +101,7 @@ QString ModelLabel(int id) {
 
 } // namespace
 
-QPixmap ChangerPicture(int id, QSize size) {
+QPixmap SimulatorPicture(int id, QSize size) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -113,6 +130,52 @@ QPixmap ChangerPicture(int id, QSize size) {
         }
         p.setBrush(kGold);
         p.drawRect(QRectF(w * 0.4, h * 0.08, w * 0.2, h * 0.1));
+        break;
+    case kBillValidatorPicture:
+        p.setPen(QPen(kTealDark, 2));
+        p.setBrush(kGrey);
+        p.drawRoundedRect(box.adjusted(w * 0.15, 2, -w * 0.15, -2), 6, 6);
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(w * 0.25, h * 0.2, w * 0.5, h * 0.08)); // the bill slot
+        p.setBrush(kTeal);
+        p.drawRect(QRectF(w * 0.3, h * 0.45, w * 0.4, h * 0.4)); // the stacker
+        break;
+    case kCardReaderPicture:
+        p.setPen(QPen(kTealDark, 2));
+        p.setBrush(kGrey);
+        p.drawRoundedRect(box.adjusted(w * 0.2, 2, -w * 0.2, -2), 6, 6);
+        p.setBrush(kBill);
+        p.drawRect(QRectF(w * 0.3, h * 0.14, w * 0.4, h * 0.22)); // the reader's display
+        p.setPen(QPen(kGold, 3));
+        p.drawLine(QPointF(w * 0.3, h * 0.6), QPointF(w * 0.7, h * 0.6)); // the card slot
+        break;
+    case kCardPicture:
+        p.setPen(QPen(kTealDark, 2));
+        p.setBrush(kTeal);
+        p.drawRoundedRect(QRectF(w * 0.1, h * 0.25, w * 0.8, h * 0.5), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGold);
+        p.drawRoundedRect(QRectF(w * 0.2, h * 0.38, w * 0.16, h * 0.14), 2, 2); // the chip
+        break;
+    case 1123: // bill held in escrow
+        Bill(p, QRectF(w * 0.12, h * 0.3, w * 0.76, h * 0.4));
+        p.setPen(QPen(kGoldDark, w * 0.08, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(w * 0.42, h * 0.12), QPointF(w * 0.42, h * 0.24));
+        p.drawLine(QPointF(w * 0.58, h * 0.12), QPointF(w * 0.58, h * 0.24));
+        break;
+    case 1124: // bill returned
+        Bill(p, QRectF(w * 0.3, h * 0.15, w * 0.6, h * 0.36));
+        Arrow(p, QPointF(w * 0.75, h * 0.75), QPointF(w * 0.15, h * 0.75), w * 0.07);
+        break;
+    case 1126: // cash box out of position
+        p.setPen(QPen(kTealDark, 2));
+        p.setBrush(kTeal);
+        p.drawRect(QRectF(w * 0.35, h * 0.3, w * 0.5, h * 0.5));
+        Arrow(p, QPointF(w * 0.4, h * 0.2), QPointF(w * 0.08, h * 0.2), w * 0.06);
+        break;
+    case 1158: // validator fault
+        Bill(p, QRectF(w * 0.12, h * 0.3, w * 0.76, h * 0.4));
+        Cross(p, QRectF(w * 0.25, h * 0.2, w * 0.5, h * 0.6));
         break;
     case 1073: // escrow lever
         p.setPen(QPen(kGrey, w * 0.1, Qt::SolidLine, Qt::RoundCap));
