@@ -3,6 +3,7 @@
 #include "mdb/mdb_exchange.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tolvan::mdb {
 namespace {
@@ -97,6 +98,18 @@ int BvStartup(Bus& bus) {
     const int r = AckResult(Exchange(bus, {0x34, 0xFF, 0xFF, 0xFF, 0xFF}), kBvNoAnswer);
     bus.clock->sleep(kStepPause);
     return r;
+}
+
+void BvPollEvents(Bus& bus, const std::function<bool(int code)>& each) {
+    const int first = BvPoll(bus);
+    std::array<int, kPollEventCapacity> events = bus.changer.PollEvents;
+    events[0] = first;
+    const auto count = std::min(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!each(i == 0 ? events[0] : BillEvent(bus, events[i]))) {
+            return;
+        }
+    }
 }
 
 } // namespace tolvan::mdb

@@ -3,6 +3,8 @@
 #include "mdb/bus.h"
 #include "mdb/poll_events.h"
 
+#include <functional>
+
 namespace tolvan::mdb {
 
 inline constexpr int kBvNoAnswer = 4001;
@@ -29,5 +31,9 @@ int BvStacker(Bus& bus, bool makeHex);
 int BvStartup(Bus& bus);
 // A further event of a POLL answer (raw byte + 5): bill events are booked as in BvPoll.
 int BillEvent(Bus& bus, int code);
+// One POLL and each of its events in order, the further ones through BillEvent just before each
+// is handed over; each returns false to leave the rest. The events are copied first, so each may
+// talk to the validator (a restart polls again).
+void BvPollEvents(Bus& bus, const std::function<bool(int code)>& each);
 
 } // namespace tolvan::mdb

@@ -3,8 +3,6 @@
 #include "mdb/bill_validator_commands.h"
 #include "mdb/poll_events.h"
 
-#include <array>
-
 namespace tolvan::simulators {
 namespace {
 
@@ -37,15 +35,7 @@ void BillSideChannel::tick(mdb::Bus& bus, const std::function<void()>& creditCha
         probe(bus);
         return;
     }
-    const int first = mdb::BvPoll(bus);
-    std::array<int, mdb::kPollEventCapacity> events = bus.changer.PollEvents;
-    events[0] = first;
-    const auto count = static_cast<std::size_t>(bus.changer.PollEventCount) + 1;
-    for (std::size_t i = 0; i < count && i < events.size(); ++i) {
-        int code = events[i];
-        if (i > 0 && code >= mdb::kBvBillRouting + mdb::kBvPollStatusOffset) {
-            code = mdb::BillEvent(bus, code);
-        }
+    mdb::BvPollEvents(bus, [&](int code) {
         if (code == mdb::kBvPollBillStacked) {
             log_.pair("Poll", texts_(274) + " " + std::to_string(bus.changer.EventCoinType) + " stacked");
             creditChanged();
@@ -58,9 +48,10 @@ void BillSideChannel::tick(mdb::Bus& bus, const std::function<void()>& creditCha
         } else if (++errors_ > kDropAfterErrors) {
             state_ = 0;
             errors_ = 0;
-            return;
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 } // namespace tolvan::simulators

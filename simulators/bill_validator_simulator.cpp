@@ -7,15 +7,11 @@
 #include "simulators/credit_text.h"
 #include "simulators/simulator_ticks.h"
 
-#include <array>
 #include <utility>
 
 namespace tolvan::simulators {
 namespace {
 
-// Further events of an answer come as raw byte + 5: bill events among them go through BillEvent.
-constexpr int kFirstRawBillEvent = mdb::kBvBillRouting + mdb::kBvPollStatusOffset;
-constexpr int kLastRawBillEvent = 0xFF + mdb::kBvPollStatusOffset;
 constexpr int kStackerTicks = 3;
 constexpr int kStackerCountBits = 0x7FFF;
 constexpr std::size_t kHexLineWidth = 18;
@@ -74,18 +70,10 @@ void BillValidatorSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
 void BillValidatorSimulator::normalPolling(mdb::Bus& bus) {
     log_.trimIfFull();
     bus.tester.TesterReadMode = 1;
-    const int first = mdb::BvPoll(bus);
-    // The answer's events, kept apart: a restart inside the loop polls again.
-    std::array<int, mdb::kPollEventCapacity> events = bus.changer.PollEvents;
-    events[0] = first;
-    const auto count = static_cast<std::size_t>(bus.changer.PollEventCount) + 1;
-    for (std::size_t i = 0; i < count && i < events.size(); ++i) {
-        int code = events[i];
-        if (i > 0 && code >= kFirstRawBillEvent && code <= kLastRawBillEvent) {
-            code = mdb::BillEvent(bus, code);
-        }
+    mdb::BvPollEvents(bus, [this, &bus](int code) {
         pollEvent(bus, code);
-    }
+        return true;
+    });
     pictures_.step();
     // Row 32: the stacker is read once three or more ticks have passed.
     if (stackerTick_ >= kStackerTicks) {

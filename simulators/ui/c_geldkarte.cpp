@@ -55,24 +55,15 @@ QString CGeldkarte::text(int n) const {
 }
 
 QPushButton* CGeldkarte::button(int id, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);
-    SetCtrlId(b, id);
-    return b;
+    return MakeButton(this, id, caption);
 }
 
 QLineEdit* CGeldkarte::edit(int id, int width) {
-    auto* e = new QLineEdit(this);
-    e->setReadOnly(true);
-    e->setMinimumWidth(width);
-    SetCtrlId(e, id);
-    return e;
+    return MakeDisplay(this, id, width);
 }
 
 QLabel* CGeldkarte::label(int id, int n) {
-    auto* l = new QLabel(text(n), this);
-    SetCtrlId(l, id);
-    return l;
+    return MakeLabel(this, id, text(n));
 }
 
 void CGeldkarte::build() {
@@ -88,31 +79,17 @@ QWidget* CGeldkarte::buildPictures() {
     auto* strip = new QWidget(this);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto add = [this, row](int id, const QPixmap& pixmap, bool comesAndGoes) {
-        auto* picture = new QLabel(this);
-        picture->setPixmap(pixmap);
-        picture->setFixedSize(pixmap.size());
-        SetCtrlId(picture, id);
-        if (comesAndGoes) {
-            pictures_[id] = picture;
-            // Its place stays while it is hidden, so nothing beside it moves sideways.
-            QSizePolicy policy = picture->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            picture->setSizePolicy(policy);
-        }
-        row->addWidget(picture);
-    };
     const QSize big(kPictureSide, kPictureSide);
     const QSize half(kPictureSide, kPictureSide / 2);
-    add(2183, SimulatorPicture(kVmcPicture, big), false);
+    AddPicture(*row, pictures_, kVmcPicture, big, false);
     for (const int id : kCashlessAnimationPictures) {
-        add(id, SimulatorPicture(id, half), true);
+        AddPicture(*row, pictures_, id, half);
     }
-    add(kCashlessNoConnection, SimulatorPicture(kCashlessNoConnection, half), true);
-    add(2172, SimulatorPicture(kCardReaderPicture, big), false);
-    add(2174, SimulatorPicture(kCardPicture, big), false);
+    AddPicture(*row, pictures_, kCashlessNoConnection, half);
+    AddPicture(*row, pictures_, kCardReaderPicture, big, false);
+    AddPicture(*row, pictures_, kCardPicture, big, false);
     row->addSpacing(12);
-    add(kCashlessVendPicture, SimulatorPicture(kCashlessVendPicture, big), true);
+    AddPicture(*row, pictures_, kCashlessVendPicture, big);
     row->addStretch();
     return strip;
 }

@@ -1,10 +1,7 @@
 #include "simulators/ui/c_simulator_bv.h"
 
-#include "app/cointype.h"
-#include "app/settings_file.h"
 #include "app/text_tables.h"
 #include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/simulator_artwork.h"
@@ -70,57 +67,33 @@ QGroupBox* CSimulatorBV::group(int id, int text) {
 }
 
 QPushButton* CSimulatorBV::button(int id, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);
-    SetCtrlId(b, id);
-    return b;
+    return MakeButton(this, id, caption);
 }
 
 QLineEdit* CSimulatorBV::edit(int id, int width) {
-    auto* e = new QLineEdit(this);
-    e->setReadOnly(true);
-    e->setMinimumWidth(width);
-    e->setMaximumWidth(width * 2);
-    SetCtrlId(e, id);
-    return e;
+    return MakeDisplay(this, id, width);
 }
 
 QLabel* CSimulatorBV::label(int id, int text) {
-    auto* l = new QLabel(Q(app::MainText(context_.state, text)), this);
-    SetCtrlId(l, id);
-    return l;
+    return MakeLabel(this, id, Q(app::MainText(context_.state, text)));
 }
 
 QWidget* CSimulatorBV::buildPictures() {
     auto* strip = new QWidget(this);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto add = [this, row](int id, QSize size, bool control) {
-        auto* picture = new QLabel(this);
-        picture->setPixmap(SimulatorPicture(id, size));
-        picture->setFixedSize(size);
-        if (control) {
-            SetCtrlId(picture, id);
-            pictures_[id] = picture;
-            // Pictures come and go; their places stay, so nothing beside them moves sideways.
-            QSizePolicy policy = picture->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            picture->setSizePolicy(policy);
-        }
-        row->addWidget(picture);
-    };
     const QSize square(kPictureSide, kPictureSide);
-    const QSize strip2(kPictureSide, kPictureSide / 2);
-    add(kVmcPicture, square, false);
+    const QSize half(kPictureSide, kPictureSide / 2);
+    AddPicture(*row, pictures_, kVmcPicture, square);
     for (const int id : kBvAnimationPictures) {
-        add(id, strip2, true);
+        AddPicture(*row, pictures_, id, half);
     }
-    add(kBvPictureNoConnection, strip2, true);
-    add(kBillValidatorPicture, square, false);
+    AddPicture(*row, pictures_, kBvPictureNoConnection, half);
+    AddPicture(*row, pictures_, kBillValidatorPicture, square);
     row->addSpacing(12);
     for (const int id :
          {kPictureBillEscrow, kPictureBillReturned, kPictureCashboxOut, kPictureValidatorFault}) {
-        add(id, square, true);
+        AddPicture(*row, pictures_, id, square);
     }
     row->addStretch();
     return strip;
@@ -309,12 +282,7 @@ void CSimulatorBV::askBillType() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    context_.state.Settings.Cointype = dialog.cointype();
-    if (SaveSettings(context_.state) != app::SaveResult::Saved) {
-        app::ui::ShowMessage(this, Q(app::MainText(context_.state, app::kSaveFailedText)),
-                             Q(app::MainText(context_.state, app::kErrorCaptionText)), QMessageBox::Critical);
-    }
-    const auto bytes = app::CointypeBytes(dialog.cointype());
+    const auto bytes = KeepCointype(context_.state, this, dialog.cointype());
     post([this, bytes](mdb::Bus& bus) {
         bus.settings.Cointype = bytes;
         presenter_.billType(bus, true);

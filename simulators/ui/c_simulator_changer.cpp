@@ -1,7 +1,5 @@
 #include "simulators/ui/c_simulator_changer.h"
 
-#include "app/cointype.h"
-#include "app/settings_file.h"
 #include "app/text_tables.h"
 #include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
@@ -70,25 +68,15 @@ CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessi
 CSimulatorChanger::~CSimulatorChanger() = default;
 
 QPushButton* CSimulatorChanger::button(int id, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);
-    SetCtrlId(b, id);
-    return b;
+    return MakeButton(this, id, caption);
 }
 
 QLineEdit* CSimulatorChanger::edit(int id, int width) {
-    auto* e = new QLineEdit(this);
-    e->setReadOnly(true);
-    e->setMinimumWidth(width);
-    e->setMaximumWidth(width * 2);
-    SetCtrlId(e, id);
-    return e;
+    return MakeDisplay(this, id, width);
 }
 
 QLabel* CSimulatorChanger::label(int id, int text) {
-    auto* l = new QLabel(Q(app::MainText(context_.state, text)), this);
-    SetCtrlId(l, id);
-    return l;
+    return MakeLabel(this, id, Q(app::MainText(context_.state, text)));
 }
 
 void CSimulatorChanger::build() {
@@ -107,38 +95,23 @@ QWidget* CSimulatorChanger::buildPictures() {
     auto* strip = new QWidget(this);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto add = [this, row](int id, QSize size) {
-        auto* picture = new QLabel(this);
-        picture->setPixmap(SimulatorPicture(id, size));
-        picture->setFixedSize(size);
-        if (id >= 1000) {
-            SetCtrlId(picture, id);
-            pictures_[id] = picture;
-        }
-        row->addWidget(picture);
-        return picture;
-    };
-    // The animation and event pictures come and go; their places stay, so nothing beside them
-    // moves sideways.
-    const auto keepPlace = [](QWidget* picture) {
-        QSizePolicy policy = picture->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        picture->setSizePolicy(policy);
-    };
-    add(kVmcPicture, QSize(kPictureSide, kPictureSide));
+    const QSize square(kPictureSide, kPictureSide);
+    const QSize half(kPictureSide, kPictureSide / 2);
+    AddPicture(*row, pictures_, kVmcPicture, square);
     for (const int id : kAnimationPictures) {
-        keepPlace(add(id, QSize(kPictureSide, kPictureSide / 2)));
+        AddPicture(*row, pictures_, id, half);
     }
-    keepPlace(add(kPictureNoConnection, QSize(kPictureSide, kPictureSide / 2)));
-    add(kChangerPicture, QSize(kPictureSide, kPictureSide));
+    AddPicture(*row, pictures_, kPictureNoConnection, half);
+    AddPicture(*row, pictures_, kChangerPicture, square);
     row->addSpacing(12);
     for (const int id : {kPictureEscrowLever, kPictureManualDispense, kPictureCoinAccepted, kPictureVend,
                          kPictureCoinJam, kPictureTubeJam, kPictureTubeSensor}) {
-        keepPlace(add(id, QSize(kPictureSide, kPictureSide)));
+        AddPicture(*row, pictures_, id, square);
     }
     row->addStretch();
     for (const int id : kModelPictures) {
-        add(id, QSize(kPictureSide * 3 / 2, kPictureSide * 2 / 3));
+        // The model pictures give way to each other: only the recognised model's show.
+        AddPicture(*row, pictures_, id, QSize(kPictureSide * 3 / 2, kPictureSide * 2 / 3), false);
     }
     return strip;
 }
@@ -455,12 +428,7 @@ void CSimulatorChanger::askCoinType() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    context_.state.Settings.Cointype = dialog.cointype();
-    if (SaveSettings(context_.state) != app::SaveResult::Saved) {
-        app::ui::ShowMessage(this, Q(app::MainText(context_.state, app::kSaveFailedText)),
-                             Q(app::MainText(context_.state, app::kErrorCaptionText)), QMessageBox::Critical);
-    }
-    const auto bytes = app::CointypeBytes(dialog.cointype());
+    const auto bytes = KeepCointype(context_.state, this, dialog.cointype());
     post([this, bytes](mdb::Bus& bus) {
         bus.settings.Cointype = bytes;
         presenter_.coinType(bus, true);

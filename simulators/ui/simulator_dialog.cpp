@@ -1,11 +1,68 @@
 #include "simulators/ui/simulator_dialog.h"
 
+#include "app/cointype.h"
+#include "app/settings_file.h"
+#include "app/text_tables.h"
+#include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
+#include "simulators/ui/simulator_artwork.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace tolvan::simulators::ui {
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    app::ui::SetCtrlId(b, id);
+    return b;
+}
+
+QLineEdit* MakeDisplay(QWidget* parent, int id, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setMinimumWidth(width);
+    e->setMaximumWidth(width * 2);
+    app::ui::SetCtrlId(e, id);
+    return e;
+}
+
+QLabel* MakeLabel(QWidget* parent, int id, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    app::ui::SetCtrlId(l, id);
+    return l;
+}
+
+void AddPicture(QBoxLayout& row, std::map<int, QLabel*>& controls, int id, QSize size, bool keepPlace) {
+    constexpr int kFirstControl = 1000;
+    auto* picture = new QLabel(row.parentWidget());
+    picture->setPixmap(SimulatorPicture(id, size));
+    picture->setFixedSize(size);
+    if (id >= kFirstControl) {
+        app::ui::SetCtrlId(picture, id);
+        controls[id] = picture;
+    }
+    if (keepPlace) {
+        QSizePolicy policy = picture->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        picture->setSizePolicy(policy);
+    }
+    row.addWidget(picture);
+}
+
+std::array<std::uint8_t, 4> KeepCointype(app::AppState& state, QWidget* parent, const std::string& cointype) {
+    state.Settings.Cointype = cointype;
+    if (SaveSettings(state) != app::SaveResult::Saved) {
+        app::ui::ShowMessage(parent, QString::fromStdString(app::MainText(state, app::kSaveFailedText)),
+                             QString::fromStdString(app::MainText(state, app::kErrorCaptionText)),
+                             QMessageBox::Critical);
+    }
+    return app::CointypeBytes(cointype);
+}
 
 void ShowUserMessages(QWidget* parent, const std::vector<UserMessage>& messages) {
     for (const UserMessage& m : messages) {

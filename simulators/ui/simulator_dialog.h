@@ -1,22 +1,43 @@
 #pragma once
 
+#include "app/app_state.h"
 #include "app/ui/kit/bus_dialog.h"
 #include "app/ui/kit/presenter_host.h"
 #include "simulators/simulator_view.h"
 #include "simulators/ui/log_pair.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include <QSize>
 #include <QTimer>
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tolvan::simulators::ui {
+
+// Controls of a simulator window, each with its control id.
+[[nodiscard]] QPushButton* MakeButton(QWidget* parent, int id, const QString& caption);
+// A read-only field.
+[[nodiscard]] QLineEdit* MakeDisplay(QWidget* parent, int id, int width = 60);
+[[nodiscard]] QLabel* MakeLabel(QWidget* parent, int id, const QString& text);
+// A picture of the window's strip (SimulatorPicture). One with a control id (1000 on) is listed in
+// controls; with keepPlace it comes and goes in place, so nothing beside it moves sideways.
+void AddPicture(QBoxLayout& row, std::map<int, QLabel*>& controls, int id, QSize size, bool keepPlace = true);
+// The coin or bill type dialog's choice kept in the settings (a failed save is reported to the
+// user): the COIN TYPE / BILL TYPE bytes of it.
+[[nodiscard]] std::array<std::uint8_t, 4> KeepCointype(app::AppState& state, QWidget* parent,
+                                                       const std::string& cointype);
 
 // Shows the presenter's messages, in order.
 void ShowUserMessages(QWidget* parent, const std::vector<UserMessage>& messages);

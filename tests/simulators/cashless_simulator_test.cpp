@@ -4,6 +4,7 @@
 #include "simulators/cashless_simulator.h"
 #include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
+#include "tests/simulators/log_lines.h"
 #include "tests/simulators/numbered_texts.h"
 
 #include <algorithm>
@@ -36,14 +37,7 @@ struct CashlessFixture {
         ASSERT_EQ(simulator.view().readerState, "Session Idle");
     }
     [[nodiscard]] bool logged(const std::string& commandLine, const std::string& answerLine) const {
-        const auto& c = simulator.view().commandLog;
-        const auto& a = simulator.view().answerLog;
-        for (std::size_t i = 0; i < c.size() && i < a.size(); ++i) {
-            if (c[i] == commandLine && a[i] == answerLine) {
-                return true;
-            }
-        }
-        return false;
+        return test::Logged(simulator.view(), commandLine, answerLine);
     }
     // The funds shown are what the card holds by the reader's ledger.
     void expectFundsAgreeWithLedger() {

@@ -4,6 +4,7 @@
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
 #include "tests/service/sim_bus.h"
+#include "tests/simulators/log_lines.h"
 #include "tests/simulators/numbered_texts.h"
 
 #include <algorithm>
@@ -34,14 +35,7 @@ struct SimulatorFixture {
     }
     std::string run(const std::string& line) { return sim.tester.execute(line); }
     [[nodiscard]] bool logged(const std::string& commandLine, const std::string& answerLine) const {
-        const auto& c = simulator.view().commandLog;
-        const auto& a = simulator.view().answerLog;
-        for (std::size_t i = 0; i < c.size() && i < a.size(); ++i) {
-            if (c[i] == commandLine && a[i] == answerLine) {
-                return true;
-            }
-        }
-        return false;
+        return test::Logged(simulator.view(), commandLine, answerLine);
     }
     // Credit and tube counts agree with what the device counted, once the tubes were refreshed.
     void expectAgreesWithLedger(const std::vector<int>& initialTubes, double vended = 0) {
