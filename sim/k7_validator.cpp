@@ -37,8 +37,7 @@ void K7Validator::powerUp() {
 }
 
 void K7Validator::finishChangeover(platform::Milliseconds now) {
-    lastSeen_ = std::max(lastSeen_, now);
-    if (changingTo_ && lastSeen_ >= changeoverEnds_) {
+    if (changingTo_ && now >= changeoverEnds_) {
         block_ = *changingTo_;
         changingTo_.reset();
     }
@@ -68,7 +67,6 @@ std::string K7Validator::insertCoin(int type, std::optional<CoinRoute> route,
     if (route == CoinRoute::Tube) {
         return "the K7 validator has no tubes";
     }
-    finishChangeover(lastSeen_);
     const std::uint8_t c = credit(block_, type);
     const bool enabled = (coinEnable_ & (1U << static_cast<unsigned>(type))) != 0;
     const auto t = static_cast<std::uint8_t>(type);

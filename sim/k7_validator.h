@@ -27,8 +27,8 @@ public:
 
     void powerUp() override;
     // Control channel; returns an error text, empty on success. Without a route or path the coin
-    // takes the sorting path its default values give it; a disabled type or one missing from the
-    // active coin block is not credited.
+    // takes the sorting path its default values give it; a disabled type, one missing from the
+    // active coin block, or any coin until the bus shows the changeover ended, is not credited.
     [[nodiscard]] std::string insertCoin(int type, std::optional<CoinRoute> route,
                                          std::optional<std::uint8_t> path = std::nullopt);
     // Cash-box shaft number, then the 8 sorting-path bytes.
@@ -51,7 +51,6 @@ private:
     int block_ = 0;
     std::optional<int> changingTo_;
     platform::Milliseconds changeoverEnds_{0};
-    platform::Milliseconds lastSeen_{0}; // bus time of the last message, for the control channel
 };
 
 } // namespace tolvan::sim

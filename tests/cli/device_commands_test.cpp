@@ -348,6 +348,7 @@ TEST(K7Commands, BlockSwitchChangesTheCoinsTheValidatorAccepts) {
     // Coin type 0 is no longer in the coin set, coin type 7 now is.
     test::CliProcess poll(bus.cli("--trace k7 poll --count 8000"));
     ASSERT_TRUE(poll.waitFor("88 7C FF FF FF FF", 20000)) << poll.output();
+    ASSERT_TRUE(poll.waitFor("read(", 5000)) << "the validator took COIN TYPE";
     ASSERT_EQ(bus.control("k7 coin 0"), "ok");
     ASSERT_EQ(bus.control("k7 coin 7 ML"), "ok");
     EXPECT_EQ(poll.waitExit(60000), ExitSuccess) << poll.output();
@@ -377,6 +378,7 @@ TEST(K7Commands, PollListsTheCoinsAcceptedWithTheirSortingPath) {
     // The coins go in once the start-up enabled them, while the run of polls (seconds) goes on.
     test::CliProcess poll(bus.cli("--json --trace k7 poll --count 8000"));
     ASSERT_TRUE(poll.waitFor("88 7C FF FF FF FF", 20000)) << poll.output();
+    ASSERT_TRUE(poll.waitFor("read(", 5000)) << "the validator took COIN TYPE";
     ASSERT_EQ(bus.control("k7 coin 0"), "ok");
     ASSERT_EQ(bus.control("k7 coin 3 reject"), "ok");
     ASSERT_EQ(bus.control("k7 coin 5"), "ok");
