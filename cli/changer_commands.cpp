@@ -5,6 +5,7 @@
 #include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/device_state_json.h"
+#include "cli/k7_commands.h"
 #include "cli/result_text.h"
 #include "link/tester_checks.h"
 #include "mdb/bill_validator_commands.h"
@@ -258,6 +259,7 @@ void AddDeviceCommands(CLI::App& app, CliContext& context) {
     CLI::App* k7 = app.add_subcommand("k7", "K7 validator")->fallthrough();
     k7->require_subcommand(1);
     add(*k7, context, Device::K7, Action::Startup, "startup", "Session start and K7 start-up");
+    AddK7Commands(*k7, context);
 }
 
 } // namespace tolvan::cli

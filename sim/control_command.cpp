@@ -92,7 +92,7 @@ T* Device(ControlTarget& t, std::string_view name, std::string& problem) {
     return d;
 }
 
-std::string Coin(ControlTarget& t, const Words& w, std::size_t at, std::string_view device) {
+std::string Coin(ControlTarget& t, const Words& w, std::size_t at) {
     if (w.size() < at + 1 || w.size() > at + 2) {
         return Error("usage: coin TYPE [tube|cashbox|reject]");
     }
@@ -108,14 +108,50 @@ std::string Coin(ControlTarget& t, const Words& w, std::size_t at, std::string_v
         }
     }
     std::string problem;
-    if (device == "k7") {
-        if (auto* k7 = Device<K7Validator>(t, "k7", problem)) {
-            return Done(k7->insertCoin(*type, route));
-        }
-        return Error(problem);
-    }
     if (auto* changer = Device<CoinChanger>(t, "changer", problem)) {
         return Done(changer->insertCoin(*type, route));
+    }
+    return Error(problem);
+}
+
+std::optional<std::uint8_t> K7Path(std::string_view word) {
+    if (word == "L") {
+        return kK7PathL;
+    }
+    if (word == "ML") {
+        return kK7PathML;
+    }
+    if (word == "MR") {
+        return kK7PathMR;
+    }
+    if (word == "R") {
+        return kK7PathR;
+    }
+    return std::nullopt;
+}
+
+// k7 coin TYPE [cashbox|reject|L|ML|MR|R]
+std::string K7Coin(ControlTarget& t, const Words& w) {
+    if (w.size() < 3 || w.size() > 4) {
+        return Error("usage: k7 coin TYPE [cashbox|reject|L|ML|MR|R]");
+    }
+    const auto type = Int(w[2], 0, 15);
+    if (!type) {
+        return Error("coin type must be 0..15, not '" + std::string(w[2]) + "'");
+    }
+    std::optional<CoinRoute> route;
+    std::optional<std::uint8_t> path;
+    if (w.size() == 4) {
+        route = Route(w[3]);
+        path = K7Path(w[3]);
+        if (!route && !path) {
+            return Error("route must be cashbox, reject or a sorting path L, ML, MR or R, not '" +
+                         std::string(w[3]) + "'");
+        }
+    }
+    std::string problem;
+    if (auto* k7 = Device<K7Validator>(t, "k7", problem)) {
+        return Done(k7->insertCoin(*type, route, path));
     }
     return Error(problem);
 }
@@ -291,8 +327,7 @@ std::string Fault(ControlTarget& t, const Words& w) {
 std::string_view ControlHelp() {
     return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
            "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
-           "cashless approve yes|no | k7 coin TYPE "
-           "[cashbox|reject] | "
+           "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
            "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
            "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny N | ledger | stop | help";
 }
@@ -304,10 +339,10 @@ std::string RunControlCommand(std::string_view line, ControlTarget target) {
     }
     const std::string_view verb = w.front();
     if (verb == "coin") {
-        return Coin(target, w, 1, "changer");
+        return Coin(target, w, 1);
     }
     if (verb == "k7" && w.size() >= 2 && w[1] == "coin") {
-        return Coin(target, w, 2, "k7");
+        return K7Coin(target, w);
     }
     if (verb == "escrow" && w.size() == 1) {
         std::string problem;

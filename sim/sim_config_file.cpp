@@ -269,6 +269,20 @@ void ReadK7(SectionReader r, K7Settings& k) {
     if (r.list("coins", credits)) {
         k.credits.assign(credits.begin(), credits.end());
     }
+    std::vector<int> credits1;
+    if (r.list("coins_block1", credits1)) {
+        k.credits1.assign(credits1.begin(), credits1.end());
+    }
+    r.number("active_block", k.activeBlock, 0, 1);
+    r.number("changeover_ms", k.changeoverMs, 0, 60000);
+    std::vector<int> optional;
+    if (r.list("optional_features", optional, 16)) {
+        if (optional.size() == k.optionalFeatures.size()) {
+            std::copy(optional.begin(), optional.end(), k.optionalFeatures.begin());
+        } else {
+            r.bad("optional_features", r.text("optional_features"));
+        }
+    }
     std::vector<int> block;
     if (r.list("block", block, 16)) {
         k.block.fill(0);

@@ -314,5 +314,82 @@ TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
     }
 }
 
+// A K7 validator with two coin blocks that changes over quickly.
+constexpr const char* kTwoBlockK7 = "[k7]\nblock = 84 21 00 00 00 00 00 00\nchangeover_ms = 300\n";
+
+TEST(K7Commands, DefaultValuesWrittenAreReadBack) {
+    const tolvan::test::TempDir files;
+    SimBus bus(files.write("k7.ini", kTwoBlockK7).string());
+    ASSERT_TRUE(bus.ready);
+    const CliRun before = runCli(bus.cli("k7 defaults --json"));
+    EXPECT_EQ(before.exit, ExitSuccess) << before.out;
+    EXPECT_NE(before.out.find("\"Defaults\": \"008421000000000000\""), std::string::npos) << before.out;
+    const CliRun written = runCli(bus.cli("k7 defaults --write 055432130354320100 --json"));
+    EXPECT_EQ(written.exit, ExitSuccess) << written.out;
+    EXPECT_NE(written.out.find("\"Defaults\": \"055432130354320100\""), std::string::npos) << written.out;
+    const CliRun read = runCli(bus.cli("k7 defaults"));
+    EXPECT_EQ(read.exit, ExitSuccess) << read.out;
+    EXPECT_NE(read.out.find("default values 055432130354320100"), std::string::npos) << read.out;
+    const CliRun bad = runCli(bus.cli("k7 defaults --write 0554"));
+    EXPECT_EQ(bad.exit, ExitUsage) << bad.out;
+    EXPECT_NE(bad.out.find("--write takes the 9 bytes"), std::string::npos) << bad.out;
+}
+
+TEST(K7Commands, BlockSwitchChangesTheCoinsTheValidatorAccepts) {
+    const tolvan::test::TempDir files;
+    SimBus bus(files.write("k7.ini", kTwoBlockK7).string());
+    ASSERT_TRUE(bus.ready);
+    const CliRun to1 = runCli(bus.cli("k7 block switch --json"));
+    EXPECT_EQ(to1.exit, ExitSuccess) << to1.out;
+    EXPECT_NE(to1.out.find("\"BlockBefore\": 0, \"Result\": 0, \"Block\": 1"), std::string::npos) << to1.out;
+    EXPECT_NE(to1.out.find("\"K7CoinCredit\": [0, 0, 4, 10, 20, 40, 100, 200, 0"), std::string::npos)
+        << to1.out;
+
+    // Coin type 0 is no longer in the coin set, coin type 7 now is.
+    test::CliProcess poll(bus.cli("--trace k7 poll --count 8000"));
+    ASSERT_TRUE(poll.waitFor("88 7C FF FF FF FF", 20000)) << poll.output();
+    ASSERT_TRUE(poll.waitFor("read(", 5000)) << "the validator took COIN TYPE";
+    ASSERT_EQ(bus.control("k7 coin 0"), "ok");
+    ASSERT_EQ(bus.control("k7 coin 7 ML"), "ok");
+    EXPECT_EQ(poll.waitExit(60000), ExitSuccess) << poll.output();
+    EXPECT_NE(poll.output().find("1 coins accepted"), std::string::npos) << poll.output();
+    const std::string ledger = bus.control("ledger");
+    EXPECT_NE(ledger.find("\"k7_coins\": {\"0\": {\"cashbox\": 0, \"reject\": 1}, \"7\": {\"cashbox\": 1, "
+                          "\"reject\": 0}}, \"coins_in_value\": 10.00"),
+              std::string::npos)
+        << ledger;
+
+    const CliRun back = runCli(bus.cli("k7 block switch"));
+    EXPECT_EQ(back.exit, ExitSuccess) << back.out;
+    EXPECT_NE(back.out.find("coin block 1 -> 0"), std::string::npos) << back.out;
+
+    const tolvan::test::TempDir one;
+    SimBus oneBlock(one.write("k7.ini", "[k7]\nfeatures = 00000000\n").string());
+    ASSERT_TRUE(oneBlock.ready);
+    const CliRun refused = runCli(oneBlock.cli("k7 block switch"));
+    EXPECT_EQ(refused.exit, ExitDevice) << refused.out;
+    EXPECT_NE(refused.out.find("only one coin block; nothing was sent"), std::string::npos) << refused.out;
+}
+
+TEST(K7Commands, PollListsTheCoinsAcceptedWithTheirSortingPath) {
+    const tolvan::test::TempDir files;
+    SimBus bus(files.write("k7.ini", kTwoBlockK7).string());
+    ASSERT_TRUE(bus.ready);
+    // The coins go in once the start-up enabled them, while the run of polls (seconds) goes on.
+    test::CliProcess poll(bus.cli("--json --trace k7 poll --count 8000"));
+    ASSERT_TRUE(poll.waitFor("88 7C FF FF FF FF", 20000)) << poll.output();
+    ASSERT_TRUE(poll.waitFor("read(", 5000)) << "the validator took COIN TYPE";
+    ASSERT_EQ(bus.control("k7 coin 0"), "ok");
+    ASSERT_EQ(bus.control("k7 coin 3 reject"), "ok");
+    ASSERT_EQ(bus.control("k7 coin 5"), "ok");
+    EXPECT_EQ(poll.waitExit(60000), ExitSuccess) << poll.output();
+    EXPECT_NE(poll.output().find("\"Coins\": [{\"type\": 0, \"value\": 0.05, \"sorting\": \"L\"}, "
+                                 "{\"type\": 5, \"value\": 2, \"sorting\": \"cashbox\"}], "
+                                 "\"VmcCredit\": 2.05"),
+              std::string::npos)
+        << poll.output();
+    EXPECT_NE(bus.control("ledger").find("\"coins_in_value\": 2.05"), std::string::npos);
+}
+
 } // namespace
 } // namespace tolvan::cli

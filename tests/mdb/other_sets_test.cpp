@@ -2,6 +2,7 @@
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/k7_commands.h"
+#include "mdb/k7_expansion.h"
 #include "tests/mdb/bus_fixture.h"
 
 #include <clocale>
@@ -84,6 +85,31 @@ TEST_F(OtherSetsTest, K7SettingsTextSetupAndSilentPoll) {
     answers({0x7F, 0x00}, id);
     EXPECT_EQ(K7ExpansionId(bus), 0);
     EXPECT_EQ(bus.k7.K7Features & 0x04, 0x04);
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(OtherSetsTest, K7DefaultValuesAndBlockSwitch) {
+    const std::array<std::uint8_t, 9> defaults{0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00};
+    EXPECT_EQ(K7SettingsTextOf(defaults), "000505040302010300030504030200010000");
+    EXPECT_EQ(K7SettingsBytes(K7SettingsTextOf(defaults)), defaults);
+
+    answers({0x7F, 0x01}, {0x19, 0x78, 0x05, 0x02, 0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00});
+    EXPECT_EQ(K7ReadDefaults(bus), 0);
+    EXPECT_EQ(bus.k7.K7SetupByte, 0x05);
+    EXPECT_EQ(bus.k7.K7SetupBlock, (std::array<int, 8>{0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00}));
+    // A short answer leaves the positions it did not bring at 0, not at the last answer's values.
+    answers({0x7F, 0x01}, {0x19, 0x78, 0x05, 0x02, 0x07, 0x11});
+    EXPECT_EQ(K7ReadDefaults(bus), 0);
+    EXPECT_EQ(bus.k7.K7SetupByte, 0x07);
+    EXPECT_EQ(bus.k7.K7SetupBlock, (std::array<int, 8>{0x11, 0, 0, 0, 0, 0, 0, 0}));
+    single({0x7F, 0x01}, 0xFF).silent({0x7F, 0x01});
+    EXPECT_EQ(K7ReadDefaults(bus), 1);
+    EXPECT_EQ(K7ReadDefaults(bus), 3001);
+
+    single({0x7F, 0x02, 0x00}, 0x00).single({0x7F, 0x02, 0x01}, 0xFF).silent({0x7F, 0x02, 0x01});
+    EXPECT_EQ(K7SwitchBlock(bus, 0), 0);
+    EXPECT_EQ(K7SwitchBlock(bus, 1), 1);
+    EXPECT_EQ(K7SwitchBlock(bus, 1), 3001);
     EXPECT_TRUE(scriptMet());
 }
 
