@@ -256,6 +256,15 @@ TEST_F(K7ScriptedTest, FeaturesAreReadOnlyFromTheDigitsReceived) {
     EXPECT_EQ(full.tubeFull, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(full.chute, (std::array<bool, 3>{true, false, true}));
 
+    // An identification that ends after the software version: its lines and HexAnswer end there too.
+    Bytes id(27, 'K');
+    id.insert(id.end(), {0x01, 0x00});
+    answers({0x7F, 0x00}, id);
+    simulator.expansion(bus, K7Expansion::Identification);
+    EXPECT_EQ(v.answerLog[3], "0100 h");
+    EXPECT_EQ(v.optional.hexAnswer, "0100");
+    EXPECT_EQ(v.optional.mode, 0);
+
     const K7OptionalFeatures shortOne = ReadOptionalFeatures("3F0 h");
     EXPECT_EQ(shortOne.lastFour, "3F0");
     EXPECT_EQ(shortOne.tubeFull, (std::array<bool, 4>{}));
