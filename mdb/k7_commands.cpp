@@ -81,6 +81,15 @@ int K7WriteSettings(Bus& bus) {
                      kChangerCoinTypeNoAnswer);
 }
 
+int K7CoinType(Bus& bus, const std::array<std::uint8_t, 4>& enable) {
+    return AckResult(Exchange(bus, {0x7C, enable[0], enable[1], enable[2], enable[3]}),
+                     kChangerCoinTypeNoAnswer);
+}
+
+int K7SwitchBlock(Bus& bus, int block) {
+    return AckResult(Exchange(bus, {0x7F, 0x02, static_cast<std::uint8_t>(block & 1)}), kChangerNoAnswer);
+}
+
 int K7ExpansionId(Bus& bus) {
     ChangerState& c = bus.changer;
     const MdbAnswer a = Exchange(bus, {0x7F, 0x00});

@@ -20,6 +20,10 @@ int K7WriteSettings(Bus& bus);
 int K7ExpansionId(Bus& bus);
 // RESET, one POLL, SETUP, identification, all coin types enabled.
 int K7Startup(Bus& bus);
+// 7C with four enable bytes; 3300 no answer.
+int K7CoinType(Bus& bus, const std::array<std::uint8_t, 4>& enable);
+// 7F 02 nn: the validator changes over to coin block nn (0 or 1). 0/1/2, 3001 no answer.
+int K7SwitchBlock(Bus& bus, int block);
 // The 9 data bytes of 7E: byte k = 16 × pair(2k) + pair(2k+1), pairs of decimal digits.
 [[nodiscard]] std::array<std::uint8_t, 9> K7SettingsBytes(std::string_view text);
 

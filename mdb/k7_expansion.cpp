@@ -22,10 +22,6 @@ int K7ReadDefaults(Bus& bus) {
     return 0;
 }
 
-int K7SwitchBlock(Bus& bus, int block) {
-    return AckResult(Exchange(bus, {0x7F, 0x02, static_cast<std::uint8_t>(block & 0x01)}), kChangerNoAnswer);
-}
-
 std::string K7SettingsTextOf(const std::array<std::uint8_t, 9>& bytes) {
     std::string text;
     for (const std::uint8_t b : bytes) {

@@ -11,8 +11,6 @@ namespace tolvan::mdb {
 // 7F 01: the default values now held; K7SetupByte from answer byte 5 and K7SetupBlock from bytes
 // 6..13 (counting from 1), each only when received. 0, or 3001 no answer.
 int K7ReadDefaults(Bus& bus);
-// 7F 02 nn: the validator changes over to coin block nn (0 or 1). 0/1/2; 3001 no answer.
-int K7SwitchBlock(Bus& bus, int block);
 // The K7SettingsText of 9 data bytes: per byte its high and its low nibble as two decimal digits.
 [[nodiscard]] std::string K7SettingsTextOf(const std::array<std::uint8_t, 9>& bytes);
 

@@ -5,7 +5,6 @@
 namespace tolvan::simulators {
 namespace {
 
-constexpr int kPictureLifetime = 15;
 constexpr int kAnimationSteps = 10;
 
 } // namespace
@@ -13,7 +12,7 @@ constexpr int kAnimationSteps = 10;
 SimulatorPictures::SimulatorPictures(SimulatorView& view, PictureSet set)
     : view_(view), set_(std::move(set)) {
     for (const int p : set_.events) {
-        ages_[p] = kPictureLifetime;
+        ages_[p] = set_.eventTicks;
         show(p, false);
     }
     for (const int p : set_.animation) {
@@ -55,7 +54,7 @@ void SimulatorPictures::step() {
     }
     animationStep_ = (animationStep_ + 1) % kAnimationSteps;
     for (auto& [picture, age] : ages_) {
-        if (age < kPictureLifetime) {
+        if (age < set_.eventTicks) {
             ++age;
         } else {
             show(picture, false);

@@ -9,12 +9,13 @@
 namespace tolvan::simulators {
 
 // The pictures of the strip over a simulator window: the four-step animation of a running link,
-// the no-connection picture of a lost one, and event pictures that go again 15 ticks after they
-// were last shown.
+// the no-connection picture of a lost one, and event pictures that go again some ticks (15 unless
+// the set says otherwise) after they were last shown.
 struct PictureSet {
     std::array<int, 4> animation{};
     int noConnection = 0;
     std::vector<int> events;
+    int eventTicks = 15; // how long an event picture stays
 };
 
 class SimulatorPictures {
@@ -23,9 +24,9 @@ public:
     SimulatorPictures(SimulatorView& view, PictureSet set);
 
     void show(int picture, bool shown) { view_.pictures[picture] = shown; }
-    // Shows an event picture for the next 15 ticks.
+    // Shows an event picture for the set's event ticks.
     void showEvent(int picture);
-    // The event picture's 15 ticks start again; it shows when the caller shows it.
+    // The event picture's ticks start again; it shows when the caller shows it.
     void restartAge(int picture) { ages_[picture] = 0; }
     // One tick of a running link: the animation moves on and old event pictures go.
     void step();

@@ -124,7 +124,8 @@ int CQuibusApp::run(int argc, char** argv) {
 
     std::unique_ptr<DemoTester> demo;
     if (options->demo) {
-        demo = DemoTester::Start(error, options->demoConfig, options->demoScenario);
+        const bool k7Shot = options->demoConfig.empty() && options->screenshotClass == "CSimulatorK7";
+        demo = DemoTester::Start(error, k7Shot ? DemoK7Config() : options->demoConfig, options->demoScenario);
         if (!demo) {
             std::cerr << "tolvan: " << error << "\n";
             return 1;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 namespace tolvan::app::ui {
 
@@ -36,6 +37,15 @@ std::unique_ptr<DemoTester> DemoTester::Start(std::string& error, const std::str
     std::unique_ptr<DemoTester> tester(new DemoTester(std::move(process))); // private constructor
     tester->terminal_ = terminal;
     return tester;
+}
+
+std::string DemoK7Config() {
+    std::error_code failed;
+    const std::filesystem::path file = std::filesystem::temp_directory_path(failed) / "tolvan-demo-k7.ini";
+    std::ofstream out(file, std::ios::trunc);
+    out << "[k7]\nenabled = yes\nmodel = H-75.73\nsetup_byte = 05\ncoins = 1 2 4 10 20 40\n"
+           "block = 54 32 13 03 54 32 01 00\n";
+    return failed || !out ? std::string() : file.string();
 }
 
 void DemoTester::connect(link::LinkContext& context, const std::string& portName) const {

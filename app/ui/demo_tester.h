@@ -28,4 +28,9 @@ private:
     std::string terminal_;
 };
 
+// The demo bus has no K7 validator: the K7 simulator's screenshot gets one of the H-75 family,
+// with sorting paths set, from a device file written to the temporary folder. Its path, empty
+// when it cannot be written.
+[[nodiscard]] std::string DemoK7Config();
+
 } // namespace tolvan::app::ui

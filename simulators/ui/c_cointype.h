@@ -47,4 +47,11 @@ public:
         : CCointype(cointype, texts, parent, {1, 1470, 2, 1471, 3}) {}
 };
 
+// The K7 validator's coin types: the same two rows of 16, captioned from the K7 texts.
+class CK7Cointype : public CCointype {
+public:
+    CK7Cointype(const std::string& cointype, const std::vector<std::string>& k7Texts, QWidget* parent)
+        : CCointype(cointype, k7Texts, parent, {80, 1472, 80, 1473, 81}) {}
+};
+
 } // namespace tolvan::simulators::ui

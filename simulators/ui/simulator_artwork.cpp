@@ -249,4 +249,43 @@ QPixmap SimulatorPicture(int id, QSize size) {
     return pixmap;
 }
 
+QPixmap K7SimulatorPicture(int id, QSize size) {
+    constexpr int kCoinAccepted = 1073;
+    constexpr int kCoinSorted = 1076;
+    if (id == kCoinAccepted) {
+        return SimulatorPicture(1076, size); // the coin with its tick
+    }
+    if (id != kCoinSorted && id != kK7ValidatorPicture) {
+        return SimulatorPicture(id, size);
+    }
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    if (id == kK7ValidatorPicture) {
+        p.setPen(QPen(kTealDark, 2));
+        p.setBrush(kGrey);
+        p.drawRoundedRect(QRectF(w * 0.2, 2, w * 0.6, h - 4), 6, 6);
+        p.setBrush(kGold);
+        p.drawRect(QRectF(w * 0.45, h * 0.1, w * 0.1, h * 0.25)); // the coin slot
+        // The four sorting paths at the bottom.
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(kBill);
+            p.drawRect(QRectF(w * (0.26 + 0.125 * i), h * 0.72, w * 0.08, h * 0.18));
+        }
+        return pixmap;
+    }
+    // A coin on its way down one of four paths.
+    Coin(p, QPointF(w * 0.5, h * 0.25), std::min(w, h) * 0.16);
+    Arrow(p, QPointF(w * 0.5, h * 0.45), QPointF(w * 0.25, h * 0.88), w * 0.06);
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(i == 0 ? kGold : kBill);
+        p.drawRect(QRectF(w * (0.1 + 0.22 * i), h * 0.9, w * 0.16, h * 0.08));
+    }
+    return pixmap;
+}
+
 } // namespace tolvan::simulators::ui

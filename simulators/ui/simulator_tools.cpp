@@ -6,6 +6,7 @@
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_bv.h"
 #include "simulators/ui/c_simulator_changer.h"
+#include "simulators/ui/c_simulator_k7.h"
 #include "simulators/ui/register_cashless_simulator.h"
 #include "simulators/ui/register_changer_simulator.h"
 
@@ -31,10 +32,18 @@ app::ui::ToolPackage SimulatorTools() {
                        dialog.exec();
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenBillValidatorSession(bus, argument); }});
+        // From the menu after OpenK7Session; the key "1" opens it without a session.
+        tools.add(app::Tool::K7Simulator,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                       CSimulatorK7 dialog(context, result, parent);
+                       dialog.exec();
+                   },
+                   [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
-        if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte") {
+        if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte" &&
+            name != "CSimulatorK7") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
@@ -42,6 +51,10 @@ app::ui::ToolPackage SimulatorTools() {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }
         context.bus.tester.TesterReadMode = 0;
+        if (name == "CSimulatorK7") {
+            const int opened = mdb::OpenK7Session(context.bus, 1);
+            return std::make_unique<CSimulatorK7>(context, opened, nullptr);
+        }
         if (name == "CSimulatorBV") {
             const int opened = mdb::OpenBillValidatorSession(context.bus, 1);
             return std::make_unique<CSimulatorBV>(context, opened, nullptr);

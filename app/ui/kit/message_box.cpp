@@ -33,6 +33,14 @@ bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
+    if (Question()) {
+        return Question()(text, caption);
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void SetQuestionHook(QuestionHook hook) {
     Question() = std::move(hook);
 }

@@ -19,5 +19,7 @@ void SetMessageBoxHook(MessageBoxHook hook);
 using QuestionHook = std::function<bool(const QString& text, const QString& caption)>;
 [[nodiscard]] bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption);
 void SetQuestionHook(QuestionHook hook);
+// A Yes/No question; true for Yes. The same hook answers it.
+[[nodiscard]] bool AskYesNo(QWidget* parent, const QString& text, const QString& caption);
 
 } // namespace tolvan::app::ui

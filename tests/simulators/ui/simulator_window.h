@@ -19,9 +19,10 @@ namespace tolvan::simulators::ui::test {
 
 struct SimulatorWindow : app::ui::test::GuiFixture {
     platform::FakeClock fake;
-    sim::VirtualTester tester{fake, sim::SimConfig::Default()};
+    sim::VirtualTester tester;
 
-    SimulatorWindow() {
+    explicit SimulatorWindow(sim::SimConfig config = sim::SimConfig::Default())
+        : tester(fake, std::move(config)) {
         context.bus.clock = &fake;
         context.bus.backendFactory = [this](const std::string&, int) {
             return std::make_unique<sim::InProcessLink>(tester);

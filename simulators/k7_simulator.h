@@ -1,0 +1,94 @@
+#pragma once
+
+#include "mdb/bus.h"
+#include "simulators/k7_simulator_view.h"
+#include "simulators/lost_link.h"
+#include "simulators/simulator_log.h"
+#include "simulators/simulator_pictures.h"
+#include "simulators/simulator_texts.h"
+
+#include <string>
+#include <vector>
+
+namespace tolvan::simulators {
+
+// What the K7 simulator reads of the program's settings.
+struct K7SimulatorSettings {
+    int ProgramMode = 0;
+    std::vector<std::string> mainTexts; // MainText entry n at index n
+    std::vector<std::string> k7Texts;   // K7Text entry n at index n
+};
+
+// The choices of the expansion command box, in its order.
+enum class K7Expansion { Identification = 1, ReadSettings = 2, Setup = 3, Command03 = 4, Features = 5 };
+
+// The PC as vending machine controller towards the maker's K7 coin validator: start-up, polling
+// every 200 ms, credit from accepted coins, the identification, coin values and sorting paths, the
+// validator's commands, new default values written and read back, and recovery of a lost
+// validator. The logs, pictures and lost link are the simulator kit's. Every method runs on the
+// bus thread; the window renders view().
+class K7Simulator {
+public:
+    explicit K7Simulator(K7SimulatorSettings settings);
+    K7Simulator(const K7Simulator&) = delete;
+    K7Simulator& operator=(const K7Simulator&) = delete;
+
+    // After the window exists; linkState is OpenK7Session's result.
+    void start(mdb::Bus& bus, int linkState);
+    // One timer tick; the K7 has no battery mode, so batteryPaused is not used.
+    void tick(mdb::Bus& bus, bool batteryPaused = false);
+
+    // Buttons. Those that talk to the validator do nothing while it is lost.
+    void reset(mdb::Bus& bus);
+    // After the coin-type dialog: its 16-character Cointype text.
+    void coinType(mdb::Bus& bus, const std::string& cointypeText);
+    // After the default-value dialog, and the Test button's fixed values.
+    void changeDefault(mdb::Bus& bus, const K7DefaultValues& values);
+    void test(mdb::Bus& bus);
+    // After the expansion command box. switchBlock: the Yes of the coin block question (Setup
+    // only); displayMode: the optional-features display to open after 7F 04, -1 for none.
+    void expansion(mdb::Bus& bus, K7Expansion choice, bool switchBlock = false, int displayMode = -1);
+    void status(mdb::Bus& bus);
+    void pollButton() { showNextAck_ = true; }
+    void clearWindow() { log_.clear(); }
+    void clearCredit(mdb::Bus& bus);
+    // The exchange when the window goes: Tester command 94 00 and the port closed.
+    static void close(mdb::Bus& bus);
+
+    [[nodiscard]] bool running() const { return link_.running(); }
+    [[nodiscard]] const K7SimulatorView& view() const { return view_; }
+    [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
+    [[nodiscard]] bool slug() const { return slug_; }
+    // The coin block the validator uses, as the last switch left it: 0 or 1.
+    [[nodiscard]] int block() const { return block_; }
+
+private:
+    void normalPolling(mdb::Bus& bus);
+    void pollByte(mdb::Bus& bus, std::uint8_t b);
+    void recovery(mdb::Bus& bus);
+    bool restart(mdb::Bus& bus);
+    void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
+    void setupAndSwitch(mdb::Bus& bus, bool switchBlock);
+
+    void showAll(const mdb::Bus& bus);
+    void showIdentification(const mdb::Bus& bus);
+    void showCoins(const mdb::Bus& bus);
+    void showCredit(const mdb::Bus& bus);
+
+    K7SimulatorSettings settings_;
+    SimulatorTexts mainTexts_;
+    SimulatorTexts texts_;
+    K7SimulatorView view_;
+    SimulatorLog log_{view_};
+    SimulatorPictures pictures_;
+    LostLink link_{view_, log_, pictures_};
+
+    bool showNextAck_ = false;
+    bool slug_ = false;
+    int block_ = 0;
+};
+
+// The value shown for a coin credit: scaling × credit / 10^decimals; 5 decimal places show 99999.
+[[nodiscard]] double K7CoinValue(int credit, int scaling, int decimals);
+
+} // namespace tolvan::simulators

@@ -1,0 +1,278 @@
+// The K7 simulator against the in-process virtual Tester on virtual time, and against scripted
+// answers where the validator's side of an exchange matters.
+#include "mdb/sessions.h"
+#include "simulators/k7_optional_features.h"
+#include "simulators/k7_poll_event.h"
+#include "simulators/k7_simulator.h"
+#include "tests/mdb/bus_fixture.h"
+#include "tests/service/sim_bus.h"
+#include "tests/simulators/numbered_texts.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tolvan::simulators {
+namespace {
+
+using test::Bytes;
+
+K7SimulatorSettings NumberedSettings(int programMode = 0) {
+    return {programMode, tolvan::test::NumberedTexts(), tolvan::test::NumberedTexts()};
+}
+
+sim::SimConfig WithK7() {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.k7 = sim::K7Settings{};
+    return config;
+}
+
+bool Logged(const K7SimulatorView& v, const std::string& commandLine, const std::string& answerLine) {
+    for (std::size_t i = 0; i < v.commandLog.size() && i < v.answerLog.size(); ++i) {
+        if (v.commandLog[i] == commandLine && v.answerLog[i] == answerLine) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct K7Fixture {
+    explicit K7Fixture(sim::SimConfig config = WithK7())
+        : sim(std::move(config)), simulator(NumberedSettings()) {
+        simulator.start(bus(), mdb::OpenK7Session(bus(), 1));
+    }
+    mdb::Bus& bus() { return sim.bus; }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            sim.clock.advance(platform::Milliseconds{200});
+            simulator.tick(bus());
+        }
+    }
+    std::string run(const std::string& line) { return sim.tester.execute(line); }
+    [[nodiscard]] bool logged(const std::string& c, const std::string& a) const {
+        return Logged(simulator.view(), c, a);
+    }
+
+    test::SimBus sim;
+    K7Simulator simulator;
+};
+
+TEST(K7PollByte, EachRangeOfTheAnswerByteHasItsLine) {
+    const SimulatorTexts texts(tolvan::test::NumberedTexts());
+    struct Case {
+        std::uint8_t b;
+        int kind;
+        std::string line;
+    };
+    const Case cases[] = {
+        {0x00, 2, "ACK"},
+        {0x02, 2, "T43"},
+        {0x07, 2, "T48"},
+        {0x10, 2, "T49"},
+        {0x11, 2, "Status not known"},
+        {0x25, 2, "Slugcounter : 5"},
+        {0x41, 2, "T43"},
+        {0x42, 2, "T50"},
+        {0x47, 2, "T42"},
+        {0x48, 2, "T55"},
+        {0x4F, 2, "Error not known"},
+        {0x40, 2, "Error not known"},
+        {0x60, 1, "T62"},
+        {0x6C, 1, "T63"},
+        {0x65, 1, "T64"},
+        {0x63, 1, "T65"},
+        {0x61, 1, "T66"},
+        {0x65, 2, "T87 5"},
+        {0x83, 2, "T39 3 T68"},
+        {0x92, 2, "T69"},
+        {0xF0, 2, "T75"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeK7PollByte(c.b, c.kind, texts).line, c.line) << std::hex << int{c.b};
+    }
+    EXPECT_EQ(DecodeK7PollByte(0x83, 2, texts).acceptedCoin, 3);
+    EXPECT_EQ(DecodeK7PollByte(0x92, 2, texts).acceptedCoin, -1) << "routing 1 is not credited";
+    EXPECT_TRUE(DecodeK7PollByte(0x02, 2, texts).slug);
+    EXPECT_TRUE(DecodeK7PollByte(0x07, 2, texts).restart);
+}
+
+TEST(K7Simulator, CoinsAreCreditedAndLoggedWithTheirSortingPath) {
+    K7Fixture f;
+    ASSERT_TRUE(f.simulator.running());
+    const K7SimulatorView& v = f.simulator.view();
+    EXPECT_EQ(v.answerLog.back(), "OK ");
+    EXPECT_TRUE(v.model.starts_with("SIM K7")) << v.model;
+    EXPECT_EQ(v.coins[3].value, "0.50") << "credit 10 x scaling 5 / 10^2";
+    EXPECT_FALSE(v.sortingChecksShown) << "not an H-75: sorting numbers instead of check boxes";
+    EXPECT_EQ(v.blockQuestion, "T90") << "feature bit 2: two coin blocks, on block 0";
+
+    ASSERT_EQ(f.run("event k7 83 64"), "ok"); // coin type 3 accepted, sorted to path ML
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Poll", "T39 3 T68"));
+    EXPECT_TRUE(f.logged("Poll", "T87 4"));
+    EXPECT_EQ(v.credit, "0.50");
+    EXPECT_TRUE(v.pictures.at(kK7PictureCoin));
+    EXPECT_TRUE(v.pictures.at(kK7PictureSorting));
+    EXPECT_EQ(v.commandLog.size(), v.answerLog.size());
+
+    ASSERT_EQ(f.run("event k7 a5 85"), "ok"); // routing 2 is not credited; coin type 5 is
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Poll", "T70"));
+    EXPECT_EQ(v.credit, "2.50");
+    EXPECT_DOUBLE_EQ(f.bus().changer.VmcCredit, 2.5);
+
+    f.ticks(8);
+    EXPECT_FALSE(v.pictures.at(kK7PictureCoin)) << "a coin picture goes after seven ticks";
+    f.simulator.clearCredit(f.bus());
+    EXPECT_EQ(v.credit, "0.00");
+}
+
+TEST(K7Simulator, AnUnpluggedValidatorIsStartedAgainWhenItAnswers) {
+    K7Fixture f;
+    f.simulator.pollButton();
+    f.ticks(2);
+    ASSERT_EQ(f.run("unplug k7"), "ok");
+    f.ticks(6);
+    EXPECT_FALSE(f.simulator.running());
+    const K7SimulatorView& v = f.simulator.view();
+    EXPECT_EQ(std::count(v.answerLog.begin(), v.answerLog.end(), "Time Out"), 1);
+    EXPECT_TRUE(v.pictures.at(kK7PictureNoConnection));
+    const auto logged = v.commandLog.size();
+    f.simulator.reset(f.bus());
+    EXPECT_EQ(v.commandLog.size(), logged) << "no command to a lost validator";
+
+    ASSERT_EQ(f.run("replug k7"), "ok");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("T78", "OK "));
+    EXPECT_TRUE(f.simulator.running());
+    EXPECT_FALSE(v.pictures.at(kK7PictureNoConnection));
+    ASSERT_EQ(f.run("event k7 80"), "ok");
+    f.ticks(1);
+    EXPECT_EQ(v.credit, "0.05");
+}
+
+TEST(K7Simulator, ButtonsLogTheirExchangesInStep) {
+    K7Fixture f;
+    f.simulator.reset(f.bus());
+    EXPECT_TRUE(f.logged("Reset", "ACK"));
+    f.simulator.coinType(f.bus(), "0000151500000000");
+    EXPECT_TRUE(f.logged("Cointype", "ACK"));
+    f.simulator.status(f.bus());
+    const K7SimulatorView& v = f.simulator.view();
+    // 30 SETUP bytes: four lines of nine from the top, the last with " h", beside "Status".
+    EXPECT_EQ(v.commandLog.front(), "Status");
+    EXPECT_EQ(v.answerLog.front(), "011978050200000000");
+    EXPECT_EQ(v.answerLog[3], "000000 h");
+    f.simulator.expansion(f.bus(), K7Expansion::Identification);
+    EXPECT_EQ(v.commandLog.front(), "T4");
+    EXPECT_EQ(v.optional.serial, 1);
+    EXPECT_EQ(v.optional.mode, 0);
+    EXPECT_EQ(v.optional.hexAnswer, "010004") << "bytes 27..29: software, then the first feature byte";
+    EXPECT_EQ(v.commandLog.size(), v.answerLog.size());
+    f.simulator.clearWindow();
+    EXPECT_TRUE(v.commandLog.empty());
+
+    ASSERT_EQ(f.run("unplug k7"), "ok");
+    f.simulator.status(f.bus());
+    EXPECT_TRUE(f.logged("Status", "ERROR"));
+}
+
+struct K7ScriptedTest : test::BusFixture, ::testing::Test {
+    K7Simulator simulator{NumberedSettings(2)};
+    void SetUp() override { simulator.start(bus, 0); }
+};
+
+TEST_F(K7ScriptedTest, NewDefaultsAreWrittenAndReadBack) {
+    const K7DefaultValues values{0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00};
+    single({0x7E, 0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00}, 0x00);
+    answers({0x7F, 0x01}, {0, 0, 0, 0, 0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00});
+    ASSERT_TRUE(simulator.view().testShown) << "development and production modes";
+    simulator.test(bus);
+    EXPECT_TRUE(scriptMet());
+    const K7SimulatorView& v = simulator.view();
+    EXPECT_TRUE(Logged(v, "Change Default Value", "ACK"));
+    EXPECT_EQ(v.commandLog[1], "055432130354320100");
+    EXPECT_TRUE(v.defaultsReadBack);
+    EXPECT_EQ(v.cashboxShaft, "5");
+    EXPECT_EQ(v.coins[0].sorting, "5"); // 0101: ML and R
+    EXPECT_EQ(v.coins[0].paths, (K7SortingPaths{false, true, false, true}));
+    EXPECT_EQ(v.coins[1].paths, (K7SortingPaths{false, true, false, false}));
+    EXPECT_EQ(v.coins[5].sorting, "3");
+
+    // A short read-back: the positions it lacks are 0, not the previous values.
+    single({0x7E, 0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00}, 0x00);
+    answers({0x7F, 0x01}, {0, 0, 0, 0, 0x07, 0x11});
+    simulator.changeDefault(bus, values);
+    EXPECT_EQ(v.cashboxShaft, "7");
+    EXPECT_EQ(v.coins[0].sorting, "1");
+    EXPECT_EQ(v.coins[2].sorting, "0");
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(K7ScriptedTest, TheTestButtonIsOnlyForDevelopmentAndProduction) {
+    for (const int mode : {0, 1}) {
+        K7Simulator customer(NumberedSettings(mode));
+        customer.start(bus, 0);
+        EXPECT_FALSE(customer.view().testShown);
+        customer.test(bus); // nothing expected on the wire
+    }
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(K7ScriptedTest, ASetupWithTwoBlocksSwitchesToTheOtherBlockOnYes) {
+    bus.k7.K7Features = 0x04;
+    const Bytes setup{0x01, 0x19, 0x78, 0x05, 0x02};
+    answers({0x79}, setup).single({0x7F, 0x02, 0x01}, 0x00);
+    simulator.expansion(bus, K7Expansion::Setup, true);
+    EXPECT_TRUE(Logged(simulator.view(), "T83", "T95"));
+    EXPECT_EQ(simulator.block(), 1);
+    EXPECT_EQ(simulator.view().blockSwitch.result, 1);
+    EXPECT_EQ(simulator.view().blockQuestion, "T91") << "on block 1 the question offers block 0";
+    answers({0x79}, setup).single({0x7F, 0x02, 0x00}, 0xFF);
+    simulator.expansion(bus, K7Expansion::Setup, true);
+    EXPECT_TRUE(Logged(simulator.view(), "T83", "ERROR")) << "a NAK leaves the block";
+    EXPECT_EQ(simulator.block(), 1);
+    EXPECT_EQ(simulator.view().blockSwitch.result, 100);
+    EXPECT_EQ(simulator.view().blockSwitch.serial, 2);
+
+    bus.k7.K7Features = 0;
+    answers({0x79}, setup);
+    simulator.expansion(bus, K7Expansion::Setup, true);
+    const auto messages = simulator.takeMessages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].text, "T89") << "one coin block only";
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(K7ScriptedTest, FeaturesAreReadOnlyFromTheDigitsReceived) {
+    answers({0x7F, 0x04}, {0x31, 0x00, 0x0A, 0x05, 0x00});
+    simulator.expansion(bus, K7Expansion::Features, false, 1);
+    const K7SimulatorView& v = simulator.view();
+    EXPECT_TRUE(Logged(v, "T85", "31000A0500 h"));
+    ASSERT_EQ(v.optional.mode, 1);
+    const K7OptionalFeatures full = ReadOptionalFeatures(v.optional.hexAnswer);
+    EXPECT_EQ(full.fbyte4, "31");
+    EXPECT_EQ(full.lastFour, "0500");
+    EXPECT_TRUE(full.firstFeature);
+    EXPECT_EQ(full.tubeFull, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(full.chute, (std::array<bool, 3>{true, false, true}));
+
+    // An identification that ends after the software version: its lines and HexAnswer end there too.
+    Bytes id(27, 'K');
+    id.insert(id.end(), {0x01, 0x00});
+    answers({0x7F, 0x00}, id);
+    simulator.expansion(bus, K7Expansion::Identification);
+    EXPECT_EQ(v.answerLog[3], "0100 h");
+    EXPECT_EQ(v.optional.hexAnswer, "0100");
+    EXPECT_EQ(v.optional.mode, 0);
+
+    const K7OptionalFeatures shortOne = ReadOptionalFeatures("3F0 h");
+    EXPECT_EQ(shortOne.lastFour, "3F0");
+    EXPECT_EQ(shortOne.tubeFull, (std::array<bool, 4>{}));
+    EXPECT_EQ(shortOne.chute, (std::array<bool, 3>{}));
+    EXPECT_EQ(ReadOptionalFeatures("").fbyte4, "");
+    EXPECT_TRUE(ReadOptionalFeatures("0b").firstFeature) << "lowercase digits count";
+    EXPECT_TRUE(scriptMet());
+}
+
+} // namespace
+} // namespace tolvan::simulators
