@@ -6,6 +6,7 @@
 #include "simulators/k7_simulator.h"
 #include "tests/mdb/bus_fixture.h"
 #include "tests/service/sim_bus.h"
+#include "tests/simulators/log_lines.h"
 #include "tests/simulators/numbered_texts.h"
 
 #include <algorithm>
@@ -26,15 +27,6 @@ sim::SimConfig WithK7() {
     return config;
 }
 
-bool Logged(const K7SimulatorView& v, const std::string& commandLine, const std::string& answerLine) {
-    for (std::size_t i = 0; i < v.commandLog.size() && i < v.answerLog.size(); ++i) {
-        if (v.commandLog[i] == commandLine && v.answerLog[i] == answerLine) {
-            return true;
-        }
-    }
-    return false;
-}
-
 struct K7Fixture {
     explicit K7Fixture(sim::SimConfig config = WithK7())
         : sim(std::move(config)), simulator(NumberedSettings()) {
@@ -49,7 +41,7 @@ struct K7Fixture {
     }
     std::string run(const std::string& line) { return sim.tester.execute(line); }
     [[nodiscard]] bool logged(const std::string& c, const std::string& a) const {
-        return Logged(simulator.view(), c, a);
+        return test::Logged(simulator.view(), c, a);
     }
 
     test::SimBus sim;
@@ -126,6 +118,19 @@ TEST(K7Simulator, CoinsAreCreditedAndLoggedWithTheirSortingPath) {
     EXPECT_EQ(v.credit, "0.00");
 }
 
+TEST(K7Simulator, CoinsFromTheValidatorAgreeWithTheLedger) {
+    K7Fixture f;
+    ASSERT_EQ(f.run("k7 coin 3"), "ok");
+    f.ticks(1);
+    ASSERT_EQ(f.run("k7 coin 5 L"), "ok");
+    f.ticks(1);
+    ASSERT_EQ(f.run("k7 coin 2 reject"), "ok");
+    f.ticks(2);
+    EXPECT_GT(f.bus().changer.VmcCredit, 0.0);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
+    EXPECT_EQ(f.simulator.view().commandLog.size(), f.simulator.view().answerLog.size());
+}
+
 TEST(K7Simulator, AnUnpluggedValidatorIsStartedAgainWhenItAnswers) {
     K7Fixture f;
     f.simulator.pollButton();
@@ -189,7 +194,7 @@ TEST_F(K7ScriptedTest, NewDefaultsAreWrittenAndReadBack) {
     simulator.test(bus);
     EXPECT_TRUE(scriptMet());
     const K7SimulatorView& v = simulator.view();
-    EXPECT_TRUE(Logged(v, "Change Default Value", "ACK"));
+    EXPECT_TRUE(tolvan::test::Logged(v, "Change Default Value", "ACK"));
     EXPECT_EQ(v.commandLog[1], "055432130354320100");
     EXPECT_TRUE(v.defaultsReadBack);
     EXPECT_EQ(v.cashboxShaft, "5");
@@ -223,13 +228,13 @@ TEST_F(K7ScriptedTest, ASetupWithTwoBlocksSwitchesToTheOtherBlockOnYes) {
     const Bytes setup{0x01, 0x19, 0x78, 0x05, 0x02};
     answers({0x79}, setup).single({0x7F, 0x02, 0x01}, 0x00);
     simulator.expansion(bus, K7Expansion::Setup, true);
-    EXPECT_TRUE(Logged(simulator.view(), "T83", "T95"));
+    EXPECT_TRUE(tolvan::test::Logged(simulator.view(), "T83", "T95"));
     EXPECT_EQ(simulator.block(), 1);
     EXPECT_EQ(simulator.view().blockSwitch.result, 1);
     EXPECT_EQ(simulator.view().blockQuestion, "T91") << "on block 1 the question offers block 0";
     answers({0x79}, setup).single({0x7F, 0x02, 0x00}, 0xFF);
     simulator.expansion(bus, K7Expansion::Setup, true);
-    EXPECT_TRUE(Logged(simulator.view(), "T83", "ERROR")) << "a NAK leaves the block";
+    EXPECT_TRUE(tolvan::test::Logged(simulator.view(), "T83", "ERROR")) << "a NAK leaves the block";
     EXPECT_EQ(simulator.block(), 1);
     EXPECT_EQ(simulator.view().blockSwitch.result, 100);
     EXPECT_EQ(simulator.view().blockSwitch.serial, 2);
@@ -247,7 +252,7 @@ TEST_F(K7ScriptedTest, FeaturesAreReadOnlyFromTheDigitsReceived) {
     answers({0x7F, 0x04}, {0x31, 0x00, 0x0A, 0x05, 0x00});
     simulator.expansion(bus, K7Expansion::Features, false, 1);
     const K7SimulatorView& v = simulator.view();
-    EXPECT_TRUE(Logged(v, "T85", "31000A0500 h"));
+    EXPECT_TRUE(tolvan::test::Logged(v, "T85", "31000A0500 h"));
     ASSERT_EQ(v.optional.mode, 1);
     const K7OptionalFeatures full = ReadOptionalFeatures(v.optional.hexAnswer);
     EXPECT_EQ(full.fbyte4, "31");
