@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kTextStartUp = 273;
 constexpr int kTextRestart = 281;
-constexpr int kLoggedMisses = 3;
-constexpr int kMissesBeforeUnknown = 2;
-constexpr int kMissesBeforeRestart = 3;
 constexpr int kLongestPollAnswer = 49;
 constexpr std::size_t kDisplayLine = 16;
 constexpr std::size_t kHexLineBytes = 10;
@@ -148,13 +145,9 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         lostPollCheck(bus);
         age_.plainAck();
     } else if (r == mdb::kCashlessPollNoAnswer) {
-        if (lostPollCount_ < kLoggedMisses) {
-            log_.pair("Poll", "Time out");
-        }
-        ++lostPollCount_;
-        if (lostPollCount_ > kMissesBeforeUnknown) {
+        misses_.missed();
+        if (misses_.lost()) {
             reader_->readerState = kStateUnknown;
-            pictures_.showNoConnection();
         }
         view_.readerState = CashlessStateText(reader_->readerState);
         return;
@@ -172,8 +165,7 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
 
 // Misses add up until an answered poll finds more than three of them: the reader is started again.
 void CashlessSimulator::lostPollCheck(mdb::Bus& bus) {
-    if (lostPollCount_ > kMissesBeforeRestart) {
-        lostPollCount_ = 0;
+    if (misses_.answered()) {
         restart(bus);
     }
 }

@@ -5,6 +5,7 @@
 #include "mdb/cashless_reader.h"
 #include "simulators/age_check.h"
 #include "simulators/cashless_simulator_view.h"
+#include "simulators/poll_misses.h"
 #include "simulators/simulator_log.h"
 #include "simulators/simulator_pictures.h"
 #include "simulators/simulator_texts.h"
@@ -117,7 +118,7 @@ private:
     // The collaborator.
     AgeCheck age_{view_, log_, texts_};
 
-    int lostPollCount_ = 0;
+    PollMisses misses_{log_, pictures_};
     bool showNextAck_ = false;
     bool restartRequested_ = false;
     bool autoVendSuccess_ = false;

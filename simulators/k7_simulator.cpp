@@ -59,7 +59,8 @@ K7Simulator::K7Simulator(K7SimulatorSettings settings)
 }
 
 void K7Simulator::start(mdb::Bus& bus, int linkState) {
-    link_.start(linkState);
+    misses_.started();
+    view_.running = true; // a validator that did not start counts as lost only after its misses
     bus.changer.VmcCredit = 0;
     bus.changer.TubeCounter.fill(0);
     if (linkState == mdb::kChangerPollNoAnswer) {
@@ -74,27 +75,22 @@ void K7Simulator::start(mdb::Bus& bus, int linkState) {
         pictures_.showConnected();
     } else {
         log_.pair(" ", "ERROR");
-        link_.timeOutShown();
     }
     showCredit(bus);
 }
 
 void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
-    if (link_.lost()) {
-        recovery(bus);
-    } else {
-        normalPolling(bus);
-    }
-}
-
-void K7Simulator::normalPolling(mdb::Bus& bus) {
     log_.trimIfFull();
     const int r = mdb::K7Poll(bus);
     if (r == mdb::kChangerPollNoAnswer) {
-        link_.lostWhilePolling();
+        misses_.missed();
+        view_.running = !misses_.lost();
         return;
     }
-    pictures_.hideNoConnection();
+    if (misses_.answered()) {
+        restart(bus); // back after more than three misses: started again before anything else
+        return;
+    }
     if (r == 0) {
         if (showNextAck_) {
             log_.pair("Poll", "ACK");
@@ -132,31 +128,13 @@ void K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
     }
 }
 
-bool K7Simulator::restart(mdb::Bus& bus) {
+void K7Simulator::restart(mdb::Bus& bus) {
     const int r = mdb::K7Startup(bus);
     log_.pair(texts_(78), r == 0 ? "OK " : "ERROR");
-    if (r != 0) {
-        return false;
-    }
-    link_.recovered();
-    showAll(bus);
-    return true;
-}
-
-void K7Simulator::recovery(mdb::Bus& bus) {
-    if (!link_.testerAnswers(bus, mdb::OpenK7Session)) {
-        link_.stillLost();
-        return;
-    }
-    if (mdb::K7Poll(bus) == mdb::kChangerPollNoAnswer) {
-        link_.stillLost();
-        return;
-    }
-    // An answer after a loss: the validator is started again before anything else.
-    if (restart(bus)) {
-        pictures_.showConnected();
-    } else {
-        link_.stillLost();
+    misses_.started();
+    view_.running = true;
+    if (r == 0) {
+        showAll(bus);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "mdb/bus.h"
 #include "simulators/k7_simulator_view.h"
-#include "simulators/lost_link.h"
+#include "simulators/poll_misses.h"
 #include "simulators/simulator_log.h"
 #include "simulators/simulator_pictures.h"
 #include "simulators/simulator_texts.h"
@@ -24,9 +24,9 @@ enum class K7Expansion { Identification = 1, ReadSettings = 2, Setup = 3, Comman
 
 // The PC as vending machine controller towards the maker's K7 coin validator: start-up, polling
 // every 200 ms, credit from accepted coins, the identification, coin values and sorting paths, the
-// validator's commands, new default values written and read back, and recovery of a lost
-// validator. The logs, pictures and lost link are the simulator kit's. Every method runs on the
-// bus thread; the window renders view().
+// validator's commands, new default values written and read back, and a new start-up after more
+// than three lost polls. The logs, pictures and lost-poll count are the simulator kit's. Every
+// method runs on the bus thread; the window renders view().
 class K7Simulator {
 public:
     explicit K7Simulator(K7SimulatorSettings settings);
@@ -55,7 +55,7 @@ public:
     // The exchange when the window goes: Tester command 94 00 and the port closed.
     static void close(mdb::Bus& bus);
 
-    [[nodiscard]] bool running() const { return link_.running(); }
+    [[nodiscard]] bool running() const { return !misses_.lost(); }
     [[nodiscard]] const K7SimulatorView& view() const { return view_; }
     [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
     [[nodiscard]] bool slug() const { return slug_; }
@@ -63,10 +63,8 @@ public:
     [[nodiscard]] int block() const { return block_; }
 
 private:
-    void normalPolling(mdb::Bus& bus);
     void pollByte(mdb::Bus& bus, std::uint8_t b);
-    void recovery(mdb::Bus& bus);
-    bool restart(mdb::Bus& bus);
+    void restart(mdb::Bus& bus);
     void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
     void setupAndSwitch(mdb::Bus& bus, bool switchBlock);
 
@@ -81,7 +79,7 @@ private:
     K7SimulatorView view_;
     SimulatorLog log_{view_};
     SimulatorPictures pictures_;
-    LostLink link_{view_, log_, pictures_};
+    PollMisses misses_{log_, pictures_};
 
     bool showNextAck_ = false;
     bool slug_ = false;

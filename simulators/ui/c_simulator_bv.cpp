@@ -27,7 +27,7 @@ constexpr std::array<int, 16> kBillTypeIds{1036, 1037, 1039, 1040, 1046, 1038, 1
                                            1062, 1063, 1064, 1061, 1072, 1073, 1075, 1076};
 constexpr std::array<int, 16> kBillValueIds{1048, 1049, 1051, 1052, 1058, 1050, 1065, 1066,
                                             1068, 1069, 1070, 1067, 1078, 1079, 1081, 1082};
-constexpr std::array<int, 3> kRowsOfBills{6, 6, 4};
+constexpr std::size_t kBillsPerRow = 6;
 constexpr int kPictureSide = 44;
 
 BillValidatorSimulatorSettings SettingsOf(const app::AppState& state) {
@@ -157,17 +157,18 @@ QGroupBox* CSimulatorBV::buildBills() {
     auto* grid = new QGridLayout(g);
     const std::array<int, 3> typeLabels{1575, 1577, 1579};
     const std::array<int, 3> valueLabels{1576, 1578, 1580};
-    std::size_t slot = 0;
-    for (std::size_t row = 0; row < kRowsOfBills.size(); ++row) {
+    for (std::size_t row = 0; row < typeLabels.size(); ++row) {
         const int r = 2 * static_cast<int>(row);
         grid->addWidget(label(typeLabels[row], 264), r, 0);
         grid->addWidget(label(valueLabels[row], 265), r + 1, 0);
-        for (int col = 0; col < kRowsOfBills[row]; ++col, ++slot) {
-            billType_[slot] = edit(kBillTypeIds[slot], 48);
-            billValue_[slot] = edit(kBillValueIds[slot], 48);
-            grid->addWidget(billType_[slot], r, 1 + col);
-            grid->addWidget(billValue_[slot], r + 1, 1 + col);
-        }
+    }
+    for (std::size_t slot = 0; slot < billType_.size(); ++slot) {
+        const int r = 2 * static_cast<int>(slot / kBillsPerRow);
+        const int col = 1 + static_cast<int>(slot % kBillsPerRow);
+        billType_[slot] = edit(kBillTypeIds[slot], 48);
+        billValue_[slot] = edit(kBillValueIds[slot], 48);
+        grid->addWidget(billType_[slot], r, col);
+        grid->addWidget(billValue_[slot], r + 1, col);
     }
     return g;
 }

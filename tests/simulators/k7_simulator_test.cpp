@@ -1,5 +1,6 @@
 // The K7 simulator against the in-process virtual Tester on virtual time, and against scripted
 // answers where the validator's side of an exchange matters.
+#include "mdb/mdb_transaction.h"
 #include "mdb/sessions.h"
 #include "simulators/k7_optional_features.h"
 #include "simulators/k7_poll_event.h"
@@ -139,7 +140,7 @@ TEST(K7Simulator, AnUnpluggedValidatorIsStartedAgainWhenItAnswers) {
     f.ticks(6);
     EXPECT_FALSE(f.simulator.running());
     const K7SimulatorView& v = f.simulator.view();
-    EXPECT_EQ(std::count(v.answerLog.begin(), v.answerLog.end(), "Time Out"), 1);
+    EXPECT_EQ(std::count(v.answerLog.begin(), v.answerLog.end(), "Time out"), 3) << "the first three misses";
     EXPECT_TRUE(v.pictures.at(kK7PictureNoConnection));
     const auto logged = v.commandLog.size();
     f.simulator.reset(f.bus());
@@ -153,6 +154,22 @@ TEST(K7Simulator, AnUnpluggedValidatorIsStartedAgainWhenItAnswers) {
     ASSERT_EQ(f.run("event k7 80"), "ok");
     f.ticks(1);
     EXPECT_EQ(v.credit, "0.05");
+}
+
+TEST(K7Simulator, MissesCountSinceTheLastStartUpNotInARow) {
+    K7Fixture f;
+    // Each silent POLL is the transaction's every attempt unanswered.
+    const auto silentPoll = [&f] {
+        ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+        f.ticks(1);
+    };
+    silentPoll();
+    silentPoll();
+    f.ticks(1); // answered
+    EXPECT_FALSE(f.simulator.view().pictures.at(kK7PictureNoConnection));
+    silentPoll();
+    EXPECT_TRUE(f.simulator.view().pictures.at(kK7PictureNoConnection)) << "the third miss";
+    EXPECT_FALSE(f.simulator.running());
 }
 
 TEST(K7Simulator, ButtonsLogTheirExchangesInStep) {
