@@ -154,7 +154,7 @@ QGroupBox* CSimulatorBV::buildIdentification() {
 
 QGroupBox* CSimulatorBV::buildBills() {
     auto* g = group(1562, 253);
-    auto* grid = new QGridLayout(g);
+    auto* grid = new QGridLayout;
     const std::array<int, 3> typeLabels{1575, 1577, 1579};
     const std::array<int, 3> valueLabels{1576, 1578, 1580};
     for (std::size_t row = 0; row < typeLabels.size(); ++row) {
@@ -170,6 +170,7 @@ QGroupBox* CSimulatorBV::buildBills() {
         grid->addWidget(billType_[slot], r, col);
         grid->addWidget(billValue_[slot], r + 1, col);
     }
+    g->setLayout(grid);
     return g;
 }
 
