@@ -6,6 +6,7 @@
 #include "sim/virtual_tester.h"
 #include "tests/support/temp_dir.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -106,7 +107,9 @@ TEST(MonitorPresenter, AFileThatCannotBeWrittenIsReportedOnceWhileRecording) {
     MonitorPresenter presenter({MonitorVariant::Mdb, 2, 0, "COM1", {"/proc/tolvan-nowhere"}});
     presenter.start(bench.context, 0);
     std::vector<std::string> errors;
-    for (int i = 0; i < 400 && errors.empty(); ++i) {
+    // The capture thread meets the file on its own time: wait for it, however loaded the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (errors.empty() && std::chrono::steady_clock::now() < deadline) {
         presenter.tick(bench.context, 0);
         std::this_thread::yield();
         if (MonitorUpdate u = presenter.takeUpdate(); !u.fileError.empty()) {
