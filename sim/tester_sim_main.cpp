@@ -4,6 +4,7 @@
 #include "platform/main_guard.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/real_clock.h"
+#include "sim/irda_peer.h"
 #include "sim/scenario.h"
 #include "sim/sim_config_file.h"
 #include "sim/virtual_tester.h"
@@ -82,6 +83,7 @@ int run(int argc, char** argv) {
     std::string timing;
     std::string controlPath;
     std::string linkPath;
+    std::string irdaPath;
     app.add_option("--config", configPath,
                    "Device file (INI sections [tester] [changer] [bill] [cashless] [k7])");
     app.add_option("--scenario", scenarioPath, "Timed control commands, one 'TIME COMMAND' per line");
@@ -89,6 +91,9 @@ int run(int argc, char** argv) {
         ->check(CLI::IsMember({"fast", "real"}));
     app.add_option("--control", controlPath, "Unix socket for control commands");
     app.add_option("--link", linkPath, "Also publish the pseudo-terminal as a symbolic link at this path");
+    app.add_option("--irda-peer", irdaPath,
+                   "Also serve a DDCMP controller behind an IrDA module on a terminal of its own, published "
+                   "as a symbolic link at this path ('irda ...' commands)");
     CLI11_PARSE(app, argc, argv);
 
     sim::SimConfig config = sim::SimConfig::Default();
@@ -130,12 +135,25 @@ int run(int argc, char** argv) {
         Note(error);
         return 1;
     }
+    std::optional<platform::PseudoTerminal> irdaPty;
+    sim::IrdaPeer irda;
+    if (!irdaPath.empty()) {
+        irdaPty = platform::PseudoTerminal::Open(error);
+        if (!irdaPty || !PublishLink(irdaPath, irdaPty->slavePath())) {
+            Note(irdaPty ? "cannot publish the IrDA terminal" : error);
+            return 1;
+        }
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
     platform::RealClock clock;
     sim::VirtualTester tester(clock, config, [](const std::string& text) { Note(text); });
+    // Control lines for the IrDA controller go to it, all others to the Tester.
+    const auto execute = [&](const std::string& line) {
+        return irdaPty && line.rfind("irda", 0) == 0 ? irda.execute(line) : tester.execute(line);
+    };
     const bool linked = !linkPath.empty() && PublishLink(linkPath, pty->slavePath());
     const auto start = clock.now();
     const auto runScenario = [&] {
@@ -160,6 +178,10 @@ int run(int argc, char** argv) {
         if (scenario) {
             runScenario();
         }
+        if (irdaPty) {
+            const std::size_t ready = irda.takeReady(buffer);
+            (void)irdaPty->write(std::span(buffer).first(ready));
+        }
         const std::size_t n = tester.takeReady(buffer);
         unsent.insert(unsent.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
         if (!unsent.empty()) {
@@ -180,6 +202,9 @@ int run(int argc, char** argv) {
             }
         }
         std::vector<pollfd> fds{{pty->masterFd(), POLLIN, 0}};
+        if (irdaPty) {
+            fds.push_back({irdaPty->masterFd(), POLLIN, 0});
+        }
         if (stdinOpen) {
             fds.push_back({STDIN_FILENO, POLLIN, 0});
         }
@@ -205,6 +230,13 @@ int run(int argc, char** argv) {
                 } else if (got < 0) {
                     ::usleep(10000); // nobody on the other side; keep serving
                 }
+            } else if (irdaPty && p.fd == irdaPty->masterFd()) {
+                const long got = irdaPty->read(buffer);
+                if (got > 0) {
+                    irda.receive(std::span(buffer).first(static_cast<std::size_t>(got)));
+                } else if (got < 0) {
+                    ::usleep(10000);
+                }
             } else if (p.fd == STDIN_FILENO) {
                 std::array<char, 1024> text{};
                 const ssize_t got = ::read(STDIN_FILENO, text.data(), text.size());
@@ -213,7 +245,7 @@ int run(int argc, char** argv) {
                     continue;
                 }
                 for (const auto& line : stdinLines.add(text.data(), static_cast<std::size_t>(got))) {
-                    const std::string reply = tester.execute(line);
+                    const std::string reply = execute(line);
                     std::cout << reply << std::endl;
                     if (reply.rfind("error", 0) == 0) {
                         Note(reply);
@@ -221,7 +253,7 @@ int run(int argc, char** argv) {
                 }
             } else if (control) {
                 for (const auto& line : control->service(p.fd)) {
-                    control->reply(line.client, tester.execute(line.text));
+                    control->reply(line.client, execute(line.text));
                 }
             }
         }
@@ -230,9 +262,12 @@ int run(int argc, char** argv) {
     std::array<std::uint8_t, 512> rest{};
     const std::size_t left = tester.takeReady(rest);
     (void)pty->write(std::span(rest).first(left));
+    std::error_code ec;
     if (linked) {
-        std::error_code ec;
         std::filesystem::remove(linkPath, ec);
+    }
+    if (irdaPty) {
+        std::filesystem::remove(irdaPath, ec);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/ui/c_quibus_app.h"
+#include "hosts/ui/host_tools.h"
 #include "monitor/ui/monitor_tools.h"
 #include "platform/main_guard.h"
 #include "simulators/ui/simulator_tools.h"
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
     tolvan::app::ui::CQuibusApp app;
     app.addPackage(tolvan::simulators::ui::SimulatorTools());
     app.addPackage(tolvan::monitor::ui::MonitorTools());
+    app.addPackage(tolvan::hosts::ui::HostTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/presenter_host.h"
+#include "app/ui/kit/program_context.h"
+#include "hosts/irda_test.h"
+
+#include <map>
+
+#include <QTimer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tolvan::hosts::ui {
+
+// The IrDA transfer test window: Start runs the test once on the bus thread; the pictures, the
+// status and the date sent show its result, and the idle picture returns 3 s later. The port opens
+// with the window at 2400 baud and closes with it.
+class Cirda : public app::ui::BusDialog {
+public:
+    Cirda(app::ui::ProgramContext& context, QWidget* parent);
+    ~Cirda() override;
+    Cirda(const Cirda&) = delete;
+    Cirda& operator=(const Cirda&) = delete;
+
+protected:
+    void closeOnBus(mdb::Bus& bus) override;
+
+private:
+    void render(const IrdaTestView& view);
+
+    IrdaTest test_;
+    app::ui::PresenterHost<IrdaTestView> host_;
+    QLineEdit* status_ = nullptr;
+    QLineEdit* date_ = nullptr;
+    QPushButton* start_ = nullptr;
+    std::map<int, QLabel*> pictures_;
+    QTimer timer_;
+    int opened_ = -1; // PortOpen's result, written on the bus thread before it is read
+};
+
+} // namespace tolvan::hosts::ui

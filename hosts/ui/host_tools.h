@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/ui/kit/tool_package.h"
+
+namespace tolvan::hosts::ui {
+
+// The other hosts' dialogs for the main window and for --screenshot ("Cirda").
+[[nodiscard]] app::ui::ToolPackage HostTools();
+
+} // namespace tolvan::hosts::ui
