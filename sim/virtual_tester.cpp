@@ -7,6 +7,7 @@
 #include "sim/control_command.h"
 #include "sim/k7_validator.h"
 
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr std::uint8_t kWakeUp = 0x8F;
 constexpr std::uint8_t kQuery = 0x90;
 constexpr std::uint8_t kMode = 0x94;
 constexpr std::uint8_t kMonitorEnd = 0x80;
+constexpr std::uint8_t kBdvAnswer = 0x81;
 constexpr std::uint8_t kMonitorSerialLow = 0x8E;
 constexpr std::uint8_t kMonitorControl = 0x91;
 constexpr std::uint8_t kMonitorMdbLow = 0x92;
@@ -114,6 +116,9 @@ std::size_t VirtualTester::takeReady(std::span<std::uint8_t> out) {
     const std::scoped_lock lock(mutex_);
     pumpMonitor();
     const auto now = clock_.now();
+    if (const auto b = bdv_.take(now)) {
+        out_.push_back({std::max(now, out_.empty() ? now : out_.back().at), *b});
+    }
     std::size_t n = 0;
     while (n < out.size() && !out_.empty() && out_.front().at <= now) {
         out[n++] = out_.front().byte;
@@ -127,6 +132,9 @@ std::optional<platform::Milliseconds> VirtualTester::nextReadyAt() const {
     if (out_.empty()) {
         if (monitor_) {
             return std::chrono::ceil<platform::Milliseconds>(monitorNext_);
+        }
+        if (const auto due = bdv_.nextAt()) {
+            return std::max(*due, clock_.now());
         }
         return std::nullopt;
     }
@@ -161,6 +169,16 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
     const bool afterSessionOpen = std::exchange(sessionOpened_, false);
     switch (frame.command) {
     case kCheck:
+        if (frame.data == std::vector<std::uint8_t>{0x44, 0x04, 0x40, 0xC0}) {
+            bdv_.start(clock_.now()); // the BDV simulator mode: the changer's bytes are forwarded
+        }
+        reply(settings_.checkReply, frameBytes);
+        return;
+    case kBdvAnswer:
+        if (frame.data.size() == 1) {
+            bdv_.answer(frame.data.front(), clock_.now());
+        }
+        return;
     case kMode:
     case kWakeUp:
         reply(settings_.checkReply, frameBytes);
@@ -273,6 +291,9 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
 
 std::string VirtualTester::execute(std::string_view line) {
     const std::scoped_lock lock(mutex_);
+    if (line.rfind("bdv ", 0) == 0) {
+        return bdvCommand(line);
+    }
     ControlTarget target{bus_, faults_, plugged_, stop_};
     const bool wasPlugged = plugged_;
     std::string result = RunControlCommand(line, target);
@@ -283,6 +304,26 @@ std::string VirtualTester::execute(std::string_view line) {
         monitor_.reset();
     }
     return result;
+}
+
+std::string VirtualTester::bdvCommand(std::string_view line) {
+    if (line == "bdv ledger") {
+        return "ok " + bdv_.json();
+    }
+    int units = 0;
+    const std::string_view value = line.substr(std::min(line.size(), std::string_view("bdv coin ").size()));
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), units);
+    if (line.rfind("bdv coin ", 0) != 0 || ec != std::errc{} || end != value.data() + value.size() ||
+        units <= 0) {
+        return "error: usage: bdv coin UNITS | bdv ledger";
+    }
+    bdv_.coin(units);
+    return "ok";
+}
+
+BdvChanger VirtualTester::bdvChanger() const {
+    const std::scoped_lock lock(mutex_);
+    return bdv_;
 }
 
 Ledger VirtualTester::ledger() const {

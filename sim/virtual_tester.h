@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "sim/bdv_changer.h"
 #include "sim/fault_plan.h"
 #include "sim/link_timing.h"
 #include "sim/mdb_bus.h"
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] Ledger ledger() const;
     [[nodiscard]] bool stopRequested() const;
     [[nodiscard]] platform::Clock& clock() const { return clock_; }
+    // A copy of the BDV/Simplex V changer behind the Tester as it is now.
+    [[nodiscard]] BdvChanger bdvChanger() const;
 
 private:
     void handle(const TesterFrame& frame, std::size_t frameBytes);
@@ -51,6 +54,8 @@ private:
     void reply(std::uint8_t byte, std::size_t frameBytes);
     void emit(std::chrono::microseconds offset, std::uint8_t byte);
     void complain(const std::string& text) const;
+    // "bdv coin UNITS" and "bdv ledger" for the BDV/Simplex V changer.
+    std::string bdvCommand(std::string_view line);
     void startMonitor(MonitorBus bus);
     void monitorOff(std::size_t frameBytes);
     // Queues the monitor records whose bus time has come.
@@ -64,6 +69,7 @@ private:
     TesterFrameParser parser_;
     MdbBus bus_;
     FaultPlan faults_;
+    BdvChanger bdv_{bus_.ledger()};
     struct Out {
         platform::Milliseconds at;
         std::uint8_t byte;

@@ -1,0 +1,93 @@
+// The BDV/Simplex V simulator against the emulated changer behind the in-process virtual Tester:
+// what the window shows is what the changer booked.
+#include "hosts/bdv_amounts.h"
+#include "hosts/bdv_simulator.h"
+#include "platform/fake_clock.h"
+#include "sim/in_process_link.h"
+#include "sim/virtual_tester.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tolvan::hosts {
+namespace {
+
+struct BdvSession {
+    platform::FakeClock clock;
+    sim::VirtualTester tester{clock, sim::SimConfig::Default()};
+    link::LinkContext context;
+    BdvSimulator simulator;
+
+    explicit BdvSession(int simplexV) : simulator(Settings(simplexV)) {
+        context.clock = &clock;
+        context.debugFlags = 0x8000;
+        context.backendFactory = [this](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
+            return std::make_unique<sim::InProcessLink>(tester);
+        };
+    }
+    static BdvSimulatorSettings Settings(int simplexV) {
+        BdvSimulatorSettings s;
+        s.prices = {"1.50", "2.00", "0.50"};
+        s.SimplexV = simplexV;
+        return s;
+    }
+    // Ticks until done() holds; false when it did not within a virtual minute.
+    bool tickUntil(const std::function<bool()>& done) {
+        const auto deadline = clock.now() + platform::Milliseconds{60000};
+        while (!done()) {
+            if (clock.now() > deadline) {
+                return false;
+            }
+            simulator.tick(context);
+        }
+        return true;
+    }
+};
+
+TEST(BdvSession, CreditVendsAtEachPriceAndAuditTotalsAgreeWithTheChanger) {
+    for (const int simplexV : {0, 1}) {
+        SCOPED_TRACE(simplexV == 1 ? "Simplex V" : "BDV");
+        BdvSession s(simplexV);
+        s.simulator.start(s.context);
+        ASSERT_EQ(s.simulator.linkLost(), 0) << "the changer answered the handshake";
+        const BdvSimulatorView& v = s.simulator.view();
+
+        ASSERT_EQ(s.tester.execute("bdv coin 200"), "ok");
+        ASSERT_TRUE(s.tickUntil([&] { return v.credit == "2.00" && v.totals[0] == "2.00"; })) << v.credit;
+        EXPECT_EQ(v.baseValue, "5");
+        EXPECT_EQ(v.decimalPosition, "3");
+
+        const struct {
+            int button;
+            const char* creditAfter;
+        } vends[] = {{1, "0.50"}, {3, "0.00"}, {2, "3.00"}};
+        int vended = 0;
+        for (const auto& vend : vends) {
+            if (vend.button == 2) {
+                ASSERT_EQ(s.tester.execute("bdv coin 500"), "ok");
+            }
+            s.simulator.price(vend.button);
+            ASSERT_TRUE(s.tickUntil([&] { return s.tester.bdvChanger().vends() == vended + 1; }))
+                << "price " << vend.button;
+            ++vended;
+            ASSERT_TRUE(s.tickUntil([&] { return v.credit == vend.creditAfter; })) << v.credit;
+        }
+        EXPECT_EQ(std::count(v.commandLog.begin(), v.commandLog.end(), "Vend succeeded"), 3);
+        EXPECT_EQ(v.priceRequests, "3");
+        // Every audit record the changer sent is in the totals once it has booked it.
+        ASSERT_TRUE(s.tickUntil([&] {
+            const sim::BdvChanger changer = s.tester.bdvChanger();
+            return changer.booked(5) == 400 && changer.booked(0) == 700;
+        }));
+        const sim::BdvChanger changer = s.tester.bdvChanger();
+        for (std::size_t i = 0; i < v.totals.size(); ++i) {
+            EXPECT_EQ(v.totals[i], BdvAmountText(changer.booked(i), 3)) << i;
+        }
+        EXPECT_EQ(v.balance, "3.00");
+        EXPECT_EQ(s.tester.ledger().vendsApproved(), 3);
+    }
+}
+
+} // namespace
+} // namespace tolvan::hosts
