@@ -30,8 +30,9 @@ public:
     // Opens the port, starts the Tester and runs the handshake. A port or Tester failure puts its
     // message in the view and asks the window to close.
     void start(link::LinkContext& context);
-    // One 10 ms timer tick.
+    // One 10 ms timer tick. The changer line has no battery mode: batteryPaused is not used.
     void tick(link::LinkContext& context);
+    void tick(link::LinkContext& context, bool /*batteryPaused*/) { tick(context); }
     // Price button n (1..3).
     void price(int n);
     // The interface buttons: the answers change at once, without a new handshake.
@@ -42,6 +43,9 @@ public:
     static void close(link::LinkContext& context);
 
     [[nodiscard]] const BdvSimulatorView& view() const { return view_; }
+    [[nodiscard]] std::vector<simulators::UserMessage> takeMessages() {
+        return simulators::TakeMessages(view_);
+    }
     [[nodiscard]] const BdvLine& line() const { return line_; }
     // 0 while the changer is heard, 1000 when the handshake found none, 1 after a silence.
     [[nodiscard]] int linkLost() const { return linkLost_; }

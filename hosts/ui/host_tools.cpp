@@ -2,6 +2,7 @@
 
 #include "app/ui/kit/program_context.h"
 #include "hosts/ui/c_irda.h"
+#include "hosts/ui/c_simplex_v.h"
 
 namespace tolvan::hosts::ui {
 
@@ -18,6 +19,9 @@ app::ui::ToolPackage HostTools() {
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
+        if (name == "CSimplexV") {
+            return std::make_unique<CSimplexV>(context, nullptr);
+        }
         if (name != "Cirda") {
             return nullptr;
         }

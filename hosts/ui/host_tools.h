@@ -4,7 +4,7 @@
 
 namespace tolvan::hosts::ui {
 
-// The other hosts' dialogs for the main window and for --screenshot ("Cirda").
+// The other hosts' dialogs for the main window and for --screenshot ("CSimplexV", "Cirda").
 [[nodiscard]] app::ui::ToolPackage HostTools();
 
 } // namespace tolvan::hosts::ui

@@ -1,0 +1,82 @@
+// The BDV/Simplex V simulator window offscreen against the emulated changer, driven by control id.
+#include "app/ui/kit/ctrl_id.h"
+#include "hosts/ui/c_simplex_v.h"
+#include "platform/fake_clock.h"
+#include "sim/in_process_link.h"
+#include "sim/virtual_tester.h"
+#include "tests/app/ui/gui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace tolvan::hosts::ui {
+namespace {
+
+using app::ui::FindByCtrlId;
+
+struct SimplexVWindow : app::ui::test::GuiFixture {
+    platform::FakeClock fake;
+    sim::VirtualTester tester{fake, sim::SimConfig::Default()};
+
+    SimplexVWindow() {
+        context.bus.clock = &fake;
+        context.bus.backendFactory = [this](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
+            return std::make_unique<sim::InProcessLink>(tester);
+        };
+    }
+};
+
+QString Edit(const QWidget& dialog, int id) {
+    return FindByCtrlId<QLineEdit>(&dialog, id)->text();
+}
+
+// Ticks on the bus thread until done() holds.
+template <class Done>
+bool TickUntil(CSimplexV& dialog, Done done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        dialog.tickNow();
+        if (!QTest::qWaitFor([&] { return !dialog.busBusy(); })) {
+            return false;
+        }
+    }
+    return done();
+}
+
+TEST(SimplexVDialog, CreditVendAndAuditByControlIdAndTheInterfaceIsSaved) {
+    SimplexVWindow w;
+    CSimplexV dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }));
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 1620)->isChecked());
+    EXPECT_EQ(Edit(dialog, 1014), QStringLiteral("1.00"));
+
+    ASSERT_EQ(w.tester.execute("bdv coin 200"), "ok");
+    ASSERT_TRUE(TickUntil(dialog, [&] { return Edit(dialog, 1002) == QStringLiteral("2.00"); }));
+    EXPECT_EQ(Edit(dialog, 2170), QStringLiteral("5"));
+    QTest::mouseClick(FindByCtrlId<QPushButton>(&dialog, 1013), Qt::LeftButton);
+    ASSERT_TRUE(TickUntil(dialog, [&] { return Edit(dialog, 1002) == QStringLiteral("1.00"); }));
+    ASSERT_TRUE(TickUntil(dialog, [&] { return Edit(dialog, 2179) == QStringLiteral("1.00"); }));
+    EXPECT_EQ(Edit(dialog, 2173), QStringLiteral("2.00"));
+    EXPECT_EQ(Edit(dialog, 2184), QStringLiteral("1.00"));
+    EXPECT_EQ(Edit(dialog, 2200), QStringLiteral("1"));
+
+    QTest::mouseClick(FindByCtrlId<QPushButton>(&dialog, 2188), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Edit(dialog, 2173) == QStringLiteral("0"); }));
+
+    QTest::mouseClick(FindByCtrlId<QRadioButton>(&dialog, 1621), Qt::LeftButton);
+    EXPECT_EQ(w.context.state.Settings.SimplexV, 1);
+    EXPECT_NE(w.settingsFile().find("SimplexV=1"), std::string::npos);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FindByCtrlId<QLineEdit>(&dialog, 2183)->isEnabled(); }));
+
+    dialog.reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(w.context.bus.link.connection, nullptr);
+}
+
+} // namespace
+} // namespace tolvan::hosts::ui
