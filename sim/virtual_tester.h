@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "sim/cctalk_validator.h"
 #include "sim/fault_plan.h"
 #include "sim/link_timing.h"
 #include "sim/mdb_bus.h"
@@ -48,6 +49,7 @@ public:
 private:
     void handle(const TesterFrame& frame, std::size_t frameBytes);
     void mdbMessage(const TesterFrame& frame, std::size_t frameBytes);
+    void ccTalkMessage(const TesterFrame& frame, std::size_t frameBytes);
     void reply(std::uint8_t byte, std::size_t frameBytes);
     void emit(std::chrono::microseconds offset, std::uint8_t byte);
     void complain(const std::string& text) const;
@@ -63,6 +65,8 @@ private:
     mutable std::mutex mutex_;
     TesterFrameParser parser_;
     MdbBus bus_;
+    std::optional<CcTalkValidator> ccTalk_;
+    CcTalkEcho ccTalkEcho_ = CcTalkEcho::Message;
     FaultPlan faults_;
     struct Out {
         platform::Milliseconds at;
