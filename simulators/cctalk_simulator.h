@@ -34,6 +34,8 @@ public:
     CcTalkSimulator& operator=(const CcTalkSimulator&) = delete;
 
     void tick(link::LinkContext& context);
+    // The window kit's tick; a ccTalk validator has no battery mode.
+    void tick(link::LinkContext& context, bool /*batteryPaused*/) { tick(context); }
 
     // Buttons.
     void init(link::LinkContext& context);
