@@ -2,6 +2,8 @@
 
 #include "app/text_tables.h"
 #include "app/ui/kit/ctrl_id.h"
+#include "cctalk/header_catalogue.h"
+#include "simulators/ui/c_cctalk_commands.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,7 +47,8 @@ std::vector<std::string> LoadCcTalkTexts(const app::AppState& state) {
 CCCTalk::CCCTalk(app::ui::ProgramContext& context, QWidget* parent)
     : SimulatorDialog(context.bus, parent,
                       CcTalkSimulatorSettings{context.state.ProgramMode, context.state.Settings.Language,
-                                              LoadCcTalkTexts(context.state), context.bus.settings.Comport}) {
+                                              LoadCcTalkTexts(context.state), context.bus.settings.Comport}),
+      texts_(LoadCcTalkTexts(context.state)) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(Q(shown().title));
     auto* layout = new QGridLayout(this);
@@ -144,6 +147,9 @@ QWidget* CCCTalk::buildButtons() {
     add(1005, QStringLiteral("&Init"), [this] { post([this](mdb::Bus& bus) { presenter_.init(bus); }); });
     add(1010, QStringLiteral("&Status"), [this] { post([this](mdb::Bus& bus) { presenter_.status(bus); }); });
     add(1015, QStringLiteral("Rea&d"), [] {});
+    add(1006, QStringLiteral("&Inhibit Status"), [this] { askInhibits(); });
+    add(1008, QStringLiteral("Sorter &Override"), [this] { askOverride(); });
+    add(1012, QStringLiteral("&Header"), [this] { askHeader(); });
     add(1011, QStringLiteral("Clear &window"),
         [this] { post([this](mdb::Bus&) { presenter_.clearWindow(); }); });
     service_.push_back(
@@ -159,6 +165,76 @@ QWidget* CCCTalk::buildButtons() {
     QPushButton* exit = add(2, Q(shown().exitText), [this] { reject(); });
     exit->setText(Q(shown().exitText));
     return bar;
+}
+
+void CCCTalk::askInhibits() {
+    std::array<unsigned, 2> bits{};
+    for (std::size_t i = 0; i < shown().coins.size(); ++i) {
+        if (shown().coins[i].inhibit != "disabled") {
+            bits[i / 8] |= 1U << (i % 8);
+        }
+    }
+    CInhibit dialog({static_cast<std::uint8_t>(bits[0]), static_cast<std::uint8_t>(bits[1])}, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, masks = dialog.masks()](mdb::Bus& bus) {
+        presenter_.modifyInhibits(bus, masks[0], masks[1]);
+    });
+}
+
+void CCCTalk::askOverride() {
+    COverride dialog(shown().overrideTicked, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, status = dialog.status()](mdb::Bus& bus) { presenter_.modifyOverride(bus, status); });
+}
+
+void CCCTalk::askMasterInhibit() {
+    const bool enabled = shown().coins[0].inhibit != "Master dis.";
+    CMasterInhibit dialog(enabled, texts_, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, choice = dialog.CcTalkDialogResult](mdb::Bus& bus) {
+        presenter_.modifyMasterInhibit(bus, choice);
+    });
+}
+
+void CCCTalk::askDefaultPath() {
+    CModifyDefault dialog(shown().defaultPath, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post(
+        [this, path = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.modifyDefaultPath(bus, path); });
+}
+
+void CCCTalk::askHeader() {
+    CHeadertable dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    const int index = dialog.CcTalkDialogResult;
+    const cctalk::HeaderEntry* entry = cctalk::HeaderAt(index);
+    switch (entry != nullptr ? entry->header : 0) {
+    case 189:
+        askDefaultPath();
+        return;
+    case 222:
+        askOverride();
+        return;
+    case 228:
+        askMasterInhibit();
+        return;
+    case 231:
+        askInhibits();
+        return;
+    default:
+        post([this, index](mdb::Bus& bus) { presenter_.header(bus, index); });
+        return;
+    }
 }
 
 void CCCTalk::render(const CcTalkSimulatorView& view) {

@@ -36,6 +36,11 @@ private:
     QGroupBox* buildCoins();
     QGroupBox* buildSorter();
     QWidget* buildButtons();
+    void askInhibits();
+    void askOverride();
+    void askMasterInhibit();
+    void askDefaultPath();
+    void askHeader();
 
     std::array<QLineEdit*, 8> ident_{};
     std::array<QLineEdit*, 16> coinIds_{};
@@ -45,6 +50,7 @@ private:
     std::array<QRadioButton*, 8> default_{};
     std::array<QLineEdit*, 3> counters_{};
     std::vector<QWidget*> service_;
+    std::vector<std::string> texts_; // CCTalkText entry n at index n
 };
 
 } // namespace tolvan::simulators::ui

@@ -2,15 +2,19 @@
 // Tester's ccTalk validator.
 #include "app/ui/kit/ctrl_id.h"
 #include "simulators/ui/c_cctalk.h"
+#include "simulators/ui/c_cctalk_commands.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace tolvan::simulators::ui {
 namespace {
@@ -52,6 +56,53 @@ TEST(CcTalkDialog, StartUpCoinsAndCreditByControlId) {
 
     SimulatorWindow::Click(dialog, 1011);
     EXPECT_EQ(answers->count(), 0);
+}
+
+TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
+    CcTalkWindow w;
+    CCCTalk dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    // Coin 3 off in the inhibit dialog: the validator rejects it from then on.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CInhibit*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(FindByCtrlId<QRadioButton>(sub, 2065)->isChecked());
+        FindByCtrlId<QRadioButton>(sub, 2065)->click();
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1006);
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5001 + 6 * 2), "disabled");
+    ASSERT_EQ(w.tester.execute("cctalk coin 3"), "ok");
+    SimulatorWindow::Tick(dialog);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Inhibited coin");
+
+    // The header list: Perform Self Check is sent at once; Modify Default Sorter Path asks first.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        FindByCtrlId<QComboBox>(sub, 2079)->setCurrentIndex(18);
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1012);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Perform Self Check");
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "no error");
+
+    QTimer::singleShot(0, [] {
+        auto* table = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        FindByCtrlId<QComboBox>(table, 2079)->setCurrentIndex(4);
+        QTimer::singleShot(0, [] {
+            auto* sub = dynamic_cast<CModifyDefault*>(QApplication::activeModalWidget());
+            ASSERT_NE(sub, nullptr);
+            FindByCtrlId<QRadioButton>(sub, 1625)->click();
+            FindByCtrlId<QPushButton>(sub, 1)->click();
+        });
+        FindByCtrlId<QPushButton>(table, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1012);
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2032)->isChecked()) << "path 6 read back";
 }
 
 } // namespace
