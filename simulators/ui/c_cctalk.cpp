@@ -148,6 +148,7 @@ QWidget* CCCTalk::buildButtons() {
     add(1010, QStringLiteral("&Status"), [this] { post([this](mdb::Bus& bus) { presenter_.status(bus); }); });
     add(1015, QStringLiteral("Rea&d"), [] {});
     add(1006, QStringLiteral("&Inhibit Status"), [this] { askInhibits(); });
+    add(1768, QStringLiteral("Sorter &Path"), [this] { askSorterPaths(); });
     add(1008, QStringLiteral("Sorter &Override"), [this] { askOverride(); });
     add(1012, QStringLiteral("&Header"), [this] { askHeader(); });
     add(1011, QStringLiteral("Clear &window"),
@@ -211,6 +212,32 @@ void CCCTalk::askDefaultPath() {
         [this, path = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.modifyDefaultPath(bus, path); });
 }
 
+void CCCTalk::askCoinId() {
+    CRequestID dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, coin = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.requestCoinId(bus, coin); });
+}
+
+void CCCTalk::askSorterPaths() {
+    std::array<std::array<int, 4>, 16> paths{};
+    for (std::size_t c = 0; c < paths.size(); ++c) {
+        for (std::size_t p = 0; p < 4; ++p) {
+            paths[c][p] = QString::fromStdString(shown().coins[c].paths[p]).toInt();
+        }
+    }
+    CSorterPath dialog(paths, shown().pathsPerCoin, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, changes = dialog.changes()](mdb::Bus& bus) {
+        for (const auto& [coin, coinPaths] : changes) {
+            presenter_.modifySorterPath(bus, coin, coinPaths);
+        }
+    });
+}
+
 void CCCTalk::askHeader() {
     CHeadertable dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
@@ -219,8 +246,14 @@ void CCCTalk::askHeader() {
     const int index = dialog.CcTalkDialogResult;
     const cctalk::HeaderEntry* entry = cctalk::HeaderAt(index);
     switch (entry != nullptr ? entry->header : 0) {
+    case 184:
+        askCoinId();
+        return;
     case 189:
         askDefaultPath();
+        return;
+    case 210:
+        askSorterPaths();
         return;
     case 222:
         askOverride();

@@ -41,6 +41,8 @@ private:
     void askMasterInhibit();
     void askDefaultPath();
     void askHeader();
+    void askCoinId();
+    void askSorterPaths();
 
     std::array<QLineEdit*, 8> ident_{};
     std::array<QLineEdit*, 16> coinIds_{};

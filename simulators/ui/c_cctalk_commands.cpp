@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tolvan::simulators::ui {
@@ -133,6 +134,66 @@ CModifyDefault::CModifyDefault(int path, QWidget* parent) : QDialog(parent) {
             }
         }
     });
+}
+
+CRequestID::CRequestID(QWidget* parent) : QDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Select Coin :"), this);
+    SetCtrlId(label, 2081);
+    layout->addWidget(label);
+    auto* grid = new QGridLayout;
+    for (std::size_t i = 0; i < coins_.size(); ++i) {
+        coins_[i] = new QRadioButton(QString::number(i + 1), this);
+        SetCtrlId(coins_[i], 1620 + static_cast<int>(i));
+        grid->addWidget(coins_[i], static_cast<int>(i % 8), static_cast<int>(i / 8));
+    }
+    coins_[0]->setChecked(true);
+    layout->addLayout(grid);
+    FrameSubDialog(*this, QStringLiteral("Request Coin ID"), QStringLiteral("OK"), *layout);
+    connect(this, &QDialog::accepted, this, [this] {
+        for (std::size_t i = 0; i < coins_.size(); ++i) {
+            if (coins_[i]->isChecked()) {
+                CcTalkDialogResult = static_cast<int>(i) + 1;
+            }
+        }
+    });
+}
+
+CSorterPath::CSorterPath(const std::array<std::array<int, 4>, 16>& paths, int pathsPerCoin, QWidget* parent)
+    : QDialog(parent), before_(paths), pathsPerCoin_(pathsPerCoin == 4 ? 4 : 1) {
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    constexpr int kFirstChoiceId = 5200;
+    for (std::size_t c = 0; c < choices_.size(); ++c) {
+        grid->addWidget(new QLabel(QStringLiteral("Münze %1").arg(c + 1), this), static_cast<int>(c), 0);
+        for (std::size_t p = 0; p < static_cast<std::size_t>(pathsPerCoin_); ++p) {
+            auto* choice = new QSpinBox(this);
+            choice->setRange(0, 8);
+            choice->setValue(paths[c][p]);
+            SetCtrlId(choice, kFirstChoiceId + 4 * static_cast<int>(c) + static_cast<int>(p));
+            choices_[c][p] = choice;
+            grid->addWidget(choice, static_cast<int>(c), static_cast<int>(p) + 1);
+        }
+    }
+    layout->addLayout(grid);
+    FrameSubDialog(*this, QStringLiteral("Modify sorter path"), QStringLiteral("OK"), *layout);
+    connect(this, &QDialog::accepted, this, [this] { CcTalkDialogResult = 1; });
+}
+
+std::vector<std::pair<int, std::vector<std::uint8_t>>> CSorterPath::changes() const {
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> out;
+    for (std::size_t c = 0; c < choices_.size(); ++c) {
+        std::vector<std::uint8_t> now;
+        bool changed = false;
+        for (std::size_t p = 0; p < static_cast<std::size_t>(pathsPerCoin_); ++p) {
+            now.push_back(static_cast<std::uint8_t>(choices_[c][p]->value()));
+            changed = changed || choices_[c][p]->value() != before_[c][p];
+        }
+        if (changed) {
+            out.emplace_back(static_cast<int>(c) + 1, std::move(now));
+        }
+    }
+    return out;
 }
 
 } // namespace tolvan::simulators::ui

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QSpinBox;
 
 namespace tolvan::simulators::ui {
 
@@ -69,6 +71,31 @@ public:
 
 private:
     std::array<QRadioButton*, 8> paths_{};
+};
+
+// Request coin id (438): the ticked coin 1..16.
+class CRequestID : public QDialog {
+public:
+    explicit CRequestID(QWidget* parent);
+    int CcTalkDialogResult = 0;
+
+private:
+    std::array<QRadioButton*, 16> coins_{};
+};
+
+// Sorter paths (436): one or four path choices per coin, filled with the paths shown; OK gives the
+// coins whose paths changed (result 1).
+class CSorterPath : public QDialog {
+public:
+    CSorterPath(const std::array<std::array<int, 4>, 16>& paths, int pathsPerCoin, QWidget* parent);
+    int CcTalkDialogResult = 0;
+    // Coin 1..16 and its new paths, for each coin changed.
+    [[nodiscard]] std::vector<std::pair<int, std::vector<std::uint8_t>>> changes() const;
+
+private:
+    std::array<std::array<int, 4>, 16> before_{};
+    int pathsPerCoin_ = 1;
+    std::array<std::array<QSpinBox*, 4>, 16> choices_{};
 };
 
 } // namespace tolvan::simulators::ui

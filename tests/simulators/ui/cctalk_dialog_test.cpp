@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace tolvan::simulators::ui {
@@ -103,6 +104,20 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     });
     SimulatorWindow::Click(dialog, 1012);
     EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2032)->isChecked()) << "path 6 read back";
+
+    // Coin 2 to sorter path 7: sent and read back from the validator.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CSorterPath*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        FindByCtrlId<QSpinBox>(sub, 5204)->setValue(7);
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1768);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Modify Sorter Path");
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5002 + 6 * 1), "7");
+    ASSERT_EQ(w.tester.execute("cctalk coin 2"), "ok");
+    SimulatorWindow::Tick(dialog);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Coin 2 to Sorter Path 7");
 }
 
 } // namespace
