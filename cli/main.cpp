@@ -1,3 +1,4 @@
+#include "cli/cctalk_commands.h"
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
 #include "cli/exit_codes.h"
@@ -33,6 +34,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddDeviceCommands(app, context);
     tolvan::cli::AddTableCommands(app, context);
     tolvan::cli::AddIrdaCommands(app, context);
+    tolvan::cli::AddCcTalkCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

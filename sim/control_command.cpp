@@ -6,6 +6,7 @@
 #include "sim/coin_changer.h"
 #include "sim/k7_validator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -279,6 +280,50 @@ std::string Reset(ControlTarget& t, const Words& w) {
     return "ok";
 }
 
+// cctalk coin N [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N]
+std::string CcTalk(ControlTarget& t, const Words& w) {
+    if (t.cctalk == nullptr) {
+        return Error("there is no cctalk validator on the bus");
+    }
+    const std::size_t n = w.size();
+    if (n >= 3 && n <= 4 && w[1] == "coin") {
+        const auto coin = Int(w[2], 1, 16);
+        const auto path = n == 4 ? Int(w[3], 1, 8) : std::nullopt;
+        if (!coin || (n == 4 && !path)) {
+            return Error("usage: cctalk coin COIN (1..16) [PATH (1..8)]");
+        }
+        return Done(t.cctalk->insertCoin(*coin, path));
+    }
+    if (n == 3 && w[1] == "error") {
+        const auto code = Int(w[2], 0, 255);
+        if (!code) {
+            return Error("usage: cctalk error CODE (0..255)");
+        }
+        t.cctalk->errorEvent(static_cast<std::uint8_t>(*code));
+        return "ok";
+    }
+    if (n >= 3 && n <= 4 && w[1] == "fault") {
+        const std::pair<std::string_view, CcTalkFault> kinds[] = {{"silence", CcTalkFault::Silence},
+                                                                  {"checksum", CcTalkFault::Checksum},
+                                                                  {"short", CcTalkFault::Short},
+                                                                  {"lost", CcTalkFault::Lost}};
+        const auto* kind =
+            std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return k.first == w[2]; });
+        const auto count =
+            n == 4 ? Int(w[3], 1, 255)
+                   : std::optional<int>{kind != std::end(kinds) && kind->second == CcTalkFault::Lost ? 6 : 1};
+        if (kind == std::end(kinds) || !count) {
+            return Error("usage: cctalk fault silence|checksum|short|lost [N]");
+        }
+        return Done(t.cctalk->arm(kind->second, *count));
+    }
+    if (n == 2 && w[1] == "reset") {
+        t.cctalk->powerUp();
+        return "ok";
+    }
+    return Error("usage: cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault KIND [N] | cctalk reset");
+}
+
 // fault KIND [next N | prob P] [at DEVICE] | fault clear
 std::string Fault(ControlTarget& t, const Words& w) {
     if (w.size() == 2 && w[1] == "clear") {
@@ -328,7 +373,9 @@ std::string_view ControlHelp() {
     return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
            "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
            "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
-           "event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
+           "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
+           "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE "
+           "| "
            "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny N | ledger | stop | help";
 }
 
@@ -363,6 +410,9 @@ std::string RunControlCommand(std::string_view line, ControlTarget target) {
     }
     if (verb == "cashless") {
         return Cashless(target, w, line);
+    }
+    if (verb == "cctalk") {
+        return CcTalk(target, w);
     }
     if (verb == "event") {
         return Event(target, w);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/cctalk_validator.h"
 #include "sim/fault_plan.h"
 #include "sim/mdb_bus.h"
 
@@ -14,6 +15,7 @@ struct ControlTarget {
     FaultPlan& faults;
     bool& testerPlugged;
     bool& stop;
+    CcTalkValidator* cctalk = nullptr; // the validator on the ccTalk bus, if there is one
 };
 
 // Runs one line of the control channel (stdin, the control socket or a scenario) and returns the

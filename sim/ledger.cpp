@@ -3,6 +3,8 @@
 #include "platform/hex_text.h"
 #include "platform/json_writer.h"
 
+#include <numeric>
+
 namespace tolvan::sim {
 
 using platform::JsonObject;
@@ -104,6 +106,24 @@ int Ledger::tablesWritten(int code) const {
     return At(tablesWritten_, code);
 }
 
+void Ledger::ccTalkCoinIn(int coin, bool accepted) {
+    if (coin < 1 || coin > 16) {
+        return;
+    }
+    if (accepted) {
+        ++ccTalkAccepted_[static_cast<std::size_t>(coin)];
+    } else {
+        ++ccTalkRejected_;
+    }
+}
+
+int Ledger::ccTalkAccepted(int coin) const {
+    if (coin == 0) {
+        return std::accumulate(ccTalkAccepted_.begin(), ccTalkAccepted_.end(), 0);
+    }
+    return coin >= 1 && coin <= 16 ? ccTalkAccepted_[static_cast<std::size_t>(coin)] : 0;
+}
+
 std::string Ledger::json() const {
     JsonObject tables;
     for (std::size_t code = 0; code < tablesWritten_.size(); ++code) {
@@ -162,6 +182,15 @@ std::string Ledger::json() const {
         .addRaw("bills", bills.str())
         .addFixed("bills_stacked_value", billsValue_, 2)
         .addRaw("card", card.str());
+    if (ccTalkAccepted(0) + ccTalkRejected_ > 0) { // only once the ccTalk validator took a coin
+        JsonObject accepted;
+        for (std::size_t c = 1; c < ccTalkAccepted_.size(); ++c) {
+            if (ccTalkAccepted_[c] > 0) {
+                accepted.add(std::to_string(c), ccTalkAccepted_[c]);
+            }
+        }
+        all.addRaw("cctalk_coins", accepted.str()).add("cctalk_rejected", ccTalkRejected_);
+    }
     if (!tables.empty()) { // only once a table was written: older readers see the same ledger
         all.addRaw("tables_written", tables.str());
     }

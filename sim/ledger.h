@@ -27,6 +27,8 @@ public:
     void coinIn(int type, CoinRoute route, double value);
     // Coins taken by the K7 validator, kept apart from the changer's coin types.
     void k7CoinIn(int type, CoinRoute route, double value);
+    // A coin 1..16 at the ccTalk validator: accepted, or rejected as inhibited.
+    void ccTalkCoinIn(int coin, bool accepted);
     void coinPaid(int type, int count, double value);
     void coinDispensedManually(int type, int count, double value);
     void coinFilled(int type, int count);
@@ -47,6 +49,9 @@ public:
     // What the ledger's JSON says, typed. Types outside 0..15 count nothing.
     [[nodiscard]] CoinCounts coins(int type) const;
     [[nodiscard]] CoinCounts k7Coins(int type) const;
+    // Coins the ccTalk validator accepted (coin 1..16; 0 for all) and rejected as inhibited.
+    [[nodiscard]] int ccTalkAccepted(int coin = 0) const;
+    [[nodiscard]] int ccTalkRejected() const { return ccTalkRejected_; }
     [[nodiscard]] BillCounts bills(int type) const;
     [[nodiscard]] double coinsInValue() const { return coinsInValue_; }
     [[nodiscard]] double coinsPaidValue() const { return coinsPaidValue_; }
@@ -63,6 +68,8 @@ private:
 
     std::array<CoinCounts, 16> coins_{};
     std::array<CoinCounts, 16> k7Coins_{};
+    std::array<int, 17> ccTalkAccepted_{};
+    int ccTalkRejected_ = 0;
     std::array<BillCounts, 16> bills_{};
     double coinsInValue_ = 0;
     double coinsPaidValue_ = 0;

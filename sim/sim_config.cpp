@@ -7,6 +7,7 @@ SimConfig SimConfig::Default() {
     c.changer = ChangerSettings::Default();
     c.billValidator = BillValidatorSettings{};
     c.cashless = CashlessSettings{};
+    c.cctalk = CcTalkSettings{};
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sim/bill_validator_settings.h"
 #include "sim/cashless_settings.h"
+#include "sim/cctalk_settings.h"
 #include "sim/changer_settings.h"
 #include "sim/k7_settings.h"
 #include "sim/tester_settings.h"
@@ -19,8 +20,9 @@ struct SimConfig {
     std::optional<BillValidatorSettings> billValidator;
     std::optional<CashlessSettings> cashless;
     std::optional<K7Settings> k7;
+    std::optional<CcTalkSettings> cctalk; // on the Tester's ccTalk bus, apart from MDB
 
-    // A complete bus: changer, bill validator and cashless reader; no K7.
+    // A complete bus: changer, bill validator and cashless reader; no K7; a ccTalk coin validator.
     [[nodiscard]] static SimConfig Default();
 };
 

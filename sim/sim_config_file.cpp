@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "sim/cctalk_validator.h"
 
 #include <charconv>
 
@@ -292,6 +293,22 @@ void ReadK7(SectionReader r, K7Settings& k) {
     }
 }
 
+void ReadCcTalk(SectionReader r, CcTalkSettings& c) {
+    if (r.has("echo")) {
+        const std::string word = r.text("echo");
+        if (const auto echo = ParseCcTalkEcho(word)) {
+            c.echo = *echo;
+        } else {
+            r.bad("echo", word);
+        }
+    }
+    r.number("paths", c.pathsPerCoin, 1, 4);
+    if (c.pathsPerCoin != 1 && c.pathsPerCoin != 4) {
+        r.bad("paths", r.text("paths"));
+        c.pathsPerCoin = 1;
+    }
+}
+
 } // namespace
 
 SimConfigLoad ParseSimConfig(std::string_view text) {
@@ -318,6 +335,11 @@ SimConfigLoad ParseSimConfig(std::string_view text) {
     if (Enabled(ini, "k7", false, p)) {
         config.k7 = K7Settings{};
         ReadK7(SectionReader(ini, "k7", p), *config.k7);
+    }
+    if (!Enabled(ini, "cctalk", true, p)) {
+        config.cctalk.reset();
+    } else {
+        ReadCcTalk(SectionReader(ini, "cctalk", p), *config.cctalk);
     }
     load.config = std::move(config);
     return load;

@@ -8,6 +8,7 @@
 #include "sim/k7_validator.h"
 
 #include <charconv>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint8_t kCheck = 0x85;
 constexpr std::uint8_t kAck = 0x86;
 constexpr std::uint8_t kMdb = 0x88;
+constexpr std::uint8_t kCcTalk = 0x8D;
 constexpr std::uint8_t kWakeUp = 0x8F;
 constexpr std::uint8_t kQuery = 0x90;
 constexpr std::uint8_t kMode = 0x94;
@@ -49,6 +51,10 @@ VirtualTester::VirtualTester(platform::Clock& clock, SimConfig config, LogSink l
     }
     if (config.k7) {
         bus_.attach(std::make_unique<K7Validator>(*config.k7, bus_.ledger()));
+    }
+    if (config.cctalk) {
+        ccTalkEcho_ = config.cctalk->echo;
+        ccTalk_.emplace(*config.cctalk, bus_.ledger());
     }
 }
 
@@ -199,6 +205,9 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
     case kMdb:
         mdbMessage(frame, frameBytes);
         return;
+    case kCcTalk:
+        ccTalkMessage(frame, frameBytes);
+        return;
     case kMonitorMdbLow:
     case kMonitorMdbHigh:
         startMonitor(MonitorBus::Mdb);
@@ -289,12 +298,43 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     }
 }
 
+void VirtualTester::ccTalkMessage(const TesterFrame& frame, std::size_t frameBytes) {
+    // The bus is a single wire: the Tester hears the message it sends, then the validator.
+    std::vector<std::uint8_t> heard;
+    switch (ccTalkEcho_) {
+    case CcTalkEcho::Message:
+        heard = frame.data;
+        break;
+    case CcTalkEcho::Frame:
+        heard.push_back(kCcTalk);
+        heard.insert(heard.end(), frame.data.begin(), frame.data.end());
+        break;
+    default: {
+        const std::size_t tail = ccTalkEcho_ == CcTalkEcho::Last4   ? 4
+                                 : ccTalkEcho_ == CcTalkEcho::Last3 ? 3
+                                 : ccTalkEcho_ == CcTalkEcho::Last2 ? 2
+                                                                    : 1;
+        heard.assign(frame.data.end() - static_cast<std::ptrdiff_t>(std::min(tail, frame.data.size())),
+                     frame.data.end());
+        break;
+    }
+    }
+    if (ccTalk_) {
+        const auto answer = ccTalk_->answer(frame.data);
+        heard.insert(heard.end(), answer.begin(), answer.end());
+    }
+    const auto start = timing_.testerBytes(frameBytes);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        emit(start + timing_.mdbBytes(i + 1) + timing_.testerBytes(i + 1), heard[i]);
+    }
+}
+
 std::string VirtualTester::execute(std::string_view line) {
     const std::scoped_lock lock(mutex_);
     if (line.rfind("bdv ", 0) == 0) {
         return bdvCommand(line);
     }
-    ControlTarget target{bus_, faults_, plugged_, stop_};
+    ControlTarget target{bus_, faults_, plugged_, stop_, ccTalk_ ? &*ccTalk_ : nullptr};
     const bool wasPlugged = plugged_;
     std::string result = RunControlCommand(line, target);
     if (wasPlugged && !plugged_) {

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "sim/bdv_changer.h"
+#include "sim/cctalk_validator.h"
 #include "sim/fault_plan.h"
 #include "sim/link_timing.h"
 #include "sim/mdb_bus.h"
@@ -51,6 +52,7 @@ public:
 private:
     void handle(const TesterFrame& frame, std::size_t frameBytes);
     void mdbMessage(const TesterFrame& frame, std::size_t frameBytes);
+    void ccTalkMessage(const TesterFrame& frame, std::size_t frameBytes);
     void reply(std::uint8_t byte, std::size_t frameBytes);
     void emit(std::chrono::microseconds offset, std::uint8_t byte);
     void complain(const std::string& text) const;
@@ -68,6 +70,8 @@ private:
     mutable std::mutex mutex_;
     TesterFrameParser parser_;
     MdbBus bus_;
+    std::optional<CcTalkValidator> ccTalk_;
+    CcTalkEcho ccTalkEcho_ = CcTalkEcho::Message;
     FaultPlan faults_;
     BdvChanger bdv_{bus_.ledger()};
     struct Out {

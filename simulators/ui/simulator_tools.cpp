@@ -3,6 +3,7 @@
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
 #include "simulators/production_records.h"
+#include "simulators/ui/c_cctalk.h"
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_bv.h"
 #include "simulators/ui/c_simulator_changer.h"
@@ -39,14 +40,23 @@ app::ui::ToolPackage SimulatorTools() {
                        dialog.exec();
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});
+        // The ccTalk simulator opens the adapter itself at its first tick.
+        tools.add(app::Tool::CcTalkSimulator, {[&context](QWidget* parent, const app::ToolRequest&, int) {
+                                                   CCCTalk dialog(context, parent);
+                                                   dialog.exec();
+                                               },
+                                               {}});
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
         if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte" &&
-            name != "CSimulatorK7") {
+            name != "CSimulatorK7" && name != "CCCTalk") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
+        if (name == "CCCTalk") {
+            return std::make_unique<CCCTalk>(context, nullptr); // it opens the adapter itself
+        }
         if (name == "CGeldkarte") {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }

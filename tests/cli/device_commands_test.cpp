@@ -391,5 +391,34 @@ TEST(K7Commands, PollListsTheCoinsAcceptedWithTheirSortingPath) {
     EXPECT_NE(bus.control("ledger").find("\"coins_in_value\": 2.05"), std::string::npos);
 }
 
+TEST(CcTalkCommands, PollListsCreditsAndErrorsOnceAndSendDecodesOneAnswer) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    ASSERT_EQ(bus.control("cctalk coin 3"), "ok");
+    ASSERT_EQ(bus.control("cctalk coin 6 4"), "ok");
+    ASSERT_EQ(bus.control("cctalk error 17"), "ok");
+    const CliRun poll = runCli(bus.cli("--json cctalk poll --count 3"));
+    EXPECT_EQ(poll.exit, ExitSuccess) << poll.out;
+    EXPECT_NE(poll.out.find(R"("Polls": 3, "Credits": [{"coin": 3, "path": 2}, {"coin": 6, "path": 4}], )"
+                            R"("Errors": [{"code": 17, "text": "Coin going backwards"}], "LostEvents": 0)"),
+              std::string::npos)
+        << poll.out;
+    EXPECT_NE(bus.control("ledger").find(R"("cctalk_coins": {"3": 1, "6": 1})"), std::string::npos);
+
+    const CliRun text = runCli(bus.cli("cctalk poll --count 1"));
+    EXPECT_EQ(text.exit, ExitSuccess) << text.out;
+    EXPECT_NE(text.out.find("coin 6 to sorter path 4"), std::string::npos) << text.out;
+
+    EXPECT_EQ(runCli(bus.cli("cctalk send 231 0xFB 255")).exit, ExitSuccess);
+    const CliRun inhibits = runCli(bus.cli("cctalk send 230"));
+    EXPECT_EQ(inhibits.exit, ExitSuccess) << inhibits.out;
+    EXPECT_NE(inhibits.out.find("header 230 (Request Inhibit Status): fb ff h"), std::string::npos)
+        << inhibits.out;
+    ASSERT_EQ(bus.control("cctalk fault silence 3"), "ok");
+    const CliRun silent = runCli(bus.cli("cctalk send 246"));
+    EXPECT_EQ(silent.exit, ExitDevice) << silent.out;
+    EXPECT_EQ(runCli(bus.cli("cctalk send 300")).exit, ExitUsage);
+}
+
 } // namespace
 } // namespace tolvan::cli

@@ -1,0 +1,297 @@
+#include "simulators/ui/c_cctalk.h"
+
+#include "app/text_tables.h"
+#include "app/ui/kit/ctrl_id.h"
+#include "cctalk/header_catalogue.h"
+#include "simulators/ui/c_cctalk_commands.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tolvan::simulators::ui {
+namespace {
+
+using app::ui::SetCtrlId;
+
+constexpr int kCcTalkTextCount = 95;
+constexpr int kPictureSide = 44;
+constexpr int kFirstCoinFieldId = 5000; // six fields per coin: id, inhibit, four paths
+constexpr std::array<int, 8> kOverrideIds{1084, 1089, 1090, 1107, 1108, 1109, 1110, 1111};
+constexpr std::array<int, 8> kDefaultIds{2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034};
+constexpr std::array<const char*, 8> kFieldLabels{
+    "Company :",  "Equipment ID :",  "Build code :",       "Product Code :",
+    "Software :", "Serial number :", "Polling Priority :", "Database num. :"};
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+std::vector<std::string> LoadCcTalkTexts(const app::AppState& state) {
+    std::vector<std::string> texts(kCcTalkTextCount + 1);
+    app::LoadSequentialTexts(state.BaseDirectory, state.Settings.Language, app::kCcTalkTextFile,
+                             std::span<std::string>(texts).subspan(1), app::kDialogTextChars);
+    return texts;
+}
+
+CCCTalk::CCCTalk(app::ui::ProgramContext& context, QWidget* parent)
+    : SimulatorDialog(context.bus, parent,
+                      CcTalkSimulatorSettings{context.state.ProgramMode, context.state.Settings.Language,
+                                              LoadCcTalkTexts(context.state), context.bus.settings.Comport}),
+      texts_(LoadCcTalkTexts(context.state)) {
+    setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+    setWindowTitle(Q(shown().title));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(buildPictures(), 0, 0, 1, 2);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildIdentification());
+    left->addWidget(buildSorter());
+    left->addStretch();
+    layout->addLayout(left, 1, 0);
+    layout->addWidget(buildCoins(), 1, 1);
+    logs_ = LogPair(this, 1071, 1766);
+    logs_.commands()->setMinimumHeight(140);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(logs_.commands());
+    lists->addWidget(logs_.answers());
+    layout->addLayout(lists, 2, 0, 1, 2);
+    layout->addWidget(buildButtons(), 3, 0, 1, 2);
+    renderAll();
+    // Once published, the view's 20 ms timer brings the first tick, which opens the adapter.
+    post([](mdb::Bus&) {});
+}
+
+QWidget* CCCTalk::buildPictures() {
+    auto* strip = new QWidget(this);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const int id : kCcTalkAnimationPictures) {
+        AddPicture(*row, pictures_, id, QSize(kPictureSide, kPictureSide));
+    }
+    AddPicture(*row, pictures_, kCcTalkPictureFault, QSize(kPictureSide, kPictureSide / 2));
+    row->addStretch();
+    return strip;
+}
+
+QGroupBox* CCCTalk::buildIdentification() {
+    auto* g = new QGroupBox(QStringLiteral("Identification"), this);
+    auto* grid = new QGridLayout(g);
+    for (std::size_t i = 0; i < ident_.size(); ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kFieldLabels[i]), g), static_cast<int>(i), 0);
+        ident_[i] = MakeDisplay(g, kCcTalkFieldIds[i], 110);
+        grid->addWidget(ident_[i], static_cast<int>(i), 1);
+    }
+    return g;
+}
+
+QGroupBox* CCCTalk::buildCoins() {
+    auto* g = new QGroupBox(QStringLiteral("Münztype "), this);
+    auto* grid = new QGridLayout(g);
+    grid->setVerticalSpacing(1);
+    for (int coin = 0; coin < 16; ++coin) {
+        const auto c = static_cast<std::size_t>(coin);
+        const int first = kFirstCoinFieldId + 6 * coin;
+        grid->addWidget(new QLabel(QStringLiteral("Münze %1").arg(coin + 1), g), coin, 0);
+        coinIds_[c] = MakeDisplay(g, first, 60);
+        inhibits_[c] = MakeDisplay(g, first + 1, 70);
+        grid->addWidget(coinIds_[c], coin, 1);
+        grid->addWidget(inhibits_[c], coin, 2);
+        for (int p = 0; p < 4; ++p) {
+            paths_[c][static_cast<std::size_t>(p)] = MakeDisplay(g, first + 2 + p, 20);
+            grid->addWidget(paths_[c][static_cast<std::size_t>(p)], coin, 3 + p);
+        }
+    }
+    return g;
+}
+
+QGroupBox* CCCTalk::buildSorter() {
+    auto* g = new QGroupBox(QStringLiteral("Sorter"), this);
+    auto* grid = new QGridLayout(g);
+    grid->addWidget(new QLabel(QStringLiteral("Ov"), g), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Df"), g), 1, 0);
+    auto* radios = new QButtonGroup(g);
+    for (std::size_t i = 0; i < 8; ++i) {
+        override_[i] = new QCheckBox(QString::number(i + 1), g);
+        SetCtrlId(override_[i], kOverrideIds[i]);
+        override_[i]->setAttribute(Qt::WA_TransparentForMouseEvents); // shows the validator's state
+        default_[i] = new QRadioButton(QString::number(i + 1), g);
+        SetCtrlId(default_[i], kDefaultIds[i]);
+        default_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        radios->addButton(default_[i]);
+        grid->addWidget(override_[i], 0, static_cast<int>(i) + 1);
+        grid->addWidget(default_[i], 1, static_cast<int>(i) + 1);
+    }
+    return g;
+}
+
+QWidget* CCCTalk::buildButtons() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto add = [this, row, bar](int id, const QString& caption, std::function<void()> action) {
+        QPushButton* b = MakeButton(bar, id, caption);
+        connect(b, &QPushButton::clicked, this, std::move(action));
+        row->addWidget(b);
+        return b;
+    };
+    add(1005, QStringLiteral("&Init"), [this] { post([this](mdb::Bus& bus) { presenter_.init(bus); }); });
+    add(1010, QStringLiteral("&Status"), [this] { post([this](mdb::Bus& bus) { presenter_.status(bus); }); });
+    add(1015, QStringLiteral("Rea&d"), [] {});
+    add(1006, QStringLiteral("&Inhibit Status"), [this] { askInhibits(); });
+    add(1768, QStringLiteral("Sorter &Path"), [this] { askSorterPaths(); });
+    add(1008, QStringLiteral("Sorter &Override"), [this] { askOverride(); });
+    add(1012, QStringLiteral("&Header"), [this] { askHeader(); });
+    add(1011, QStringLiteral("Clear &window"),
+        [this] { post([this](mdb::Bus&) { presenter_.clearWindow(); }); });
+    service_.push_back(
+        add(2204, QStringLiteral("INI&1"), [this] { post([this](mdb::Bus&) { presenter_.ini1(); }); }));
+    service_.push_back(
+        add(2217, QStringLiteral("C"), [this] { post([this](mdb::Bus&) { presenter_.clearCounters(); }); }));
+    for (std::size_t i = 0; i < counters_.size(); ++i) {
+        counters_[i] = MakeDisplay(bar, 2214 + static_cast<int>(i), 30);
+        row->addWidget(counters_[i]);
+        service_.push_back(counters_[i]);
+    }
+    row->addStretch();
+    QPushButton* exit = add(2, Q(shown().exitText), [this] { reject(); });
+    exit->setText(Q(shown().exitText));
+    return bar;
+}
+
+void CCCTalk::askInhibits() {
+    std::array<unsigned, 2> bits{};
+    for (std::size_t i = 0; i < shown().coins.size(); ++i) {
+        if (shown().coins[i].inhibit != "disabled") {
+            bits[i / 8] |= 1U << (i % 8);
+        }
+    }
+    CInhibit dialog({static_cast<std::uint8_t>(bits[0]), static_cast<std::uint8_t>(bits[1])}, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, masks = dialog.masks()](mdb::Bus& bus) {
+        presenter_.modifyInhibits(bus, masks[0], masks[1]);
+    });
+}
+
+void CCCTalk::askOverride() {
+    COverride dialog(shown().overrideTicked, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, status = dialog.status()](mdb::Bus& bus) { presenter_.modifyOverride(bus, status); });
+}
+
+void CCCTalk::askMasterInhibit() {
+    const bool enabled = shown().coins[0].inhibit != "Master dis.";
+    CMasterInhibit dialog(enabled, texts_, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, choice = dialog.CcTalkDialogResult](mdb::Bus& bus) {
+        presenter_.modifyMasterInhibit(bus, choice);
+    });
+}
+
+void CCCTalk::askDefaultPath() {
+    CModifyDefault dialog(shown().defaultPath, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post(
+        [this, path = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.modifyDefaultPath(bus, path); });
+}
+
+void CCCTalk::askCoinId() {
+    CRequestID dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, coin = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.requestCoinId(bus, coin); });
+}
+
+void CCCTalk::askSorterPaths() {
+    std::array<std::array<int, 4>, 16> paths{};
+    for (std::size_t c = 0; c < paths.size(); ++c) {
+        for (std::size_t p = 0; p < 4; ++p) {
+            paths[c][p] = QString::fromStdString(shown().coins[c].paths[p]).toInt();
+        }
+    }
+    CSorterPath dialog(paths, shown().pathsPerCoin, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    post([this, changes = dialog.changes()](mdb::Bus& bus) {
+        for (const auto& [coin, coinPaths] : changes) {
+            presenter_.modifySorterPath(bus, coin, coinPaths);
+        }
+    });
+}
+
+void CCCTalk::askHeader() {
+    CHeadertable dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+        return;
+    }
+    const int index = dialog.CcTalkDialogResult;
+    const cctalk::HeaderEntry* entry = cctalk::HeaderAt(index);
+    switch (entry != nullptr ? entry->header : 0) {
+    case 184:
+        askCoinId();
+        return;
+    case 189:
+        askDefaultPath();
+        return;
+    case 210:
+        askSorterPaths();
+        return;
+    case 222:
+        askOverride();
+        return;
+    case 228:
+        askMasterInhibit();
+        return;
+    case 231:
+        askInhibits();
+        return;
+    default:
+        post([this, index](mdb::Bus& bus) { presenter_.header(bus, index); });
+        return;
+    }
+}
+
+void CCCTalk::render(const CcTalkSimulatorView& view) {
+    for (std::size_t i = 0; i < ident_.size(); ++i) {
+        ident_[i]->setText(Q(view.identification[i]));
+    }
+    for (std::size_t c = 0; c < coinIds_.size(); ++c) {
+        coinIds_[c]->setText(Q(view.coins[c].id));
+        inhibits_[c]->setText(Q(view.coins[c].inhibit));
+        for (std::size_t p = 0; p < 4; ++p) {
+            paths_[c][p]->setText(Q(view.coins[c].paths[p]));
+            paths_[c][p]->setVisible(p == 0 || view.pathsPerCoin == 4);
+        }
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        override_[i]->setChecked(view.overrideTicked[i]);
+        default_[i]->setChecked(view.defaultPath == static_cast<int>(i) + 1);
+    }
+    for (std::size_t i = 0; i < counters_.size(); ++i) {
+        counters_[i]->setText(QString::number(view.coinCounters[i]));
+    }
+    for (QWidget* w : service_) {
+        w->setVisible(view.serviceControls);
+    }
+}
+
+} // namespace tolvan::simulators::ui

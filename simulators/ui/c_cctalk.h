@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/ui/kit/program_context.h"
+#include "simulators/cctalk_simulator.h"
+#include "simulators/ui/simulator_dialog.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tolvan::simulators::ui {
+
+// CCTalkText entry n at index n, in the program's language.
+[[nodiscard]] std::vector<std::string> LoadCcTalkTexts(const app::AppState& state);
+
+// The ccTalk host simulator window: identification, the coin table with inhibit state and sorter
+// paths, override and default sorter path, both lists, on the simulator window kit. It opens the
+// adapter itself at its first tick.
+class CCCTalk : public SimulatorDialog<CcTalkSimulator> {
+public:
+    CCCTalk(app::ui::ProgramContext& context, QWidget* parent);
+
+protected:
+    void render(const CcTalkSimulatorView& view) override;
+
+private:
+    QWidget* buildPictures();
+    QGroupBox* buildIdentification();
+    QGroupBox* buildCoins();
+    QGroupBox* buildSorter();
+    QWidget* buildButtons();
+    void askInhibits();
+    void askOverride();
+    void askMasterInhibit();
+    void askDefaultPath();
+    void askHeader();
+    void askCoinId();
+    void askSorterPaths();
+
+    std::array<QLineEdit*, 8> ident_{};
+    std::array<QLineEdit*, 16> coinIds_{};
+    std::array<QLineEdit*, 16> inhibits_{};
+    std::array<std::array<QLineEdit*, 4>, 16> paths_{};
+    std::array<QCheckBox*, 8> override_{};
+    std::array<QRadioButton*, 8> default_{};
+    std::array<QLineEdit*, 3> counters_{};
+    std::vector<QWidget*> service_;
+    std::vector<std::string> texts_; // CCTalkText entry n at index n
+};
+
+} // namespace tolvan::simulators::ui

@@ -1,0 +1,205 @@
+// The ccTalk simulator against the in-process virtual Tester's ccTalk validator on virtual time:
+// echo detection, start-up, credits once each, lost events, damaged answers, the command dialogs'
+// changes read back, time-outs, and the end of the session. After each scenario the credit agrees
+// with the validator's ledger.
+#include "simulators/cctalk_simulator.h"
+#include "tests/service/sim_bus.h"
+#include "tests/simulators/log_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::simulators {
+namespace {
+
+std::vector<std::string> Texts() {
+    std::vector<std::string> texts(96);
+    texts[1] = "Start-up";
+    texts[11] = "Coins";
+    texts[76] = "ccTalk";
+    texts[77] = "Exit";
+    return texts;
+}
+
+sim::SimConfig WithCcTalk(sim::CcTalkEcho echo = sim::CcTalkEcho::Message, int paths = 1) {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.cctalk->echo = echo;
+    config.cctalk->pathsPerCoin = paths;
+    return config;
+}
+
+struct CcTalkFixture {
+    explicit CcTalkFixture(sim::SimConfig config = WithCcTalk())
+        : sim(std::move(config)), simulator(CcTalkSimulatorSettings{0, 0, Texts(), "COM1"}) {
+        simulator.tick(sim.bus);
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            sim.clock.advance(platform::Milliseconds{200});
+            simulator.tick(sim.bus);
+        }
+    }
+    std::string run(const std::string& line) { return sim.tester.execute(line); }
+    [[nodiscard]] bool logged(const std::string& c, const std::string& a) const {
+        return test::Logged(simulator.view(), c, a);
+    }
+    [[nodiscard]] const CcTalkSimulatorView& view() const { return simulator.view(); }
+    void creditAgreesWithLedger() const { EXPECT_EQ(view().credited, sim.ledger().ccTalkAccepted()); }
+
+    test::SimBus sim;
+    CcTalkSimulator simulator;
+};
+
+TEST(CcTalkSimulator, DetectsEachEchoAndStartsWhereTheEchoCanBeRemoved) {
+    struct Case {
+        sim::CcTalkEcho echo;
+        int detected;
+        bool starts;
+    };
+    const Case cases[] = {
+        {sim::CcTalkEcho::Message, 5, true}, {sim::CcTalkEcho::Frame, 6, false},
+        {sim::CcTalkEcho::Last4, 4, false},  {sim::CcTalkEcho::Last3, 3, true},
+        {sim::CcTalkEcho::Last2, 2, false},  {sim::CcTalkEcho::Last1, 1, false},
+    };
+    for (const auto& c : cases) {
+        CcTalkFixture f(WithCcTalk(c.echo));
+        EXPECT_EQ(f.simulator.echo().detectedEchoLength, c.detected);
+        EXPECT_EQ(f.logged("Start-up", "OK "), c.starts) << c.detected;
+    }
+}
+
+TEST(CcTalkSimulator, TheStartUpShowsIdentificationCoinsAndSorterState) {
+    CcTalkFixture f(WithCcTalk(sim::CcTalkEcho::Message, 4));
+    const auto& v = f.view();
+    EXPECT_EQ(v.title, "   ccTalk");
+    EXPECT_EQ(v.timerMs, 200);
+    EXPECT_EQ(v.identification, (std::array<std::string, 8>{"TLV", "Coin Acceptor", "STD", "SIMCV01",
+                                                            "1.0.01", "12345", "200 ms", "1"}));
+    EXPECT_EQ(v.coins[5].id, "EU200A");
+    EXPECT_EQ(v.coins[9].id, "......");
+    EXPECT_EQ(v.coins[0].inhibit, "enabled");
+    EXPECT_EQ(v.pathsPerCoin, 4);
+    EXPECT_EQ(v.coins[4].paths, (std::array<std::string, 4>{"3", "3", "3", "3"}));
+    EXPECT_EQ(v.defaultPath, 1);
+    EXPECT_EQ(v.overrideTicked, (std::array<bool, 8>{}));
+}
+
+TEST(CcTalkSimulator, CoinsAreCreditedOnceEachAndInhibitedOnesNot) {
+    CcTalkFixture f;
+    f.ticks(1);
+    f.run("cctalk coin 3");
+    f.ticks(3);
+    f.run("cctalk coin 5");
+    f.run("cctalk coin 6 4");
+    f.ticks(2);
+    EXPECT_TRUE(f.logged("Read credit or error codes", "Coin 3 to Sorter Path 2"));
+    EXPECT_TRUE(f.logged("Read credit or error codes", "Coin 6 to Sorter Path 4"));
+    EXPECT_TRUE(f.logged("Read credit or error codes", "no event"));
+    EXPECT_EQ(f.view().credited, 3);
+    EXPECT_EQ(f.view().coinCounters, (std::array<int, 3>{0, 1, 1}));
+    f.creditAgreesWithLedger();
+
+    f.simulator.modifyInhibits(f.sim.bus, 0xFB, 0xFF);
+    EXPECT_TRUE(f.logged("Modify Inhibit Status", "ACK"));
+    EXPECT_EQ(f.view().coins[2].inhibit, "disabled");
+    f.run("cctalk coin 3");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Read credit or error codes", "Inhibited coin"));
+    EXPECT_EQ(f.view().credited, 3);
+    f.creditAgreesWithLedger();
+}
+
+TEST(CcTalkSimulator, ACounterJumpIsReportedAsLostEventsAndADamagedAnswerIsNotCredited) {
+    CcTalkFixture f;
+    f.ticks(1);
+    f.run("cctalk coin 1");
+    f.run("cctalk fault checksum");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Read credit or error codes", "Checksum error"));
+    EXPECT_EQ(f.view().credited, 0);
+    f.ticks(1);
+    EXPECT_EQ(f.view().credited, 1);
+    f.creditAgreesWithLedger();
+
+    f.run("cctalk fault lost 8");
+    f.ticks(2);
+    EXPECT_TRUE(f.logged("Read credit or error codes", "ERROR"));
+    EXPECT_EQ(f.view().lostEvents, 3);
+    EXPECT_EQ(f.view().credited, 1);
+    f.run("cctalk coin 2");
+    f.ticks(1);
+    EXPECT_EQ(f.view().credited, 2);
+    f.creditAgreesWithLedger();
+}
+
+TEST(CcTalkSimulator, TheCommandDialogsChangesAreReadBackFromTheValidator) {
+    CcTalkFixture f(WithCcTalk(sim::CcTalkEcho::Last3, 1));
+    auto& bus = f.sim.bus;
+    EXPECT_EQ(f.simulator.currentInhibits(bus), (std::array<std::uint8_t, 2>{0xFF, 0xFF}));
+    f.simulator.modifyInhibits(bus, 0xFF, 0x7F);
+    EXPECT_EQ(f.simulator.currentInhibits(bus), (std::array<std::uint8_t, 2>{0xFF, 0x7F}));
+    EXPECT_EQ(f.view().coins[15].inhibit, "disabled");
+
+    f.simulator.modifySorterPath(bus, 2, {7});
+    EXPECT_TRUE(f.logged("Modify Sorter Path", "ACK"));
+    EXPECT_EQ(f.simulator.currentSorterPaths(bus)[1], (std::vector<std::uint8_t>{7}));
+    EXPECT_EQ(f.view().coins[1].paths[0], "7");
+
+    f.simulator.modifyOverride(bus, 0xFD);
+    EXPECT_EQ(f.simulator.currentOverride(bus), 0xFD);
+    EXPECT_TRUE(f.view().overrideTicked[1]);
+
+    f.simulator.modifyDefaultPath(bus, 5);
+    EXPECT_EQ(f.view().defaultPath, 5);
+
+    f.simulator.modifyMasterInhibit(bus, 1);
+    EXPECT_EQ(f.simulator.currentMasterInhibit(bus), 0);
+    EXPECT_EQ(f.view().coins[0].inhibit, "Master dis.");
+    f.run("cctalk coin 1");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("Read credit or error codes", "Inhibited coin"));
+    f.simulator.modifyMasterInhibit(bus, 2);
+    EXPECT_EQ(f.view().coins[0].inhibit, "enabled");
+    f.creditAgreesWithLedger();
+}
+
+TEST(CcTalkSimulator, TimeOutsClearTheValuesAndTheAnswerAfterwardsStartsAfresh) {
+    CcTalkFixture f;
+    f.run("cctalk fault silence 3");
+    f.ticks(1);
+    EXPECT_TRUE(f.logged("", "Time out"));
+    EXPECT_EQ(f.view().identification[0], "TLV");
+    f.ticks(1);
+    EXPECT_EQ(f.view().identification[0], "");
+    f.ticks(1);
+    EXPECT_TRUE(f.view().pictures.at(kCcTalkPictureFault));
+    f.ticks(1);
+    EXPECT_EQ(f.view().identification[0], "TLV");
+    EXPECT_FALSE(f.view().pictures.at(kCcTalkPictureFault));
+}
+
+TEST(CcTalkSimulator, HeadersFromTheListAndTheEndOfTheSession) {
+    CcTalkFixture f;
+    auto& bus = f.sim.bus;
+    f.simulator.header(bus, 19); // 232
+    EXPECT_TRUE(f.logged("Perform Self Check", "no error"));
+    f.simulator.header(bus, 17); // 230
+    EXPECT_TRUE(f.logged("Request Inhibit Status", "ff ff h"));
+    f.simulator.header(bus, 29); // 249
+    EXPECT_TRUE(f.logged("Request Polling Priority", "200 ms"));
+    f.simulator.header(bus, 21); // 240
+    EXPECT_TRUE(f.logged("Test Solenoids Gate 3", "ACK"));
+    f.simulator.header(bus, 1);
+    EXPECT_TRUE(f.logged("Reset", "ACK"));
+    f.simulator.header(bus, 11); // 219: not sent
+    const auto messages = f.simulator.takeMessages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].text, "Header 218-219 und 250-253 noch nicht in Tolvan implementiert !");
+    f.simulator.status(bus);
+    EXPECT_TRUE(f.logged("Status", "OK"));
+
+    CcTalkSimulator::close(bus);
+    EXPECT_EQ(bus.link.connection, nullptr);
+}
+
+} // namespace
+} // namespace tolvan::simulators

@@ -1,0 +1,124 @@
+// The ccTalk simulator window offscreen, driven by control id, against the in-process virtual
+// Tester's ccTalk validator.
+#include "app/ui/kit/ctrl_id.h"
+#include "simulators/ui/c_cctalk.h"
+#include "simulators/ui/c_cctalk_commands.h"
+#include "tests/simulators/ui/simulator_window.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace tolvan::simulators::ui {
+namespace {
+
+using app::ui::FindByCtrlId;
+using test::SimulatorWindow;
+
+struct CcTalkWindow : SimulatorWindow {
+    CcTalkWindow() {
+        std::ifstream file(std::string(TOLVAN_TEST_SOURCE_DIR) + "/resources/Textfiles/CCTalkText.DEF",
+                           std::ios::binary);
+        std::stringstream all;
+        all << file.rdbuf();
+        dir.write("Textfiles/CCTalkText.DEF", all.str());
+    }
+};
+
+TEST(CcTalkDialog, StartUpCoinsAndCreditByControlId) {
+    CcTalkWindow w;
+    CCCTalk dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("   ccTalk Coin Validator Simulator"));
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 1781), "TLV");
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 1283), "12345");
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5000 + 6 * 5), "EU200A") << "coin 6";
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5001), "enabled");
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5002 + 6 * 2), "2") << "coin 3's sorter path";
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2027)->isChecked());
+    EXPECT_FALSE(FindByCtrlId<QCheckBox>(&dialog, 1084)->isChecked());
+
+    ASSERT_EQ(w.tester.execute("cctalk coin 3"), "ok");
+    SimulatorWindow::Tick(dialog);
+    auto* answers = FindByCtrlId<QListWidget>(&dialog, 1766);
+    ASSERT_GT(answers->count(), 0);
+    EXPECT_EQ(answers->item(0)->text(), "Coin 3 to Sorter Path 2");
+    EXPECT_EQ(dialog.shown().credited, w.tester.ledger().ccTalkAccepted());
+
+    SimulatorWindow::Click(dialog, 1011);
+    EXPECT_EQ(answers->count(), 0);
+}
+
+TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
+    CcTalkWindow w;
+    CCCTalk dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    // Coin 3 off in the inhibit dialog: the validator rejects it from then on.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CInhibit*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(FindByCtrlId<QRadioButton>(sub, 2065)->isChecked());
+        FindByCtrlId<QRadioButton>(sub, 2065)->click();
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1006);
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5001 + 6 * 2), "disabled");
+    ASSERT_EQ(w.tester.execute("cctalk coin 3"), "ok");
+    SimulatorWindow::Tick(dialog);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Inhibited coin");
+
+    // The header list: Perform Self Check is sent at once; Modify Default Sorter Path asks first.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        FindByCtrlId<QComboBox>(sub, 2079)->setCurrentIndex(18);
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1012);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Perform Self Check");
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "no error");
+
+    QTimer::singleShot(0, [] {
+        auto* table = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        FindByCtrlId<QComboBox>(table, 2079)->setCurrentIndex(4);
+        QTimer::singleShot(0, [] {
+            auto* sub = dynamic_cast<CModifyDefault*>(QApplication::activeModalWidget());
+            ASSERT_NE(sub, nullptr);
+            FindByCtrlId<QRadioButton>(sub, 1625)->click();
+            FindByCtrlId<QPushButton>(sub, 1)->click();
+        });
+        FindByCtrlId<QPushButton>(table, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1012);
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2032)->isChecked()) << "path 6 read back";
+
+    // Coin 2 to sorter path 7: sent and read back from the validator.
+    QTimer::singleShot(0, [] {
+        auto* sub = dynamic_cast<CSorterPath*>(QApplication::activeModalWidget());
+        ASSERT_NE(sub, nullptr);
+        FindByCtrlId<QSpinBox>(sub, 5204)->setValue(7);
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1768);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Modify Sorter Path");
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5002 + 6 * 1), "7");
+    ASSERT_EQ(w.tester.execute("cctalk coin 2"), "ok");
+    SimulatorWindow::Tick(dialog);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Coin 2 to Sorter Path 7");
+}
+
+} // namespace
+} // namespace tolvan::simulators::ui
