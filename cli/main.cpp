@@ -1,5 +1,6 @@
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
+#include "cli/diag_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/link_session.h"
 #include "cli/mdb_commands.h"
@@ -31,6 +32,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddMonitorCommands(app, context);
     tolvan::cli::AddDeviceCommands(app, context);
     tolvan::cli::AddTableCommands(app, context);
+    tolvan::cli::AddDiagCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

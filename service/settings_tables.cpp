@@ -1,5 +1,7 @@
 #include "service/settings_tables.h"
 
+#include <array>
+
 namespace tolvan::service {
 namespace {
 
@@ -44,6 +46,59 @@ Span AreaOf(Store& s, int table) {
     }
 }
 
+// What a byte of the V20/V30 settings file holds.
+std::string FieldOf(const TableByte& b) {
+    static const std::array<const char*, 4> kTube{"L", "ML", "MR", "R"};
+    const auto tube = [](int i) { return std::string(kTube[static_cast<std::size_t>(i)]); };
+    switch (b.table) {
+    case 24:
+        return b.byte == 0 ? "hopper basis value" : "hopper value " + std::to_string(b.byte);
+    case 34:
+        return "tube cassette number";
+    case 25:
+        return b.byte == 4 ? "decimal point position" : "options";
+    case 30:
+        return "basis value";
+    case 26:
+        return "sorting combination " + std::to_string(b.byte / 2 + 1) +
+               (b.byte % 2 == 0 ? " L, ML" : " MR, R");
+    default:
+        break;
+    }
+    if (b.byte >= 4 && b.byte <= 6) {
+        return "single inhibit " + std::string(b.byte == 4 ? "1-8" : b.byte == 5 ? "9-16" : "17-20");
+    }
+    if (b.byte >= 11 && b.byte <= 14) {
+        return "maximum number " + tube(b.byte - 11);
+    }
+    if (b.byte >= 15 && b.byte <= 18) {
+        return "security stock " + tube(b.byte - 15);
+    }
+    if (b.byte >= 24 && b.byte <= 27) {
+        return "float level " + tube(b.byte - 24);
+    }
+    switch (b.byte) {
+    case 0:
+    case 1:
+    case 2:
+        return "options";
+    case 7:
+    case 8:
+        return "telephone code";
+    case 9:
+    case 10:
+        return "currency code";
+    case 19:
+        return "string sensitivity";
+    case 22:
+        return "hopper activated";
+    case 23:
+        return "wake-up time";
+    default:
+        return "reserved";
+    }
+}
+
 } // namespace
 
 const SettingsFamily& V20V30Settings() {
@@ -68,7 +123,7 @@ std::span<const int> TableArea(const mdb::ChangerDataStore& s, int table) {
 }
 
 std::string ByteName(const TableByte& b) {
-    return "table " + std::to_string(b.table) + " byte " + std::to_string(b.byte);
+    return "table " + std::to_string(b.table) + " byte " + std::to_string(b.byte) + " (" + FieldOf(b) + ")";
 }
 
 } // namespace tolvan::service

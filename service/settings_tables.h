@@ -39,7 +39,7 @@ struct SettingsFamily {
 [[nodiscard]] std::span<int> TableArea(mdb::ChangerDataStore& store, int table);
 [[nodiscard]] std::span<const int> TableArea(const mdb::ChangerDataStore& store, int table);
 
-// "table 24 byte 3": the name a byte goes by in comparisons.
+// "table 35 byte 11 (maximum number L)": the name a byte goes by in comparisons.
 [[nodiscard]] std::string ByteName(const TableByte& b);
 
 } // namespace tolvan::service

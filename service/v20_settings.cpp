@@ -75,9 +75,7 @@ void V20Settings::tick(mdb::Bus& bus) {
     if (!view_.reading) {
         return;
     }
-    if (!readAll(bus)) {
-        (void)readAll(bus); // the only retry
-    }
+    view_.complete = readAll(bus) || readAll(bus); // the second reading is the only retry
     view_.form = FormFromStore(bus.store);
     view_.reading = false;
 }

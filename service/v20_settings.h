@@ -24,6 +24,7 @@ public:
         V20SettingsForm form;
         bool reading = true; // page list and buttons disabled, progress shown
         int progress = 10;
+        bool complete = false; // the last reading brought every table
         std::string coinLegend;
     };
 
