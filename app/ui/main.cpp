@@ -1,11 +1,13 @@
 #include "app/ui/c_quibus_app.h"
 #include "monitor/ui/monitor_tools.h"
 #include "platform/main_guard.h"
+#include "service/ui/service_tools.h"
 #include "simulators/ui/simulator_tools.h"
 
 int main(int argc, char** argv) {
     tolvan::app::ui::CQuibusApp app;
     app.addPackage(tolvan::simulators::ui::SimulatorTools());
     app.addPackage(tolvan::monitor::ui::MonitorTools());
+    app.addPackage(tolvan::service::ui::ServiceTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }
