@@ -77,6 +77,7 @@ void V20Settings::tick(mdb::Bus& bus) {
     }
     view_.complete = readAll(bus) || readAll(bus); // the second reading is the only retry
     view_.form = FormFromStore(bus.store);
+    ++view_.formSerial;
     view_.reading = false;
 }
 
@@ -92,6 +93,7 @@ int V20Settings::prepareSend(mdb::Bus& bus, const V20SettingsForm& form) {
 std::string V20Settings::save(mdb::Bus& bus, const V20SettingsForm& form) {
     FormToStore(form, bus.store);
     view_.form = FormFromStore(bus.store);
+    ++view_.formSerial;
     return WriteSettingsFile(V20V30Settings(), bus.store);
 }
 
@@ -105,6 +107,7 @@ int V20Settings::load(mdb::Bus& bus, std::string_view text) {
         return r;
     }
     view_.form = FormFromStore(bus.store);
+    ++view_.formSerial;
     message(kTextLoaded, {}, SettingsMessage::Icon::Information);
     return kTextLoaded;
 }

@@ -25,6 +25,7 @@ public:
         bool reading = true; // page list and buttons disabled, progress shown
         int progress = 10;
         bool complete = false; // the last reading brought every table
+        int formSerial = 0;    // counts the times the form was made from the store
         std::string coinLegend;
     };
 

@@ -35,6 +35,8 @@ struct V20SettingsForm {
     // 8 hopper data
     bool hopperActivated = false;
     std::array<std::string, 5> hopper; // basis value, values 1..4
+
+    bool operator==(const V20SettingsForm&) const = default;
 };
 
 // The pages from the store's tables 24, 25, 26, 27, 30, 34, 35 and the identification block.
