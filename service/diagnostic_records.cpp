@@ -32,6 +32,7 @@ private:
 // Four tubes L, ML, MR, R at bits 7..4 (high) or 3..0 (low) of a byte.
 std::vector<bool> quad(const Record& r, int n, bool high) {
     std::vector<bool> out;
+    out.reserve(4);
     for (int t = 0; t < 4; ++t) {
         out.push_back(r.bit(n, (high ? 7 : 3) - t));
     }
@@ -40,6 +41,7 @@ std::vector<bool> quad(const Record& r, int n, bool high) {
 
 std::vector<bool> six(const Record& r, int n) {
     std::vector<bool> out;
+    out.reserve(kR2TubeBit.size());
     for (const int b : kR2TubeBit) {
         out.push_back(r.bit(n, b));
     }
@@ -225,7 +227,7 @@ std::string SystemVoltageText(int value, DiagnosticFamily family) {
         std::snprintf(buf.data(), buf.size(), "%.1f V", value * 0.2);
         return buf.data();
     }
-    const std::string s = std::to_string(value * 20);
+    std::string s = std::to_string(value * 20);
     if (s.size() == 3) {
         return s.substr(0, 1) + "." + s.substr(1, 1) + " V";
     }

@@ -384,7 +384,7 @@ std::vector<std::uint8_t> MakerTables::measurementRecord() const {
     const auto noisy = [&d, this](int from, int count) {
         static constexpr std::array<int, 4> kStep{0, 1, 0, -1};
         for (int i = 0; i < count; ++i) {
-            auto& v = d[static_cast<std::size_t>(from - 1 + i)];
+            auto& v = d[static_cast<std::size_t>(from - 1) + static_cast<std::size_t>(i)];
             v = static_cast<std::uint8_t>(v + kStep[(measurementsSent_ + static_cast<unsigned>(i)) % 4]);
         }
     };
