@@ -1,6 +1,7 @@
 #include "cli/cctalk_commands.h"
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
+#include "cli/diag_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/irda_commands.h"
 #include "cli/link_session.h"
@@ -35,6 +36,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddTableCommands(app, context);
     tolvan::cli::AddIrdaCommands(app, context);
     tolvan::cli::AddCcTalkCommands(app, context);
+    tolvan::cli::AddDiagCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

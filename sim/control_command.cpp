@@ -256,19 +256,47 @@ std::string Plug(ControlTarget& t, const Words& w, bool plugged) {
     return t.bus.setPlugged(w[1], plugged) ? "ok" : Error("there is no " + std::string(w[1]) + " on the bus");
 }
 
-// ftl deny N: the changer answers the next N file-transfer requests with RETRY/DENY.
+// ftl deny N [after M] / ftl silence N [after M]: after M REQ TO SEND answered as usual, the
+// changer refuses the next N file-transfer requests or leaves them unanswered.
+// ftl status|measure D VALUE: byte D (1..30) of that record keeps VALUE; ftl clear drops them.
 std::string FileTransfer(ControlTarget& t, const Words& w) {
-    const auto count = w.size() == 3 && w[1] == "deny" ? Int(w[2], 0, 1000) : std::nullopt;
-    if (!count) {
-        return Error("usage: ftl deny N");
-    }
+    constexpr std::string_view kUsage =
+        "usage: ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear";
     std::string problem;
     auto* changer = Device<CoinChanger>(t, "changer", problem);
     if (changer == nullptr) {
         return Error(problem);
     }
-    changer->tables().denyNext(*count);
-    return "ok";
+    MakerTables& tables = changer->tables();
+    if (w.size() == 2 && w[1] == "clear") {
+        tables.clearRecordBytes();
+        return "ok";
+    }
+    if ((w.size() == 3 || w.size() == 5) && (w[1] == "deny" || w[1] == "silence")) {
+        const auto count = Int(w[2], 0, 1000);
+        const auto after = w.size() == 5 && w[3] == "after" ? Int(w[4], 0, 100000) : std::optional<int>{0};
+        if (!count || !after) {
+            return Error(std::string(kUsage));
+        }
+        if (w[1] == "deny") {
+            tables.denyNext(*count, *after);
+        } else {
+            tables.silenceNext(*count, *after);
+        }
+        return "ok";
+    }
+    if (w.size() == 4 && (w[1] == "status" || w[1] == "measure")) {
+        const auto at = Int(w[2], 1, 30);
+        const auto value = Int(w[3], 0, 255);
+        if (!at || !value) {
+            return Error(std::string(kUsage));
+        }
+        tables.setRecordByte(w[1] == "status" ? MakerTables::Record::Status
+                                              : MakerTables::Record::Measurement,
+                             *at, static_cast<std::uint8_t>(*value));
+        return "ok";
+    }
+    return Error(std::string(kUsage));
 }
 
 std::string Reset(ControlTarget& t, const Words& w) {
@@ -374,9 +402,9 @@ std::string_view ControlHelp() {
            "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
            "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
-           "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE "
-           "| "
-           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny N | ledger | stop | help";
+           "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE | "
+           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny|silence N [after M] | "
+           "ftl status|measure D VALUE | ftl clear | ledger | stop | help";
 }
 
 std::string RunControlCommand(std::string_view line, ControlTarget target) {

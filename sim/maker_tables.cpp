@@ -32,22 +32,59 @@ std::vector<std::uint8_t> ramp(std::size_t n, unsigned first, unsigned step) {
     return out;
 }
 
+// The V20/V30 identification block: software version 31 20 07 (D5..D7), made 05.11.07 (D15..D17),
+// serial number D19..D23, SAP number D24..D27; the model letters around them.
+std::vector<std::uint8_t> identification() {
+    std::vector<std::uint8_t> d = text("KAP-   TO V30", 30);
+    const std::array<std::pair<std::size_t, std::uint8_t>, 15> fields{{{4, 0x31},
+                                                                       {5, 0x20},
+                                                                       {6, 0x07},
+                                                                       {13, 0x20},
+                                                                       {14, 5},
+                                                                       {15, 11},
+                                                                       {16, 7},
+                                                                       {18, 0x00},
+                                                                       {19, 0x47},
+                                                                       {20, 0x11},
+                                                                       {21, 0x08},
+                                                                       {22, 0x15},
+                                                                       {23, 0x12},
+                                                                       {24, 0x34},
+                                                                       {25, 0x56}}};
+    for (const auto& [at, value] : fields) {
+        d[at] = value;
+    }
+    d[26] = 0x78;
+    return d;
+}
+
+std::vector<std::uint8_t> tubeValues() {
+    std::vector<std::uint8_t> d = ramp(30, 0x50, 4);
+    const std::array<std::uint8_t, 12> values{0x05, 0x0A, 0x14, 0x32, 0x00, 0x05,
+                                              0x00, 0x10, 0x00, 0x20, 0x00, 0x50};
+    std::copy(values.begin(), values.end(), d.begin() + 1);
+    return d;
+}
+
 std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily family) {
     switch (family) {
     case ChangerFamily::V20V30:
         return {
-            {0xA0, text("KAP-TO V30 SN0047110815 FW312", 30)},
+            {0xA0, identification()},
             {0x2F, {0x0F, 0x3C, 0x14, 0x05, 0x01, 0x00, 0x64, 0, 0, 0, 0, 0, 0, 0, 0,
                     0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0}},
             {0x30, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x03, 0x00, 0, 0, 0, 0, 0,
                     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0}},
             {0x31, ramp(60, 0x20, 3)},
             {0x32, ramp(30, 0x40, 2)},
-            {0x35, ramp(30, 0x50, 4)},
+            // Table 30: basis value, tube values (hex), tube values as digits two bytes a tube.
+            {0x35, tubeValues()},
             {0x39, ramp(30, 0x02, 1)},
             // Settings record: D1 flags (bit 3 empties by the level sensors), D2..D5 tube fill values.
+            // D7..D10 telephone and currency code as digits, D11..D14 maximum numbers, D15..D18
+            // security stocks, D19 string sensitivity, D23 wake-up, D24..D27 float levels.
             {0x3A,
-             {0x00, 3,    4,    2,    5,    0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E,
+             {0x00, 3,    4,    2,    5,    0x85, 0x86, 0x00, 0x49, 0x09, 0x78, 0x8B, 0x8C, 0x8D, 0x8E,
               0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D}},
         };
     case ChangerFamily::K5000:
@@ -148,8 +185,14 @@ MakerTables::Answer MakerTables::requestToSend(std::span<const std::uint8_t> dat
     if (data.size() != 6 || data[1] != kChanger || data[4] == 0) {
         return {};
     }
-    if (denies_ > 0) {
-        --denies_;
+    if (requestFault_.after > 0) {
+        --requestFault_.after;
+    } else if (requestFault_.count > 0) {
+        --requestFault_.count;
+        resetTransfer();
+        if (requestFault_.silent) {
+            return {};
+        }
         return {Answer::Kind::Data, {kRetryDeny, kVmc, kChanger}};
     }
     expectedBlocks_ = data[4];
@@ -195,7 +238,10 @@ MakerTables::Answer MakerTables::complete() {
         return {unlocked_ ? Answer::Kind::Ack : Answer::Kind::Nak, {}};
     }
     if (d0 == 0xFE && (d1 == 0x04 || d1 == 0x07)) {
-        queueBlocks(0xFE, d1 == 0x04 ? statusRecord() : measurementRecord());
+        queueBlocks(0xFE, record(d1 == 0x04 ? Record::Status : Record::Measurement));
+        if (d1 == 0x07) {
+            ++measurementsSent_;
+        }
         return {Answer::Kind::Ack, {}};
     }
     if (protectedTable(d0) && !unlocked_) {
@@ -232,7 +278,7 @@ MakerTables::Answer MakerTables::okToSend() {
     } else {
         // Unasked, the changer sends its present status.
         block = {0xFE};
-        const auto status = statusRecord();
+        const auto status = record(Record::Status);
         block.insert(block.end(), status.begin(), status.end());
         block.resize(kBlockData + 1, 0);
     }
@@ -240,6 +286,22 @@ MakerTables::Answer MakerTables::okToSend() {
     std::vector<std::uint8_t> answer{kSendBlock, kVmc, number};
     answer.insert(answer.end(), block.begin(), block.end());
     return {Answer::Kind::Data, answer};
+}
+
+void MakerTables::setRecordByte(Record which, int n, std::uint8_t value) {
+    if (n >= 1 && n <= static_cast<int>(kBlockData)) {
+        fixed_[{which, n}] = value;
+    }
+}
+
+std::vector<std::uint8_t> MakerTables::record(Record which) const {
+    std::vector<std::uint8_t> d = which == Record::Status ? statusRecord() : measurementRecord();
+    for (const auto& [at, value] : fixed_) {
+        if (at.first == which) {
+            d[static_cast<std::size_t>(at.second - 1)] = value;
+        }
+    }
+    return d;
 }
 
 bool MakerTables::protectedTable(std::uint8_t code) const {
@@ -292,7 +354,15 @@ std::vector<std::uint8_t> MakerTables::statusRecord() const {
         break;
     case ChangerFamily::K5000:
         at(1) = 0x03;
-        at(5) = 0x0F; // empty sensors active low: all dark
+        // Tubes L, ML, MR, R: "full" at bits 4..7, "empty" at bits 0..3, active low (set while
+        // the tube holds coins; all dark before the changer reported its tubes).
+        at(5) = 0x0F;
+        for (unsigned t = 0; t < 4 && t < tubeFill_.size(); ++t) {
+            const double f = tubeFill_[t];
+            const auto empty = static_cast<std::uint8_t>(1U << t);
+            at(5) = static_cast<std::uint8_t>((at(5) & ~empty) | (f > 0.0 ? empty : 0U) |
+                                              (f >= 1.0 ? (0x10U << t) : 0U));
+        }
         at(6) = 0x32; // BDV bus present, interface module 2
         break;
     case ChangerFamily::None:
@@ -310,19 +380,30 @@ std::vector<std::uint8_t> MakerTables::measurementRecord() const {
             d[i++] = static_cast<std::uint8_t>(v);
         }
     };
+    // Sensor noise: each reading steps 0, +1, 0, -1 from one record to the next, out of phase.
+    const auto noisy = [&d, this](int from, int count) {
+        static constexpr std::array<int, 4> kStep{0, 1, 0, -1};
+        for (int i = 0; i < count; ++i) {
+            auto& v = d[static_cast<std::size_t>(from - 1) + static_cast<std::size_t>(i)];
+            v = static_cast<std::uint8_t>(v + kStep[(measurementsSent_ + static_cast<unsigned>(i)) % 4]);
+        }
+    };
     switch (family_) {
     case ChangerFamily::V20V30:
         // sensors 1..5, CP3 half/full, string, reference, system voltage, string sensitivity
         set(2, {200, 198, 201, 199, 180, 90, 180, 120, 121, 240, 8});
+        noisy(2, 5);
         break;
     case ChangerFamily::R2:
         // system voltage, motor sensors L1..R2, tube receivers HL..VR
         set(2, {240, 100, 101, 102, 103, 104, 105, 150, 151, 152, 153, 154, 155});
+        noisy(3, 12);
         break;
     case ChangerFamily::K5000:
         set(2, {200, 198, 201, 199, 180, 85, 90, 30, 31, 32, 33, 40, 41, 42, 43, 170, 180});
         set(23, {60, 61, 62, 63});
         set(27, {120, 238, 0, 121});
+        noisy(2, 5);
         break;
     case ChangerFamily::None:
         break;

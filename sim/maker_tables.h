@@ -39,8 +39,17 @@ public:
     void blockTaken();
     // The changer's own REQ TO SEND, once, after a read or record request arrived.
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> takeAnnouncement();
-    // The next n REQ TO SEND from the VMC are answered RETRY/DENY.
-    void denyNext(int n) { denies_ = n; }
+    // After `after` REQ TO SEND answered as usual, the next n are answered RETRY/DENY (deny) or
+    // not at all: a refusal or a changer falling silent in the middle of a transfer.
+    void denyNext(int n, int after = 0) { requestFault_ = {after, n, false}; }
+    void silenceNext(int n, int after = 0) { requestFault_ = {after, n, true}; }
+    // A fault or reading set by hand: byte Dn (1..30) of the status or measurement record keeps
+    // value until cleared, over the moving values.
+    enum class Record { Status, Measurement };
+    void setRecordByte(Record record, int n, std::uint8_t value);
+    void clearRecordBytes() { fixed_.clear(); }
+    // D1..D30 of the record as the changer would send it now (the readings move with each one sent).
+    [[nodiscard]] std::vector<std::uint8_t> record(Record record) const;
     // A table's data bytes (D1 onward of each block); empty when the changer has no such table.
     [[nodiscard]] std::vector<std::uint8_t> table(std::uint8_t code) const;
     void resetTransfer();
@@ -69,7 +78,14 @@ private:
     std::optional<std::vector<std::uint8_t>> announcement_;
     std::vector<double> tubeFill_;
     bool unlocked_ = false;
-    int denies_ = 0;
+    struct RequestFault {
+        int after = 0;
+        int count = 0;
+        bool silent = false;
+    };
+    RequestFault requestFault_;
+    std::map<std::pair<Record, int>, std::uint8_t> fixed_;
+    unsigned measurementsSent_ = 0; // drives the sensor noise
 };
 
 } // namespace tolvan::sim

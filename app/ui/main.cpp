@@ -2,6 +2,7 @@
 #include "hosts/ui/host_tools.h"
 #include "monitor/ui/monitor_tools.h"
 #include "platform/main_guard.h"
+#include "service/ui/service_tools.h"
 #include "simulators/ui/simulator_tools.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     app.addPackage(tolvan::simulators::ui::SimulatorTools());
     app.addPackage(tolvan::monitor::ui::MonitorTools());
     app.addPackage(tolvan::hosts::ui::HostTools());
+    app.addPackage(tolvan::service::ui::ServiceTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }

@@ -1,0 +1,164 @@
+#include "cli/diag_commands.h"
+
+#include "app/changer_model_dispatch.h"
+#include "app/text_tables.h"
+#include "cli/command_output.h"
+#include "cli/device_session.h"
+#include "cli/result_text.h"
+#include "cli/settings_table_commands.h"
+#include "mdb/sessions.h"
+#include "platform/json_writer.h"
+#include "service/changer_diagnostics.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace tolvan::cli {
+
+using platform::JsonObject;
+namespace {
+
+struct DiagOptions {
+    std::string port;
+    int count = 1;
+};
+
+std::optional<service::DiagnosticFamily> familyOf(app::ModelChoice choice) {
+    switch (choice) {
+    case app::ModelChoice::KapTo:
+        return service::DiagnosticFamily::V20V30;
+    case app::ModelChoice::K5000:
+        return service::DiagnosticFamily::K5000;
+    case app::ModelChoice::R2:
+        return service::DiagnosticFamily::R2;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string lampsJson(const std::vector<bool>& on) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + std::string(on[i] ? "1" : "0");
+    }
+    return out + "]";
+}
+
+JsonObject cycleJson(int cycle, const service::DiagnosticView& v) {
+    JsonObject lamps;
+    for (const service::LampRow& row : v.lamps) {
+        lamps.addRaw(row.name, lampsJson(row.on));
+    }
+    JsonObject states;
+    for (const service::Reading& r : v.states) {
+        states.add(r.name, r.text);
+    }
+    JsonObject measured;
+    for (const service::Reading& r : v.measurements) {
+        measured.add(r.name, r.text);
+    }
+    JsonObject o;
+    o.add("Cycle", cycle)
+        .add("CommunicationFailures", v.communicationFailures)
+        .add("ReadFailures", v.readFailures)
+        .addRaw("Lamps", lamps.str())
+        .addRaw("States", states.str())
+        .addRaw("Measurements", measured.str());
+    return o;
+}
+
+void printCycle(int cycle, const service::DiagnosticView& v) {
+    std::cout << "Cycle " << cycle;
+    if (v.communicationFailures + v.readFailures > 0) {
+        std::cout << " (communication failures " << v.communicationFailures << ", read failures "
+                  << v.readFailures << ")";
+    }
+    std::cout << '\n';
+    for (const service::LampRow& row : v.lamps) {
+        std::cout << "  " << row.name << ":";
+        for (std::size_t i = 0; i < row.on.size(); ++i) {
+            const std::string place =
+                i < v.tubes.size() && row.on.size() == v.tubes.size() ? v.tubes[i] : std::to_string(i + 1);
+            std::cout << ' ' << place << (row.on[i] ? "=on" : "=off");
+        }
+        std::cout << '\n';
+    }
+    for (const auto* list : {&v.states, &v.measurements}) {
+        for (const service::Reading& r : *list) {
+            std::cout << "  " << r.name << ": " << r.text << '\n';
+        }
+    }
+}
+
+int runDiag(const CliContext& context, const DiagOptions& options) {
+    DeviceSession session(context, options.port, mdb::OpenDiagnosticSession);
+    if (!session.error.empty()) {
+        std::cerr << "tolvan-cli: " << session.error << '\n';
+        return ExitUsage;
+    }
+    mdb::Bus& bus = session.bus();
+    JsonObject o;
+    o.add("Port", session.link.port);
+    if (session.open != 0) {
+        o.add("Result", session.open);
+        return Report(context, o,
+                      "start-up failed: " +
+                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Changer),
+                      SessionExitCode(session.open));
+    }
+    o.add("ChangerModel", bus.changer.ChangerModel);
+    const auto family = familyOf(app::ChooseDiagnostics(session.open, bus.changer.ChangerModel));
+    if (!family) {
+        return Report(context, o, "the changer '" + bus.changer.ChangerModel + "' is no V20/V30, K5000 or r2",
+                      ExitDevice);
+    }
+    app::AppState state = context.loadedState();
+    app::LoadMainTexts(state);
+    service::ChangerDiagnostics diag(*family, state.ProgramMode == app::kProgramModeCustomer,
+                                     [&state](int n) {
+                                         const std::string& t = app::MainText(state, n);
+                                         return t.empty() ? "MainText " + std::to_string(n) : t;
+                                     });
+    std::string cycles = "[";
+    for (int cycle = 1; cycle <= options.count; ++cycle) {
+        if (cycle > 1) {
+            bus.clock->sleep(platform::Milliseconds{diag.timerMs()});
+        }
+        diag.tick(bus);
+        for (const service::DiagnosticMessage& m : diag.takeMessages()) {
+            std::cerr << "tolvan-cli: " << app::MainText(state, m.text) << '\n';
+        }
+        if (context.json) {
+            cycles += (cycle == 1 ? "" : ", ") + cycleJson(cycle, diag.view()).str();
+        } else {
+            printCycle(cycle, diag.view());
+        }
+    }
+    o.addRaw("Cycles", cycles + "]");
+    const bool shown = diag.view().statusShown;
+    if (!context.json) {
+        return shown ? ExitSuccess : Report(context, o, "the changer sent no diagnostic record", ExitDevice);
+    }
+    return Report(context, o, shown ? "diagnostics read" : "the changer sent no diagnostic record",
+                  shown ? ExitSuccess : ExitDevice);
+}
+
+} // namespace
+
+void AddDiagCommands(CLI::App& app, CliContext& context) {
+    auto options = std::make_shared<DiagOptions>();
+    CLI::App* diag =
+        app.add_subcommand("diag", "The diagnostic readings of a V20/V30, K5000 or r2 changer, once a second")
+            ->fallthrough();
+    diag->add_option("--port", options->port, "COM1..COM9, USB1 or a device path");
+    diag->add_option("--count", options->count, "Poll cycles (default 1)")->check(CLI::Range(1, 100000));
+    diag->callback([&context, options] {
+        if (const int rc = runDiag(context, *options); rc != ExitSuccess) {
+            throw CLI::RuntimeError(rc);
+        }
+    });
+    AddSettingsTableCommands(app, context);
+}
+
+} // namespace tolvan::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cli/cli_context.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tolvan::cli {
+
+// settings-table save FILE / load FILE [--yes] / diff A B: a V20/V30 changer's settings tables
+// as the settings dialog's file.
+void AddSettingsTableCommands(CLI::App& app, CliContext& context);
+
+} // namespace tolvan::cli

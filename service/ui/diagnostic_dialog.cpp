@@ -1,0 +1,206 @@
+#include "service/ui/diagnostic_dialog.h"
+
+#include "app/text_tables.h"
+#include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/message_box.h"
+#include "mdb/sessions.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolvan::service::ui {
+namespace {
+
+constexpr int kLampIds = 3000;
+constexpr int kLampRowIds = 32;
+constexpr int kStateIds = 2500;
+constexpr int kMeasurementIds = 2700;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The sensor quality bars: long or short, green or red.
+QPixmap Bar(int bitmap) {
+    QPixmap p(60, 12);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    const bool green = bitmap == 397 || bitmap == 395;
+    const bool longBar = bitmap == 397 || bitmap == 396;
+    painter.fillRect(0, 2, longBar ? 58 : 28, 8, green ? QColor(0x2e, 0x9e, 0x5b) : QColor(0xc8, 0x32, 0x32));
+    return p;
+}
+
+} // namespace
+
+DiagnosticDialog::DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent)
+    : BusDialog(context.bus, parent), context_(context),
+      presenter_(std::make_shared<ChangerDiagnostics>(
+          family, context.state.ProgramMode == app::kProgramModeCustomer,
+          [&context](int n) { return app::MainText(context.state, n); })),
+      host_(
+          *this,
+          [presenter = presenter_] {
+              return Published{presenter->view(), presenter->takeMessages(), presenter->timerMs()};
+          },
+          [this](Published& p) { render(p); }) {
+    setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
+    setWindowTitle(QStringLiteral("   ") +
+                   Q(app::MainText(context.state, family == DiagnosticFamily::K5000 ? 30 : 85)));
+    DiagnosticView shape;
+    shape.family = family;
+    const std::vector<int> zeros(30, 0);
+    ShowStatusRecord(shape, zeros, true, [](int) { return std::string{}; });
+    ShowMeasurementRecord(shape, zeros);
+    build(shape);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (automatic_) {
+            tickNow();
+        }
+    });
+    timer_->start(presenter_->timerMs());
+}
+
+DiagnosticDialog::~DiagnosticDialog() {
+    stopBus();
+}
+
+void DiagnosticDialog::tickNow() {
+    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); });
+}
+
+void DiagnosticDialog::closeOnBus(mdb::Bus& bus) {
+    // The Tester's display is cleared while the port is still open.
+    mdb::EndSession(bus);
+}
+
+void DiagnosticDialog::build(const DiagnosticView& shape) {
+    auto* top = new QHBoxLayout;
+    auto* lampBox = new QGroupBox(Q(app::MainText(context_.state, 31)), this);
+    auto* grid = new QGridLayout(lampBox);
+    for (std::size_t t = 0; t < shape.tubes.size(); ++t) {
+        grid->addWidget(new QLabel(Q(shape.tubes[t]), lampBox), 0, static_cast<int>(t) + 1, Qt::AlignCenter);
+    }
+    int gridRow = 1;
+    for (std::size_t i = 0; i < shape.lamps.size(); ++i) {
+        const LampRow& row = shape.lamps[i];
+        const bool wide = row.on.size() != shape.tubes.size();
+        std::vector<QRadioButton*> lamps;
+        std::vector<QFrame*> frames;
+        auto* rowLayout = new QHBoxLayout;
+        for (std::size_t j = 0; j < row.on.size(); ++j) {
+            auto* frame = new QFrame(lampBox);
+            auto* inner = new QHBoxLayout(frame);
+            inner->setContentsMargins(2, 1, 2, 1);
+            auto* lamp = new QRadioButton(frame);
+            lamp->setAutoExclusive(false);
+            lamp->setAttribute(Qt::WA_TransparentForMouseEvents); // read-only
+            lamp->setFocusPolicy(Qt::NoFocus);
+            if (wide) {
+                lamp->setToolTip(QString::number(j + 1));
+            }
+            app::ui::SetCtrlId(lamp, kLampIds + static_cast<int>(i) * kLampRowIds + static_cast<int>(j));
+            inner->addWidget(lamp);
+            lamps.push_back(lamp);
+            frames.push_back(frame);
+            if (wide) {
+                rowLayout->addWidget(frame);
+            } else {
+                grid->addWidget(frame, gridRow, static_cast<int>(j) + 1, Qt::AlignCenter);
+            }
+        }
+        grid->addWidget(new QLabel(Q(row.name) + QStringLiteral(" :"), lampBox), gridRow, 0);
+        if (wide) {
+            rowLayout->addStretch();
+            grid->addLayout(rowLayout, gridRow, 1, 1, 7);
+        }
+        ++gridRow;
+        lamps_.push_back(std::move(lamps));
+        frames_.push_back(std::move(frames));
+    }
+    grid->setRowStretch(gridRow, 1);
+    top->addWidget(lampBox, 1);
+
+    auto* right = new QVBoxLayout;
+    auto* stateBox = new QGroupBox(Q(app::MainText(context_.state, 68)), this);
+    auto* stateGrid = new QGridLayout(stateBox);
+    for (std::size_t i = 0; i < shape.states.size(); ++i) {
+        stateGrid->addWidget(new QLabel(Q(shape.states[i].name) + QStringLiteral(" :"), stateBox),
+                             static_cast<int>(i), 0);
+        auto* value = new QLabel(QStringLiteral("-"), stateBox);
+        app::ui::SetCtrlId(value, kStateIds + static_cast<int>(i));
+        stateGrid->addWidget(value, static_cast<int>(i), 1);
+        states_.push_back(value);
+    }
+    right->addWidget(stateBox);
+    auto* measureBox = new QGroupBox(QStringLiteral("Measurements"), this);
+    auto* measureGrid = new QGridLayout(measureBox);
+    for (std::size_t i = 0; i < shape.measurements.size(); ++i) {
+        const auto r = static_cast<int>(i % 14);
+        const auto c = static_cast<int>(i / 14) * 3;
+        measureGrid->addWidget(new QLabel(Q(shape.measurements[i].name) + QStringLiteral(" :"), measureBox),
+                               r, c);
+        auto* value = new QLabel(QStringLiteral("-"), measureBox);
+        app::ui::SetCtrlId(value, kMeasurementIds + static_cast<int>(i));
+        measureGrid->addWidget(value, r, c + 1);
+        measurements_.push_back(value);
+        auto* bar = new QLabel(measureBox);
+        measureGrid->addWidget(bar, r, c + 2);
+        bars_.push_back(bar);
+    }
+    right->addWidget(measureBox);
+    right->addStretch();
+    auto* exit = new QPushButton(Q(app::MainText(context_.state, 4)), this);
+    app::ui::SetCtrlId(exit, 1);
+    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
+    right->addWidget(exit, 0, Qt::AlignRight);
+    top->addLayout(right);
+    setLayout(top);
+}
+
+void DiagnosticDialog::render(Published& p) {
+    const DiagnosticView& v = p.view;
+    if (v.statusShown) {
+        for (std::size_t i = 0; i < v.lamps.size() && i < lamps_.size(); ++i) {
+            for (std::size_t j = 0; j < v.lamps[i].on.size() && j < lamps_[i].size(); ++j) {
+                lamps_[i][j]->setChecked(v.lamps[i].on[j]);
+                const bool framed = j < v.lamps[i].framed.size() && v.lamps[i].framed[j];
+                frames_[i][j]->setFrameShape(framed ? QFrame::Box : QFrame::NoFrame);
+            }
+        }
+        for (std::size_t i = 0; i < v.states.size() && i < states_.size(); ++i) {
+            states_[i]->setText(Q(v.states[i].text));
+        }
+    }
+    if (v.measurementShown) {
+        for (std::size_t i = 0; i < v.measurements.size() && i < measurements_.size(); ++i) {
+            measurements_[i]->setText(Q(v.measurements[i].text));
+            if (v.measurements[i].bar != 0) {
+                bars_[i]->setPixmap(Bar(v.measurements[i].bar));
+            }
+        }
+    }
+    for (const DiagnosticMessage& m : p.messages) {
+        app::ui::ShowMessage(this, Q(app::MainText(context_.state, m.text)),
+                             Q(app::MainText(context_.state, m.caption)),
+                             m.error ? QMessageBox::Critical : QMessageBox::Information);
+    }
+    // The next cycle a second after this one ended (a message box holds the polling).
+    if (!closing()) {
+        timer_->start(p.timerMs);
+    }
+}
+
+} // namespace tolvan::service::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/presenter_host.h"
+#include "app/ui/kit/program_context.h"
+#include "service/changer_diagnostics.h"
+
+#include <memory>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QTimer;
+
+namespace tolvan::service::ui {
+
+// The read-only diagnostics window of a maker's changer: the presenter polls on the bus thread
+// once a second, the window shows its lamps and fields. Closing sends 94 00 (the Tester's display
+// is cleared) before the port closes. Control ids: Exit 1; lamp j of row i 3000 + 32 i + j;
+// state i 2500 + i; measurement i 2700 + i.
+class DiagnosticDialog : public app::ui::BusDialog {
+public:
+    struct Published {
+        DiagnosticView view;
+        std::vector<DiagnosticMessage> messages;
+        int timerMs = 1000;
+    };
+
+    DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent);
+    ~DiagnosticDialog() override;
+    DiagnosticDialog(const DiagnosticDialog&) = delete;
+    DiagnosticDialog& operator=(const DiagnosticDialog&) = delete;
+
+    // Tests tick by hand.
+    void setAutomaticTicks(bool on) { automatic_ = on; }
+    void tickNow();
+
+protected:
+    void closeOnBus(mdb::Bus& bus) override;
+
+private:
+    void build(const DiagnosticView& shape);
+    void render(Published& published);
+
+    app::ui::ProgramContext& context_;
+    std::shared_ptr<ChangerDiagnostics> presenter_;
+    app::ui::PresenterHost<Published> host_;
+    QTimer* timer_ = nullptr;
+    bool automatic_ = true;
+    std::vector<std::vector<QRadioButton*>> lamps_;
+    std::vector<std::vector<QFrame*>> frames_;
+    std::vector<QLabel*> states_;
+    std::vector<QLabel*> measurements_;
+    std::vector<QLabel*> bars_;
+};
+
+} // namespace tolvan::service::ui

@@ -1,0 +1,145 @@
+#include "service/ui/service_tools.h"
+
+#include "app/changer_model_dispatch.h"
+#include "app/text_tables.h"
+#include "app/tool_request.h"
+#include "app/ui/kit/message_box.h"
+#include "app/ui/kit/program_context.h"
+#include "mdb/changer_commands.h"
+#include "mdb/sessions.h"
+#include "service/ui/c_diagnose_k5000.h"
+#include "service/ui/c_diagnostic.h"
+#include "service/ui/c_diagnostic_r2.h"
+#include "service/ui/c_send_data.h"
+#include "service/ui/c_settings.h"
+
+#include <memory>
+
+namespace tolvan::service::ui {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::unique_ptr<DiagnosticDialog> MakeDiagnostics(app::ModelChoice choice, app::ui::ProgramContext& context,
+                                                  QWidget* parent) {
+    switch (choice) {
+    case app::ModelChoice::KapTo:
+        return std::make_unique<CDiagnostic>(context, parent);
+    case app::ModelChoice::K5000:
+        return std::make_unique<CDiagnose_K5000>(context, parent);
+    case app::ModelChoice::R2:
+        return std::make_unique<CDiagnostic_R2>(context, parent);
+    default:
+        return nullptr;
+    }
+}
+
+void OpenDiagnostics(app::ui::ProgramContext& context, QWidget* parent, int result) {
+    const app::ModelChoice choice = app::ChooseDiagnostics(result, context.bus.changer.ChangerModel);
+    const auto text = [&context](int n) { return Q(app::MainText(context.state, n)); };
+    switch (choice) {
+    case app::ModelChoice::TimeoutMessage:
+        app::ui::ShowMessage(parent, Q(std::string(app::kCommunicationTimeout)), QStringLiteral("Message"),
+                             QMessageBox::Critical);
+        return;
+    case app::ModelChoice::NoK5000Message:
+        app::ui::ShowMessage(parent, text(117), text(74), QMessageBox::Information);
+        return;
+    case app::ModelChoice::UnknownModel:
+        app::ui::ShowMessage(parent, text(116), text(74), QMessageBox::Information);
+        return;
+    default:
+        break;
+    }
+    if (auto dialog = MakeDiagnostics(choice, context, parent)) {
+        dialog->exec();
+    }
+}
+
+void OpenSettings(app::ui::ProgramContext& context, QWidget* parent, int result, const std::string& legend) {
+    const auto text = [&context](int n) { return Q(app::MainText(context.state, n)); };
+    switch (app::ChooseSettings(result, context.bus.changer.ChangerModel)) {
+    case app::ModelChoice::TimeoutMessage:
+        app::ui::ShowMessage(parent, text(118), text(74), QMessageBox::Critical);
+        return;
+    case app::ModelChoice::NoK5000Message:
+        app::ui::ShowMessage(parent, text(119), text(74), QMessageBox::Information);
+        return;
+    case app::ModelChoice::UnknownModel:
+        app::ui::ShowMessage(parent, text(116), text(74), QMessageBox::Information);
+        return;
+    case app::ModelChoice::KapTo: {
+        CSettings dialog(context, legend, parent);
+        dialog.exec();
+        return;
+    }
+    default:
+        return; // the K5000 and r2 settings have dialogs of their own
+    }
+}
+
+// The settings session, then SETUP once more for the coin legend of the changer's country.
+int SettingsSession(mdb::Bus& bus, int argument, std::string& legend) {
+    const int result = mdb::OpenSettingsSession(bus, argument);
+    legend.clear();
+    if (result == 0 && mdb::ChangerSetup(bus) == 0) {
+        legend = app::CoinLegend(bus.changer.ChangerCountry);
+    }
+    return result;
+}
+
+} // namespace
+
+app::ui::ToolPackage ServiceTools() {
+    app::ui::ToolPackage package;
+    package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        tools.add(app::Tool::Diagnostics,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                       OpenDiagnostics(context, parent, result);
+                   },
+                   [](mdb::Bus& bus, int argument) { return mdb::OpenDiagnosticSession(bus, argument); }});
+        auto legend = std::make_shared<std::string>();
+        tools.add(
+            app::Tool::ChangerSettings,
+            {[&context, legend](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                 OpenSettings(context, parent, result, *legend);
+             },
+             [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
+    };
+    package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
+                                  bool /*demo*/) -> std::unique_ptr<QWidget> {
+        // CSettings, or CSettings0..CSettings8 for one of its pages.
+        if (name.starts_with("CSettings") && name.size() <= 10) {
+            context.bus.tester.TesterReadMode = 0;
+            std::string legend;
+            (void)SettingsSession(context.bus, 1, legend);
+            auto dialog = std::make_unique<CSettings>(context, legend, nullptr);
+            dialog->showPage(name.size() == 10 ? name[9] - '0' : 0);
+            dialog->setProperty("screenshotDelay", 4000);
+            return dialog;
+        }
+        if (name == "CSendData") {
+            context.bus.tester.TesterReadMode = 0;
+            (void)mdb::OpenSettingsSession(context.bus, 1);
+            return std::make_unique<CSendData>(context, V20V30Settings(), nullptr);
+        }
+        app::ModelChoice choice = app::ModelChoice::None;
+        if (name == "CDiagnostic") {
+            choice = app::ModelChoice::KapTo;
+        } else if (name == "CDiagnose_K5000") {
+            choice = app::ModelChoice::K5000;
+        } else if (name == "CDiagnostic_R2") {
+            choice = app::ModelChoice::R2;
+        } else {
+            return nullptr;
+        }
+        context.bus.tester.TesterReadMode = 0;
+        (void)mdb::OpenDiagnosticSession(context.bus, 1);
+        return MakeDiagnostics(choice, context, nullptr);
+    };
+    return package;
+}
+
+} // namespace tolvan::service::ui

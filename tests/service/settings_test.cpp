@@ -1,0 +1,204 @@
+// The V20/V30 settings against the virtual changer: read, edit, check, send, read back; the
+// settings file; a transfer the changer breaks off.
+#include "mdb/sessions.h"
+#include "service/settings_file.h"
+#include "service/settings_transfer.h"
+#include "service/v20_settings.h"
+#include "tests/service/sim_bus.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan::service {
+namespace {
+
+std::string Text(int n) {
+    return "T" + std::to_string(n);
+}
+
+// The table codes the transfer writes, by table number.
+constexpr std::array<std::pair<int, int>, 6> kCodes{
+    {{24, 0x2F}, {26, 0x31}, {25, 0x30}, {30, 0x35}, {35, 0x3A}, {34, 0x39}}};
+
+struct Settings : ::testing::Test {
+    Settings() : sim(test::WithModel("KAP-TO V30")) {
+        EXPECT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
+        settings.tick(sim.bus);
+    }
+    void control(const std::string& line) { ASSERT_EQ(sim.tester.execute(line).substr(0, 2), "ok") << line; }
+    [[nodiscard]] int written(int table) const {
+        for (const auto& [number, code] : kCodes) {
+            if (number == table) {
+                return sim.ledger().tablesWritten(code);
+            }
+        }
+        return -1;
+    }
+    test::SimBus sim;
+    V20Settings settings{Text, "A = 0.05"};
+};
+
+TEST_F(Settings, ReadEditSendAndReadBackEqual) {
+    ASSERT_FALSE(settings.view().reading);
+    EXPECT_TRUE(settings.takeMessages().empty());
+    V20SettingsForm form = settings.view().form;
+    EXPECT_EQ(form.softwareVersion, "92 00 312-007");
+    EXPECT_EQ(form.manufacturingDate, "05.11.07");
+    EXPECT_EQ(form.serialNumber, "004711 815");
+    EXPECT_EQ(form.sapNumber, "12345678");
+    EXPECT_EQ(form.telephoneCode, "0049");
+    EXPECT_EQ(form.currencyCode, "0978");
+    EXPECT_EQ(form.tubeValue[3], "0050");
+    EXPECT_EQ(form.hopper[0], "15");
+    EXPECT_EQ(form.wakeUpTime, "40") << "byte 151 x 0.264 = 39.86";
+
+    form.maxNumber[0] = "99";
+    form.sorting[0][0] = "Q"; // no coin letter: free
+    form.inhibit[17] = true;
+    form.keyboard = 1;
+    form.currencyCode = "0756";
+    form.hopper[2] = "7";
+    ASSERT_EQ(settings.prepareSend(sim.bus, form), 0);
+    const mdb::ChangerDataStore sent = sim.bus.store;
+    SettingsTransfer transfer{V20V30Settings()};
+    const auto& end = transfer.runToEnd(sim.bus);
+    EXPECT_EQ(end.state, SettingsTransfer::State::Complete);
+    EXPECT_EQ(end.progress, 60);
+    EXPECT_EQ(end.timerMs, 500) << "closes half a second after the last write";
+    EXPECT_EQ(end.written, (std::vector<int>{24, 26, 25, 30, 35, 34}));
+    for (const auto& [number, code] : kCodes) {
+        EXPECT_EQ(written(number), 1) << "table " << number;
+    }
+
+    sim.bus.store = {};
+    V20Settings again{Text, {}};
+    again.tick(sim.bus);
+    const V20SettingsForm& back = again.view().form;
+    EXPECT_EQ(back.maxNumber[0], "99");
+    EXPECT_EQ(back.sorting[0][0], "P");
+    EXPECT_TRUE(back.inhibit[17]);
+    EXPECT_EQ(back.keyboard, 1);
+    EXPECT_EQ(back.currencyCode, "0756");
+    EXPECT_EQ(back.wakeUpTime, "40");
+    // Every byte the transfer wrote is read back as sent (the tables' bytes 0..n-1).
+    for (const auto& [table, bytes] :
+         std::vector<std::pair<int, std::size_t>>{{24, 7}, {25, 9}, {26, 30}, {30, 29}, {34, 1}, {35, 28}}) {
+        const auto a = TableArea(sent, table);
+        const auto b = TableArea(sim.bus.store, table);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            EXPECT_EQ(a[i], b[i]) << "table " << table << " byte " << i;
+        }
+    }
+}
+
+TEST_F(Settings, RefusedEntriesAreNeverWritten) {
+    struct Case {
+        const char* what;
+        void (*edit)(V20SettingsForm&);
+        int text;
+    };
+    const std::vector<Case> cases{
+        {"hopper value", [](V20SettingsForm& f) { f.hopper[4] = "256"; }, 238},
+        {"tube cassette", [](V20SettingsForm& f) { f.tubeCassette = "16"; }, 239},
+        {"maximum number", [](V20SettingsForm& f) { f.maxNumber[2] = "256"; }, 240},
+        {"security stock", [](V20SettingsForm& f) { f.securityStock[1] = "300"; }, 241},
+        {"float level", [](V20SettingsForm& f) { f.floatLevel[3] = "999"; }, 242},
+        {"wake-up time", [](V20SettingsForm& f) { f.wakeUpTime = "63"; }, 243},
+        {"string sensitivity", [](V20SettingsForm& f) { f.stringSensitivity = "256"; }, 244},
+        {"decimal point", [](V20SettingsForm& f) { f.decimalPoint = 5; }, 245},
+        {"basis value", [](V20SettingsForm& f) { f.basisValue = "256"; }, 246},
+        {"first check first", [](V20SettingsForm& f) { f.basisValue = "256", f.hopper[0] = "256"; }, 238},
+    };
+    const mdb::ChangerDataStore before = sim.bus.store;
+    for (const Case& c : cases) {
+        V20SettingsForm form = settings.view().form;
+        form.maxNumber[0] = "1"; // an edit that must not reach the store either
+        c.edit(form);
+        EXPECT_EQ(settings.prepareSend(sim.bus, form), c.text) << c.what;
+        const auto messages = settings.takeMessages();
+        ASSERT_EQ(messages.size(), 1U) << c.what;
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[0].caption, "T74");
+        EXPECT_EQ(messages[0].icon, SettingsMessage::Icon::Warning);
+        EXPECT_EQ(sim.bus.store.TableAreaE, before.TableAreaE) << c.what;
+    }
+    for (const auto& [number, code] : kCodes) {
+        EXPECT_EQ(written(number), 0) << "table " << number;
+    }
+}
+
+TEST_F(Settings, SavedFileLoadsTheSameTablesAndAForeignFileChangesNothing) {
+    V20SettingsForm form = settings.view().form;
+    form.floatLevel[1] = "33";
+    const std::string file = settings.save(sim.bus, form);
+    EXPECT_TRUE(file.starts_with("Tolvan\n#15\n"));
+    EXPECT_TRUE(file.ends_with("\nVersion 1"));
+    EXPECT_EQ(std::count(file.begin(), file.end(), '#'), 66);
+    const mdb::ChangerDataStore saved = sim.bus.store;
+
+    sim.bus.store = {};
+    EXPECT_EQ(settings.load(sim.bus, file), 157);
+    EXPECT_EQ(settings.view().form.floatLevel[1], "33");
+    EXPECT_EQ(WriteSettingsFile(V20V30Settings(), sim.bus.store), file);
+    for (const TableByte& b : V20V30Settings().fileBytes) {
+        EXPECT_EQ(TableArea(sim.bus.store, b.table)[static_cast<std::size_t>(b.byte)],
+                  TableArea(saved, b.table)[static_cast<std::size_t>(b.byte)])
+            << ByteName(b);
+    }
+    (void)settings.takeMessages();
+
+    const mdb::ChangerDataStore loaded = sim.bus.store;
+    struct Bad {
+        std::string text;
+        int result;
+    };
+    std::string noVersion = file.substr(0, file.rfind('\n'));
+    std::string wrongNumber = file;
+    wrongNumber.replace(wrongNumber.find("#15"), 3, "#x5");
+    for (const Bad& bad : std::vector<Bad>{{"Tolvxn" + file.substr(6), 102},
+                                           {"[K5000]\ntabelle1=3\n", 102},
+                                           {"", 102},
+                                           {noVersion, 101},
+                                           {wrongNumber, 101}}) {
+        EXPECT_EQ(settings.load(sim.bus, bad.text), bad.result) << bad.text.substr(0, 20);
+        EXPECT_EQ(sim.bus.store.TableAreaE, loaded.TableAreaE);
+        EXPECT_EQ(sim.bus.store.TableAreaF, loaded.TableAreaF);
+        const auto messages = settings.takeMessages();
+        ASSERT_EQ(messages.size(), 1U);
+        EXPECT_EQ(messages[0].text, bad.result);
+    }
+}
+
+TEST_F(Settings, ABrokenTransferNamesTheTableAndWritesNothingAfterIt) {
+    struct Case {
+        std::string fault;
+        int result;
+    };
+    // Each table takes two REQ TO SEND (unlock, data): after six, the fourth table's first; a
+    // silent changer is asked three times.
+    for (const Case& c : std::vector<Case>{{"ftl deny 1 after 6", 5300}, {"ftl silence 3 after 6", 5100}}) {
+        SCOPED_TRACE(c.fault);
+        const sim::Ledger before = sim.ledger();
+        control(c.fault);
+        SettingsTransfer transfer{V20V30Settings()};
+        const auto& end = transfer.runToEnd(sim.bus);
+        EXPECT_EQ(end.state, SettingsTransfer::State::Failed);
+        EXPECT_EQ(end.failedTable, 30);
+        EXPECT_EQ(end.failedResult, c.result);
+        EXPECT_EQ(end.written, (std::vector<int>{24, 26, 25}));
+        EXPECT_FALSE(end.complete);
+        for (const auto& [number, code] : kCodes) {
+            const int expected = number == 24 || number == 26 || number == 25 ? 1 : 0;
+            EXPECT_EQ(sim.ledger().tablesWritten(code) - before.tablesWritten(code), expected)
+                << "table " << number;
+        }
+        transfer.tick(sim.bus);
+        EXPECT_TRUE(transfer.view().okButton);
+        EXPECT_TRUE(transfer.view().error);
+        transfer.tick(sim.bus);
+        EXPECT_EQ(transfer.view().timerMs, 0) << "the timer stops";
+        EXPECT_EQ(transfer.view().state, SettingsTransfer::State::Failed) << "never success";
+    }
+}
+
+} // namespace
+} // namespace tolvan::service

@@ -1,0 +1,99 @@
+// The V20/V30 settings window offscreen against the in-process virtual Tester, by control id:
+// read, edit, a refused entry, send through the transfer window, read back; a settings file.
+#include "app/ui/kit/ctrl_id.h"
+#include "mdb/sessions.h"
+#include "service/ui/c_send_data.h"
+#include "service/ui/c_settings.h"
+#include "tests/simulators/ui/simulator_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+namespace tolvan::service::ui {
+namespace {
+
+using app::ui::FindByCtrlId;
+using simulators::ui::test::SimulatorWindow;
+
+sim::SimConfig V30() {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.changer->model = "KAP-TO V30";
+    return config;
+}
+
+struct SettingsWindow : ::testing::Test {
+    SettingsWindow() {
+        EXPECT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+        w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+        dialog = std::make_unique<CSettings>(w.context, "A = 0.05", nullptr);
+        dialog->show();
+        dialog->tickNow();
+        SimulatorWindow::Wait(*dialog);
+    }
+    [[nodiscard]] QLineEdit* field(int id) const { return FindByCtrlId<QLineEdit>(dialog.get(), id); }
+    SimulatorWindow w{V30()};
+    std::unique_ptr<CSettings> dialog;
+};
+
+TEST_F(SettingsWindow, ReadEditRefuseSendAndReadBack) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("   ") + w.mainText(394));
+    EXPECT_TRUE(FindByCtrlId<QComboBox>(dialog.get(), 1689)->isEnabled());
+    EXPECT_EQ(field(1286)->text(), "92 00 312-007");
+    EXPECT_EQ(field(1400)->text(), "0978");
+    EXPECT_EQ(field(1296)->text(), "139") << "maximum number of tube L";
+    FindByCtrlId<QComboBox>(dialog.get(), 1689)->setCurrentIndex(4);
+    EXPECT_EQ(dialog->findChild<QStackedWidget*>()->currentIndex(), 4);
+
+    field(1296)->setText("99");
+    field(1402)->setText("63"); // the wake-up time is at most 62 s
+    SimulatorWindow::Click(*dialog, 1432);
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_EQ(w.messages[0], w.mainText(243));
+    EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 0) << "a refused entry is never written";
+    EXPECT_EQ(field(1296)->text(), "99") << "the entries stay for correcting";
+
+    field(1402)->setText("40");
+    FindByCtrlId<QRadioButton>(dialog.get(), 1430)->click(); // coin 20 inhibited
+    SettingsTransfer::State transferEnd = SettingsTransfer::State::Running;
+    dialog->setTransferRunner([&transferEnd](CSettings& s) {
+        CSendData transfer(s.context(), V20V30Settings(), &s);
+        transfer.show();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return transfer.view().state == SettingsTransfer::State::Closed; }, 60000));
+        transferEnd = transfer.view().state;
+    });
+    SimulatorWindow::Click(*dialog, 1432);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transferEnd != SettingsTransfer::State::Running; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->busBusy() && !dialog->view().reading; }, 60000));
+    EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 1);
+    EXPECT_EQ(field(1296)->text(), "99") << "read back from the changer";
+    EXPECT_TRUE(FindByCtrlId<QRadioButton>(dialog.get(), 1430)->isChecked());
+}
+
+TEST_F(SettingsWindow, SaveAndLoadTheSettingsFileAForeignOneChangesNothing) {
+    const std::string name = (w.dir.path() / "Setting.BIN.BIN").string();
+    dialog->setFileQuestion([&name](QWidget*, bool) { return QString::fromStdString(name); });
+    field(1304)->setText("33"); // float level L
+    SimulatorWindow::Click(*dialog, 1433);
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_EQ(w.messages.back(), w.mainText(97));
+    EXPECT_TRUE(w.dir.read("Setting.BIN.BIN").starts_with("Tolvan"));
+
+    field(1304)->setText("12");
+    SimulatorWindow::Click(*dialog, 1434);
+    EXPECT_EQ(w.messages.back(), w.mainText(157));
+    EXPECT_EQ(field(1304)->text(), "33");
+
+    w.dir.write("Setting.BIN.BIN", "[K5000]\ntabelle1=3\n");
+    field(1304)->setText("12");
+    SimulatorWindow::Click(*dialog, 1434);
+    EXPECT_EQ(w.messages.back(), w.mainText(102));
+    EXPECT_EQ(field(1304)->text(), "12") << "nothing changes";
+}
+
+} // namespace
+} // namespace tolvan::service::ui
