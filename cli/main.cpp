@@ -7,6 +7,7 @@
 #include "cli/settings_commands.h"
 #include "cli/table_commands.h"
 #include "cli/tester_commands.h"
+#include "cli/vend_command.h"
 #include "platform/main_guard.h"
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddMonitorCommands(app, context);
     tolvan::cli::AddDeviceCommands(app, context);
     tolvan::cli::AddTableCommands(app, context);
+    tolvan::cli::AddVendCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

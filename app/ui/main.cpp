@@ -2,10 +2,12 @@
 #include "monitor/ui/monitor_tools.h"
 #include "platform/main_guard.h"
 #include "simulators/ui/simulator_tools.h"
+#include "simulators/ui/vending_tools.h"
 
 int main(int argc, char** argv) {
     tolvan::app::ui::CQuibusApp app;
     app.addPackage(tolvan::simulators::ui::SimulatorTools());
     app.addPackage(tolvan::monitor::ui::MonitorTools());
+    app.addPackage(tolvan::simulators::ui::VendingTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }
