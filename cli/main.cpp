@@ -10,6 +10,7 @@
 #include "cli/settings_commands.h"
 #include "cli/table_commands.h"
 #include "cli/tester_commands.h"
+#include "cli/vend_command.h"
 #include "platform/main_guard.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddIrdaCommands(app, context);
     tolvan::cli::AddCcTalkCommands(app, context);
     tolvan::cli::AddDiagCommands(app, context);
+    tolvan::cli::AddVendCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

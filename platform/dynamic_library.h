@@ -12,6 +12,9 @@ class DynamicLibrary {
 public:
     // Null when the path is relative, the file is missing or it does not load.
     static std::unique_ptr<DynamicLibrary> Open(const std::filesystem::path& absolutePath);
+    // The same; error says why it is null (the loader's own message when it refused the file).
+    static std::unique_ptr<DynamicLibrary> Open(const std::filesystem::path& absolutePath,
+                                                std::string& error);
     DynamicLibrary(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
     ~DynamicLibrary();
     DynamicLibrary(const DynamicLibrary&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/main_guard.h"
 #include "service/ui/service_tools.h"
 #include "simulators/ui/simulator_tools.h"
+#include "simulators/ui/vending_tools.h"
 
 int main(int argc, char** argv) {
     tolvan::app::ui::CQuibusApp app;
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     app.addPackage(tolvan::monitor::ui::MonitorTools());
     app.addPackage(tolvan::hosts::ui::HostTools());
     app.addPackage(tolvan::service::ui::ServiceTools());
+    app.addPackage(tolvan::simulators::ui::VendingTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }

@@ -71,6 +71,9 @@ LogPair::LogPair(QWidget* parent, int commandId, int answerId)
 
 void LogPair::render(const std::deque<std::string>& commandLines,
                      const std::deque<std::string>& answerLines) {
+    if (commands_ == nullptr || answers_ == nullptr) {
+        return; // a simulator without logs (the vending machine)
+    }
     {
         // Both selections move down together; the shared-selection link would pull them apart.
         const QSignalBlocker commands(commands_);

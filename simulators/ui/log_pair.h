@@ -18,6 +18,7 @@ public:
 
     [[nodiscard]] QListWidget* commands() const { return commands_; }
     [[nodiscard]] QListWidget* answers() const { return answers_; }
+    // Nothing for a pair made without lists.
     void render(const std::deque<std::string>& commandLines, const std::deque<std::string>& answerLines);
 
 private:

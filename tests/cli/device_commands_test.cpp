@@ -420,5 +420,25 @@ TEST(CcTalkCommands, PollListsCreditsAndErrorsOnceAndSendDecodesOneAnswer) {
     EXPECT_EQ(runCli(bus.cli("cctalk send 300")).exit, ExitUsage);
 }
 
+TEST(VendCommand, CoinsBuyAProductAndTheDisplayCreditAndChangeArePrinted) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    bus.dir.write("Textfiles/Booter.DEF", "[Boot]\r\nComport=COM1\r\nPrice1=1.30\r\nPrice2=0.80\r\n"
+                                          "Price3=2.00\r\nSprache=0\r\nSimulator=0\r\n");
+    test::CliProcess cli(bus.cli("--trace vend --product 1 --json"));
+    ASSERT_TRUE(cli.waitFor("88 14 01", 20000)) << "the reader is the last device started\n" << cli.output();
+    ASSERT_EQ(bus.control("coin 4"), "ok");
+    ASSERT_EQ(bus.control("coin 4"), "ok");
+    const int exit = cli.waitExit(60000);
+    const std::string out = cli.output();
+    EXPECT_EQ(exit, ExitSuccess) << out;
+    for (const char* says : {"\"Price\": 1.3", "\"LinkState\": 0", "\"ChangePaid\": 0.7", "\"Credit\": 0,",
+                             "\"PC Simulator / Vending\"", "\"Product 1 / selected\"", "\"credit : / 0.00\"",
+                             "product 1 vended at 1.30, change 0.70"}) {
+        EXPECT_NE(out.find(says), std::string::npos) << says << '\n' << out;
+    }
+    EXPECT_NE(bus.control("ledger").find("\"coins_paid_value\": 0.70"), std::string::npos);
+}
+
 } // namespace
 } // namespace tolvan::cli

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/presenter_host.h"
+#include "app/ui/kit/program_context.h"
+#include "simulators/payvoro/payvoro_panel.h"
+
+#include <array>
+#include <filesystem>
+
+#include <QTimer>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace tolvan::simulators::ui {
+
+// The test panel of the maker's payment library: its calls run on the panel's bus thread, its
+// reports are decoded on the 100 ms tick there; the window shows the two lists, the buttons the
+// library's state allows, the money types and the credit.
+class CPC_Vending : public app::ui::BusDialog {
+public:
+    CPC_Vending(app::ui::ProgramContext& context, const std::filesystem::path& library, QWidget* parent);
+    ~CPC_Vending() override;
+    CPC_Vending(const CPC_Vending&) = delete;
+    CPC_Vending& operator=(const CPC_Vending&) = delete;
+
+    // Tests tick by hand.
+    void setAutomaticTicks(bool on);
+    void tickNow();
+    // Runs a panel method on the bus thread (tests, and every button).
+    void post(std::function<void(PayvoroPanel&)> step);
+
+private:
+    void build();
+    void render(const PayvoroView& view);
+    QPushButton* button(int id, const QString& caption);
+
+    app::ui::ProgramContext& context_;
+    PayvoroPanel panel_; // bus thread only
+    app::ui::PresenterHost<PayvoroView> host_;
+    QTimer timer_;
+    QListWidget* calls_ = nullptr;
+    QListWidget* messages_ = nullptr;
+    QLineEdit* credit_ = nullptr;
+    std::array<QLineEdit*, 5> params_{};
+    std::array<QLineEdit*, 3> prices_{};
+    std::array<QCheckBox*, kMoneyTypeRows> enabled_{};
+    std::array<std::array<QLineEdit*, 3>, kMoneyTypeRows> rowFields_{};
+    std::array<QWidget*, kMoneyTypeRows> rowLabels_{};
+    QWidget* table_ = nullptr;
+};
+
+} // namespace tolvan::simulators::ui

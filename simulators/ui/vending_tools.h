@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/ui/kit/tool_package.h"
+
+namespace tolvan::simulators::ui {
+
+// The vending machine simulator and the price and token editors: their menu entries and screenshots.
+[[nodiscard]] app::ui::ToolPackage VendingTools();
+
+} // namespace tolvan::simulators::ui

@@ -1,0 +1,667 @@
+// The vending machine: devices, phases of the tick, the display queue and the pictures.
+#include "simulators/vending_machine.h"
+
+#include "link/tester_checks.h"
+#include "mdb/bill_validator_commands.h"
+#include "mdb/cashless_poll_items.h"
+#include "mdb/changer_commands.h"
+#include "mdb/sessions.h"
+#include "platform/decimal_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr int kChangerPhase = 4;
+constexpr int kValidatorPhase = 8;
+constexpr int kReaderPhase = 12;
+constexpr int kPhases = 16;
+constexpr int kMessageTicks = 25;
+constexpr int kPictureTicks = 100;
+constexpr int kDisabledMessage = 40;
+constexpr int kDisabledCeiling = 50;
+constexpr int kValidatorMisses = 3;
+constexpr int kNoAnswer = 100; // poll results above this got no answer
+constexpr double kCashSlack = 0.005;
+constexpr double kPriceSlack = 1e-10;
+constexpr double kChangeSlack = 1e-8;
+constexpr int kReaderSessionIdle = 4;
+constexpr int kReaderVend = 5;
+constexpr int kReaderEnabled = 3;
+constexpr platform::Milliseconds kBeforeClose{100};
+constexpr platform::Milliseconds kBeforeReopen{100};
+
+enum PictureSlot : std::size_t { kCoinSlot, kLeverSlot, kChangeSlot, kBillSlot };
+constexpr std::array kSlotPictures{kVendCoinPicture, kVendLeverPicture, kVendChangePicture, kVendBillPicture};
+
+bool PortFailure(int result) {
+    return result > 1000 && result < 2000;
+}
+
+} // namespace
+
+VendingMachine::VendingMachine(VendingMachineSettings settings) : settings_(settings) {
+    view_.darkDisplay = settings_.darkDisplay;
+    view_.german = settings_.german;
+    for (const int p : {kVendChangerPicture, kVendValidatorPicture, kVendReaderPicture, kVendCardPicture,
+                        kVendCoinPicture, kVendLeverPicture, kVendChangePicture, kVendBillPicture}) {
+        view_.pictures[p] = false;
+    }
+    for (const int p : kVendProductPictures) {
+        view_.pictures[p] = false;
+    }
+}
+
+void VendingMachine::start(mdb::Bus& bus, int linkState) {
+    linkState_ = linkState;
+    reader_.emplace(bus);
+    bus.changer.VmcCredit = 0;
+    view_.prices = {bus.settings.Price1, bus.settings.Price2, bus.settings.Price3};
+    connectDevices(bus, 0);
+    view_.running = true;
+    view_.timerMs = kTickMs;
+    view_.linkState = linkState_;
+    view_.credit = bus.changer.VmcCredit;
+}
+
+// mode 0 at start, 1 after a device answered again, 2 with the port opened again.
+void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
+    // The validator's start-up clears the credit; the customer's money stays after a reconnect.
+    const double credit = bus.changer.VmcCredit;
+    startDevices(bus, mode);
+    if (mode != 0) {
+        bus.changer.VmcCredit = credit;
+    }
+}
+
+void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
+    linkState_ = kVendAllRunning;
+    int changer = 0;
+    if (mode < 2) {
+        changer = mdb::ChangerStartup(bus);
+    } else {
+        bus.clock->sleep(kBeforeReopen);
+        changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
+    }
+    changerActive_ = kDeviceAbsent;
+    if (changer == 0) {
+        changerActive_ = kDeviceRunning;
+    } else if (changer == mdb::kChangerNoAnswer) {
+        if (mode == 0) {
+            linkState_ = kVendNoChanger;
+            enqueue(kMsgChangerNotConnected);
+        }
+    } else if (changer == link::kTesterMissing || PortFailure(changer)) {
+        // Without the Tester or the port nothing else can be started.
+        linkState_ = kVendTesterFailure;
+        enqueue(kMsgTesterError);
+    } else {
+        changerActive_ = kDeviceFailed;
+        enqueue(kMsgChangerError);
+    }
+    if (linkState_ < kVendOutOfOrder) {
+        const int validator = mdb::BvStartup(bus);
+        validatorActive_ = kDeviceAbsent;
+        if (validator == 0) {
+            validatorActive_ = kDeviceRunning;
+        } else if (validator == mdb::kBvNoAnswer) {
+            if (mode == 0) {
+                linkState_ = kVendNoValidator;
+                enqueue(kMsgValidatorNotConnected);
+            }
+        } else if (validator == link::kTesterMissing) {
+            linkState_ = kVendTesterFailure;
+            enqueue(kMsgTesterError);
+        } else if (PortFailure(validator)) {
+            linkState_ = kVendTesterFailure;
+        } else {
+            validatorActive_ = kDeviceFailed;
+            enqueue(kMsgValidatorError);
+        }
+    }
+    if (linkState_ < kVendOutOfOrder) {
+        readerActive_ = kDeviceAbsent;
+        if (reader_->CashlessTesterCheck() == 0) {
+            bus.tester.TesterReadMode = 1;
+            if (reader_->CashlessProbe() == 0) {
+                readerActive_ = kDeviceRunning;
+                if (reader_->CashlessStartup() != 0 && mode == 0) {
+                    enqueue(kMsgCashlessError);
+                }
+            } else if (mode == 0) {
+                enqueue(kMsgCashlessNotConnected);
+            }
+        }
+    }
+    if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent &&
+        readerActive_ == kDeviceAbsent) {
+        linkState_ = std::max(linkState_, int{kVendOutOfOrder});
+        return;
+    }
+    const std::array<std::pair<int, std::pair<int, int>>, 3> devices{{
+        {changerActive_, {kMsgChangerConnected, kVendChangerPicture}},
+        {validatorActive_, {kMsgValidatorConnected, kVendValidatorPicture}},
+        {readerActive_, {kMsgCashlessConnected, kVendReaderPicture}},
+    }};
+    for (const auto& [active, what] : devices) {
+        if (active == kDeviceRunning) {
+            if (mode == 0) {
+                enqueue(what.first);
+            }
+            view_.pictures[what.second] = true;
+        }
+    }
+}
+
+// The Tester came back: the port and the devices from the start.
+int VendingMachine::reopenAll(mdb::Bus& bus) {
+    const double credit = bus.changer.VmcCredit;
+    const int result = reopenDevices(bus);
+    bus.changer.VmcCredit = credit;
+    return result;
+}
+
+int VendingMachine::reopenDevices(mdb::Bus& bus) {
+    linkState_ = kVendAllRunning;
+    int result = mdb::ReopenSession(bus, mdb::OpenChangerSession);
+    if (result != 0) {
+        changerActive_ = kDeviceAbsent;
+        result = mdb::ReopenSession(bus, mdb::OpenBillValidatorSession);
+        validatorActive_ = result == 0 ? kDeviceRunning : kDeviceAbsent;
+    } else {
+        changerActive_ = kDeviceRunning;
+        validatorActive_ = mdb::BvStartup(bus) == 0 ? kDeviceRunning : kDeviceAbsent;
+    }
+    if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent) {
+        linkState_ = kVendOutOfOrder;
+        return result;
+    }
+    if (changerActive_ == kDeviceRunning) {
+        enqueue(kMsgChangerConnected);
+        view_.pictures[kVendChangerPicture] = true;
+    }
+    if (validatorActive_ == kDeviceRunning) {
+        enqueue(kMsgValidatorConnected);
+        view_.pictures[kVendValidatorPicture] = true;
+    }
+    return result;
+}
+
+void VendingMachine::reconnect(mdb::Bus& bus) {
+    if (!outOfOrderShown_) {
+        enqueue(kMsgOutOfOrder);
+        outOfOrderShown_ = true;
+    }
+    if (mdb::CheckTesterInSession(bus) != 0) {
+        testerLost_ = true;
+    } else if (testerLost_) {
+        if (reopenAll(bus) == 0) {
+            testerLost_ = false;
+        }
+    } else if (mdb::ChangerPoll(bus) < mdb::kFailureResults || mdb::BvPoll(bus) < mdb::kFailureResults) {
+        connectDevices(bus, 1);
+    }
+    if (linkState_ < kVendOutOfOrder) {
+        enqueue(kMsgVmcReset);
+        enqueue(kMsgReady);
+        outOfOrderShown_ = false;
+    }
+}
+
+void VendingMachine::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
+    if (hasFocus_ && !focused_) {
+        hasFocus_ = false;
+    } else if (!hasFocus_ && focused_) {
+        hasFocus_ = true;
+        ++view_.panelGeneration;
+        queue_.repeatLast();
+    }
+    if (payoutRequested_) {
+        payoutRequested_ = false;
+        view_.timerMs = kTickMs;
+        payCreditBack(bus);
+    }
+    bool polled = false;
+    if (displayTick_ == 0) {
+        ++view_.panelGeneration;
+        showDisplay(VendingWelcomeText(settings_.german));
+        if (linkState_ < kVendOutOfOrder) {
+            enqueue(kMsgReady);
+        }
+        polled = true;
+    } else if (displayTick_ == kMessageTicks) {
+        if (queue_.count() > 0) {
+            showNextMessage(bus);
+        }
+        displayTick_ = 1;
+    }
+    if (!polled && linkState_ >= kVendOutOfOrder) {
+        reconnect(bus);
+        polled = true;
+    }
+    if (!polled) {
+        if (pollPhase_ == kChangerPhase && changerActive_ == kDeviceRunning) {
+            pollChanger(bus);
+        } else if (pollPhase_ == kValidatorPhase && validatorActive_ == kDeviceRunning) {
+            pollValidator(bus);
+        } else if (pollPhase_ == kReaderPhase && readerActive_ == kDeviceRunning) {
+            pollReader(bus);
+        }
+    }
+    pollPhase_ = (pollPhase_ + 1) % kPhases;
+    ++displayTick_;
+    agePictures();
+    view_.linkState = linkState_;
+    view_.credit = bus.changer.VmcCredit;
+}
+
+void VendingMachine::agePictures() {
+    if (++productPictureAge_ > kPictureTicks) {
+        for (const int p : kVendProductPictures) {
+            view_.pictures[p] = false;
+        }
+        productPictureAge_ = 0;
+    }
+    for (std::size_t i = 0; i < pictureAges_.size(); ++i) {
+        if (++pictureAges_[i] > kPictureTicks) {
+            view_.pictures[kSlotPictures[i]] = false;
+            pictureAges_[i] = 0;
+        }
+    }
+}
+
+void VendingMachine::showPicture(int picture) {
+    for (std::size_t i = 0; i < kSlotPictures.size(); ++i) {
+        if (kSlotPictures[i] == picture) {
+            pictureAges_[i] = 0;
+        }
+    }
+    view_.pictures[picture] = true;
+    productPictureAge_ = 0;
+}
+
+void VendingMachine::queueCredit() {
+    if (!creditQueued_) {
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+    }
+}
+
+void VendingMachine::showDisplay(std::string text) {
+    view_.display = std::move(text);
+}
+
+void VendingMachine::showNextMessage(const mdb::Bus& bus) {
+    const int code = queue_.next();
+    if (code >= kMsgProduct1 && code < kMsgProduct1 + 3) {
+        view_.pictures[kVendProductPictures[static_cast<std::size_t>(code - kMsgProduct1)]] = true;
+        productPictureAge_ = 0;
+    }
+    if (code == kMsgCredit) {
+        creditQueued_ = false;
+    }
+    showDisplay(VendingMessageText(code, settings_.german, bus.changer.VmcCredit));
+}
+
+void VendingMachine::dropChanger() {
+    view_.pictures[kVendChangerPicture] = false;
+    changerActive_ = kDeviceAbsent;
+}
+
+void VendingMachine::pollChanger(mdb::Bus& bus) {
+    const int first = mdb::ChangerPoll(bus);
+    std::array<int, mdb::kPollEventCapacity> events = bus.changer.PollEvents;
+    events[0] = first;
+    const auto count =
+        std::min<std::size_t>(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        changerEvent(events[i]);
+    }
+    if (events[count - 1] > kNoAnswer) {
+        dropChanger();
+        if (validatorActive_ == kDeviceAbsent) {
+            validatorSeenIdle_ = false;
+            linkState_ = kVendOutOfOrder;
+        }
+        enqueue(kMsgChangerNoCommunication);
+    }
+}
+
+void VendingMachine::changerEvent(int code) {
+    switch (code) {
+    case mdb::kPollDispensedManually:
+        enqueue(kMsgManualPayout);
+        break;
+    case mdb::kPollCoinToCashbox:
+    case mdb::kPollCoinToTube:
+        queueCredit();
+        showPicture(kVendCoinPicture);
+        break;
+    case mdb::kPollEscrowRequest:
+        showPicture(kVendLeverPicture);
+        payoutRequested_ = true;
+        view_.timerMs = 1; // the payout runs at once
+        break;
+    case mdb::kPollNoCredit:
+        enqueue(kMsgChangerNoCredit);
+        break;
+    case mdb::kPollTubeSensorDefect:
+        enqueue(kMsgChangerTubeSensor);
+        break;
+    case mdb::kPollAcceptorUnplugged:
+        enqueue(kMsgChangerAcceptorUnplugged);
+        break;
+    case mdb::kPollTubeJam:
+        enqueue(kMsgChangerTubeJam);
+        break;
+    case mdb::kPollRomChecksumError:
+        enqueue(kMsgChangerRomChecksum);
+        break;
+    case mdb::kPollRoutingError:
+        enqueue(kMsgChangerRoutingError);
+        break;
+    case mdb::kPollJustReset:
+        enqueue(kMsgChangerReset);
+        linkState_ = kVendOutOfOrder;
+        break;
+    case mdb::kPollCoinJam:
+        enqueue(kMsgChangerCoinJam);
+        break;
+    default:
+        break;
+    }
+}
+
+void VendingMachine::dropValidator() {
+    view_.pictures[kVendValidatorPicture] = false;
+    validatorActive_ = kDeviceAbsent;
+}
+
+void VendingMachine::pollValidator(mdb::Bus& bus) {
+    int last = 0;
+    mdb::BvPollEvents(bus, [&](int code) {
+        last = code;
+        return validatorEvent(bus, code);
+    });
+    if (last != mdb::kBvPollValidatorDisabled) {
+        disabledCount_ = 0;
+    }
+    if (last <= kNoAnswer) {
+        validatorMissCount_ = 0;
+        return;
+    }
+    if (++validatorMissCount_ < kValidatorMisses) {
+        return;
+    }
+    validatorMissCount_ = 0;
+    dropValidator();
+    if (changerActive_ == kDeviceAbsent) {
+        validatorSeenIdle_ = false;
+        linkState_ = kVendOutOfOrder;
+    }
+    enqueue(kMsgValidatorNoCommunication);
+}
+
+bool VendingMachine::validatorEvent(mdb::Bus& bus, int code) {
+    switch (code) {
+    case mdb::kBvPollIdle:
+        validatorSeenIdle_ = true;
+        break;
+    case mdb::kBvPollBillStacked:
+        queueCredit();
+        showPicture(kVendBillPicture);
+        break;
+    case mdb::kBvPollBillInEscrow:
+        showPicture(kVendBillPicture);
+        static_cast<void>(mdb::BvEscrow(bus, 1)); // every bill is taken
+        break;
+    case mdb::kBvPollDefectiveMotor:
+        enqueue(kMsgValidatorMotor);
+        break;
+    case mdb::kBvPollSensorProblem:
+        enqueue(kMsgValidatorSensor);
+        break;
+    case mdb::kBvPollRomChecksumError:
+        enqueue(kMsgValidatorRomChecksum);
+        break;
+    case mdb::kBvPollValidatorJammed:
+        enqueue(kMsgValidatorJammed);
+        break;
+    case mdb::kBvPollJustReset:
+        enqueue(kMsgValidatorReset);
+        if (validatorSeenIdle_) {
+            linkState_ = kVendOutOfOrder;
+            validatorSeenIdle_ = false;
+        } else {
+            validatorSeenIdle_ = true;
+        }
+        break;
+    case mdb::kBvPollCashboxOutOfPosition:
+        enqueue(kMsgValidatorBoxOut);
+        break;
+    case mdb::kBvPollValidatorDisabled:
+        if (++disabledCount_ == kDisabledMessage) {
+            enqueue(kMsgValidatorDisabled);
+        }
+        if (disabledCount_ > kDisabledCeiling) {
+            disabledCount_ = kDisabledMessage;
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void VendingMachine::pollReader(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    const double cash = bus.changer.VmcCredit - reader.sessionFunds;
+    // A denied REVALUE is not asked again until the credit changes.
+    const bool denied =
+        deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
+    if (cash >= kCashSlack && !revaluePending_ && reader.readerState == kReaderSessionIdle && !denied) {
+        revaluePending_ = true;
+        const double before = reader.revalueTotal;
+        const int r = reader.CashlessRevalue(cash);
+        if (r == 2) {
+            revaluePending_ = false;
+            if (reader.revalueTotal > before) {
+                reader.sessionFunds += reader.revalueAmount; // approved in the answer itself
+                reader.revalueAmount = 0;
+                deniedRevalueCredit_ = -1;
+            } else {
+                deniedRevalueCredit_ = bus.changer.VmcCredit;
+            }
+        } else if (r == mdb::kCashlessOther) {
+            revaluePending_ = false; // nothing was sent
+        }
+        return;
+    }
+    const int r = reader.CashlessPoll();
+    if (r < 1 || r >= 50) {
+        return;
+    }
+    for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
+        readerItem(bus, item.code, item.data);
+    }
+}
+
+void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
+    mdb::CashlessReader& reader = *reader_;
+    double& credit = bus.changer.VmcCredit;
+    const auto at = [&data](std::size_t i) { return i < data.size() ? int{data[i]} : 0; };
+    switch (code) {
+    case mdb::kCashlessJustReset:
+        reader.readerState = 1;
+        credit = 0;
+        break;
+    case mdb::kCashlessConfigData:
+        reader.readerLevel = at(0);
+        reader.countryHigh = at(1);
+        reader.countryLow = at(2);
+        reader.scaleFactor = at(3);
+        reader.decimalPlaces = at(4);
+        reader.maxResponseTime = at(5);
+        reader.miscOptions = at(6);
+        break;
+    case mdb::kCashlessBeginSession: {
+        reader.readerState = kReaderSessionIdle;
+        reader.sessionFunds = mdb::CashlessItemAmount(reader, {code, data});
+        credit += reader.sessionFunds;
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+        view_.pictures[kVendCardPicture] = true;
+        vendBusy_ = false;
+        break;
+    }
+    case mdb::kCashlessSessionCancelRequest:
+        static_cast<void>(reader.CashlessSessionComplete());
+        reader.readerState = kReaderEnabled;
+        credit -= reader.sessionFunds;
+        if (credit < kCashSlack) {
+            credit = 0;
+        }
+        reader.sessionFunds = 0;
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+        view_.pictures[kVendCardPicture] = false;
+        break;
+    case mdb::kCashlessVendApproved: {
+        const double amount = mdb::CashlessItemAmount(reader, {code, data});
+        credit -= amount;
+        reader.sessionFunds -= amount;
+        static_cast<void>(reader.CashlessVendSuccess());
+        reader.readerState = kReaderSessionIdle;
+        productVended(selectedProduct_);
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+        vendBusy_ = false;
+        break;
+    }
+    case mdb::kCashlessVendDenied:
+        enqueue(kMsgCashlessVendDenied);
+        reader.readerState = kReaderSessionIdle;
+        vendBusy_ = false;
+        break;
+    case mdb::kCashlessRevalueApproved:
+        reader.sessionFunds += reader.revalueAmount;
+        reader.revalueAmount = 0;
+        revaluePending_ = false;
+        break;
+    case mdb::kCashlessRevalueDenied:
+        revaluePending_ = false;
+        deniedRevalueCredit_ = credit;
+        break;
+    case mdb::kCashlessTimeDateRequest:
+        static_cast<void>(reader.CashlessWriteTimeDate());
+        break;
+    default:
+        break;
+    }
+}
+
+void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
+    if (vendBusy_ || product < 1 || product > 3 || !view_.running) {
+        return;
+    }
+    selectedProduct_ = product;
+    const std::string& text =
+        product == 1 ? bus.settings.Price1 : (product == 2 ? bus.settings.Price2 : bus.settings.Price3);
+    const double price = platform::DecimalValue(text);
+    double& credit = bus.changer.VmcCredit;
+    if (credit + kPriceSlack < price) {
+        return;
+    }
+    vendBusy_ = true;
+    const double funds = reader_ ? reader_->sessionFunds : 0.0;
+    if (price <= funds) {
+        cashlessVend(price, product);
+        return;
+    }
+    if (price > credit - funds) {
+        vendBusy_ = false;
+        return;
+    }
+    const double change = credit - price;
+    credit = change;
+    if (changerActive_ == kDeviceRunning) {
+        int r = 0;
+        if (settings_.PayoutMode > 1 && change < kChangeSlack) {
+            credit = 0;
+        } else {
+            r = payOut(bus, change, false);
+        }
+        if (r > 0) {
+            enqueue(kMsgChangerError);
+        } else {
+            productVended(product);
+            enqueue(kMsgCredit);
+            creditQueued_ = true;
+            if (coinsDispensed_) {
+                showPicture(kVendChangePicture);
+            }
+        }
+        if (mdb::ChangerTubeStatus(bus, false) > 0) {
+            enqueue(kMsgChangerError);
+        }
+    } else {
+        productVended(product);
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+    }
+    vendBusy_ = false;
+}
+
+void VendingMachine::cashlessVend(double price, int product) {
+    // A reader without a scale factor gets no request: the vend is dropped, the credit kept.
+    if (reader_->CashlessVendRequest(price, product) == 0) {
+        reader_->readerState = kReaderVend;
+    } else {
+        vendBusy_ = false;
+    }
+}
+
+int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
+    const double before = bus.changer.VmcCredit;
+    int r = 0;
+    if (settings_.PayoutMode > 1) {
+        r = payout_.byAlternative(bus, amount);
+    } else {
+        r = payout_.amount(bus, amount, escrow);
+    }
+    coinsDispensed_ = bus.changer.VmcCredit < before - 1e-9;
+    payoutView_.commandLog.clear();
+    payoutView_.answerLog.clear();
+    return r;
+}
+
+// The escrow lever: the cash goes back, the card funds stay on the card.
+void VendingMachine::payCreditBack(mdb::Bus& bus) {
+    if (mdb::ChangerTubeStatus(bus, false) > 0) {
+        enqueue(kMsgChangerError);
+    }
+    const double funds = reader_ ? reader_->sessionFunds : 0.0;
+    const int r = payOut(bus, bus.changer.VmcCredit - funds, true);
+    if (r > 0) {
+        enqueue(kMsgChangerError);
+    } else {
+        if (coinsDispensed_) {
+            showPicture(kVendChangePicture);
+        }
+        enqueue(kMsgCredit);
+        creditQueued_ = true;
+    }
+    if (mdb::ChangerTubeStatus(bus, false) > 0) {
+        enqueue(kMsgChangerError);
+    }
+}
+
+void VendingMachine::close(mdb::Bus& bus) {
+    bus.clock->sleep(kBeforeClose);
+    mdb::EndSession(bus);
+}
+
+} // namespace tolvan::simulators

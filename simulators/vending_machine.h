@@ -1,0 +1,142 @@
+#pragma once
+
+#include "mdb/bus.h"
+#include "mdb/cashless_reader.h"
+#include "simulators/changer_payout.h"
+#include "simulators/display_queue.h"
+#include "simulators/simulator_log.h"
+#include "simulators/simulator_texts.h"
+#include "simulators/vending_machine_view.h"
+#include "simulators/vending_messages.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tolvan::simulators {
+
+// What the vending machine reads of the program's settings.
+struct VendingMachineSettings {
+    int PayoutMode = 0;       // above 1: change by alternative payout
+    bool darkDisplay = false; // the Simulator setting's bit 0
+    bool german = false;      // the language flag
+};
+
+// Device states of the machine: absent, polled, failed at start-up (never polled).
+enum VendingDevice : int { kDeviceAbsent = 0, kDeviceRunning = 1, kDeviceFailed = 2 };
+
+// LinkState values of the machine.
+enum VendingLink : int {
+    kVendAllRunning = 0,
+    kVendNoChanger = 1,
+    kVendNoValidator = 2,
+    kVendOutOfOrder = 3,
+    kVendTesterFailure = 4,
+};
+
+// A small vending machine with three products on the MDB bus: a changer, a bill validator and a
+// cashless reader, each polled in its phase of a 25 ms tick when it answered at start. Credit
+// from coins, bills and card funds buys a product; change is paid highest coin first; the escrow
+// lever pays the cash back; a two-line display reports everything. Change by DISPENSE or
+// ALTERNATIVE PAYOUT is the changer simulator's ChangerPayout. Every method runs on the bus
+// thread; the window renders view().
+class VendingMachine {
+public:
+    static constexpr int kTickMs = 25;
+
+    explicit VendingMachine(VendingMachineSettings settings);
+    VendingMachine(const VendingMachine&) = delete;
+    VendingMachine& operator=(const VendingMachine&) = delete;
+
+    // Long payouts ask this between steps and end early when the window is closing.
+    void setCancel(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+
+    // After the window exists; linkState is the session's result.
+    void start(mdb::Bus& bus, int linkState);
+    // One timer tick (the machine has no battery controls).
+    void tick(mdb::Bus& bus, bool batteryPaused = false);
+    // Whether the window has the keyboard focus; a regained focus draws the display anew at the
+    // next tick with the last message.
+    void setFocused(bool focused) { focused_ = focused; }
+    // A product button, 1..3.
+    void selectProduct(mdb::Bus& bus, int product);
+    // The exchange when the window goes: 100 ms, Tester command 94 00 and the port closed.
+    static void close(mdb::Bus& bus);
+
+    [[nodiscard]] const VendingMachineView& view() const { return view_; }
+    [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
+    [[nodiscard]] int linkState() const { return linkState_; }
+    [[nodiscard]] int changerActive() const { return changerActive_; }
+    [[nodiscard]] int validatorActive() const { return validatorActive_; }
+    [[nodiscard]] int readerActive() const { return readerActive_; }
+    [[nodiscard]] double sessionFunds() const { return reader_ ? reader_->sessionFunds : 0.0; }
+    [[nodiscard]] bool vendBusy() const { return vendBusy_; }
+    // Products handed out since the start.
+    [[nodiscard]] int productsVended() const { return productsVended_; }
+
+private:
+    void connectDevices(mdb::Bus& bus, int mode);
+    void startDevices(mdb::Bus& bus, int mode);
+    int reopenAll(mdb::Bus& bus);
+    int reopenDevices(mdb::Bus& bus);
+    void reconnect(mdb::Bus& bus);
+    void pollChanger(mdb::Bus& bus);
+    void pollValidator(mdb::Bus& bus);
+    void pollReader(mdb::Bus& bus);
+    void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
+    void changerEvent(int code);
+    bool validatorEvent(mdb::Bus& bus, int code);
+    void payCreditBack(mdb::Bus& bus);
+    // Change or cash by DISPENSE (escrow: the card funds stay) or ALTERNATIVE PAYOUT.
+    int payOut(mdb::Bus& bus, double amount, bool escrow);
+    void cashlessVend(double price, int product);
+    void showNextMessage(const mdb::Bus& bus);
+    void queueCredit();
+    void showPicture(int picture);
+    void productVended(int product) {
+        ++productsVended_;
+        queue_.add(kMsgProduct1 - 1 + product);
+    }
+    void agePictures();
+    void showDisplay(std::string text);
+    void dropChanger();
+    void dropValidator();
+    void enqueue(int code) { queue_.add(code); }
+
+    VendingMachineSettings settings_;
+    VendingMachineView view_;
+    std::function<bool()> cancelled_ = [] { return false; };
+    // ChangerPayout's lines go to a log nobody shows: the machine has no log.
+    SimulatorView payoutView_;
+    SimulatorLog payoutLog_{payoutView_};
+    SimulatorTexts noTexts_;
+    ChangerPayout payout_{payoutLog_, noTexts_, cancelled_};
+    std::optional<mdb::CashlessReader> reader_;
+    DisplayQueue queue_;
+
+    int linkState_ = 0;
+    int changerActive_ = kDeviceAbsent;
+    int validatorActive_ = kDeviceAbsent;
+    int readerActive_ = kDeviceAbsent;
+    int pollPhase_ = 0;
+    int displayTick_ = 0;
+    bool creditQueued_ = false;
+    int productPictureAge_ = 0;
+    std::array<int, 4> pictureAges_{}; // coin, lever, change, bill
+    bool payoutRequested_ = false;
+    bool vendBusy_ = false;
+    int selectedProduct_ = 1;
+    bool revaluePending_ = false;
+    double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
+    bool coinsDispensed_ = false;
+    bool outOfOrderShown_ = false;
+    bool testerLost_ = false;
+    bool validatorSeenIdle_ = false;
+    int disabledCount_ = 0;
+    int validatorMissCount_ = 0;
+    bool hasFocus_ = true;
+    bool focused_ = true;
+    int productsVended_ = 0;
+};
+
+} // namespace tolvan::simulators

@@ -1,0 +1,321 @@
+// The vending machine against the in-process virtual Tester with a changer, a bill validator and a
+// cashless reader, on virtual time: after every purchase the credit, the tubes and the card funds
+// must agree with what the devices counted.
+#include "mdb/changer_commands.h"
+#include "mdb/sessions.h"
+#include "simulators/display_queue.h"
+#include "simulators/vending_machine.h"
+#include "simulators/vending_messages.h"
+#include "tests/service/sim_bus.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tolvan::simulators {
+namespace {
+
+const std::vector<int> kDefaultTubes{0, 20, 20, 20, 20, 0};
+
+// Both display lines, trimmed, as "line 1 | line 2".
+std::string Shown(const std::string& display) {
+    const auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    return trim(trim(DisplayLine(display, 0)) + " | " + trim(DisplayLine(display, 1)));
+}
+
+struct VendingFixture {
+    explicit VendingFixture(sim::SimConfig config = sim::SimConfig::Default(), int payoutMode = 0)
+        : sim(std::move(config)), machine({payoutMode, false, false}) {
+        bus().settings.Price1 = "1.30";
+        bus().settings.Price2 = "0.80";
+        bus().settings.Price3 = "2.00";
+        machine.start(bus(), mdb::OpenChangerSession(bus(), 1));
+    }
+    mdb::Bus& bus() { return sim.bus; }
+    std::string run(const std::string& line) { return sim.tester.execute(line); }
+    void tick() {
+        sim.clock.advance(platform::Milliseconds{machine.view().timerMs});
+        machine.tick(bus());
+        const std::string now = Shown(machine.view().display);
+        if (shown.empty() || shown.back() != now) {
+            shown.push_back(now);
+        }
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            tick();
+        }
+    }
+    // Ticks until the display showed text (a full cycle of messages at most), true when it did.
+    bool showsSoon(const std::string& text, int maxTicks = 24 * 12) {
+        for (int i = 0; i < maxTicks; ++i) {
+            if (Shown(machine.view().display) == text) {
+                return true;
+            }
+            tick();
+        }
+        return false;
+    }
+    [[nodiscard]] bool wasShown(const std::string& text) const {
+        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    }
+    // Credit, tubes and card funds agree with the devices' ledger; vended is the cash kept for goods.
+    void expectAgreesWithLedger(double vendedCash) {
+        const auto ledger = sim.ledger();
+        const double card = ledger.granted() - ledger.spent() + ledger.revalued();
+        const double cash = ledger.coinsInValue() + ledger.billsStackedValue() - ledger.coinsPaidValue() -
+                            vendedCash - ledger.revalued();
+        EXPECT_NEAR(machine.sessionFunds(), card, 1e-6);
+        EXPECT_NEAR(bus().changer.VmcCredit, cash + card, 1e-6);
+        ASSERT_EQ(mdb::ChangerTubeStatus(bus(), false), 0);
+        const mdb::ChangerState& c = bus().changer;
+        for (int i = 0; i < c.UsedCoinCount; ++i) {
+            const int type = c.UsedCoinType[static_cast<std::size_t>(i)];
+            const auto coins = ledger.coins(type);
+            EXPECT_EQ(c.TubeCount[static_cast<std::size_t>(i)],
+                      kDefaultTubes[static_cast<std::size_t>(type)] + coins.tube - coins.paid)
+                << "coin type " << type;
+        }
+    }
+
+    test::SimBus sim;
+    VendingMachine machine;
+    std::vector<std::string> shown; // every display text in order
+};
+
+TEST(VendingMachine, StartsAllThreeDevicesAndGreets) {
+    VendingFixture f;
+    EXPECT_EQ(f.machine.linkState(), kVendAllRunning);
+    EXPECT_EQ(f.machine.changerActive(), kDeviceRunning);
+    EXPECT_EQ(f.machine.validatorActive(), kDeviceRunning);
+    EXPECT_EQ(f.machine.readerActive(), kDeviceRunning);
+    EXPECT_EQ(f.machine.view().timerMs, 25);
+    f.tick();
+    EXPECT_EQ(Shown(f.machine.view().display), "PC Simulator | Vending");
+    for (const char* text :
+         {"Changer | connected", "Bill Validator | connected", "Cashless | connected", "Ready |"}) {
+        EXPECT_TRUE(f.showsSoon(text)) << text;
+    }
+    for (const int p : {kVendChangerPicture, kVendValidatorPicture, kVendReaderPicture}) {
+        EXPECT_TRUE(f.machine.view().pictures.at(p));
+    }
+}
+
+TEST(VendingMachine, CoinsBuyAProductAndTheChangeIsPaidHighestCoinFirst) {
+    VendingFixture f;
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    ASSERT_EQ(f.run("coin 4"), "ok"); // 2.00
+    f.ticks(16);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, 2.00, 1e-9);
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendCoinPicture));
+    EXPECT_TRUE(f.showsSoon("credit : | 2.00"));
+
+    f.machine.selectProduct(f.bus(), 1); // 1.30: 0.70 back as 0.50 + 0.20
+    EXPECT_EQ(f.sim.ledger().coins(3).paid, 1);
+    EXPECT_EQ(f.sim.ledger().coins(2).paid, 1);
+    EXPECT_EQ(f.sim.ledger().coins(1).paid, 0);
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendChangePicture));
+    EXPECT_TRUE(f.showsSoon("Product 1 | selected"));
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendProductPictures[0]));
+    EXPECT_TRUE(f.showsSoon("credit : | 0.00"));
+    f.expectAgreesWithLedger(1.30);
+
+    f.machine.selectProduct(f.bus(), 2); // no credit left: nothing happens
+    EXPECT_FALSE(f.machine.vendBusy());
+    f.expectAgreesWithLedger(1.30);
+}
+
+TEST(VendingMachine, ABillIsStackedAndBuysAProduct) {
+    VendingFixture f;
+    ASSERT_EQ(f.run("bill 0"), "ok"); // 5.00 into escrow, stacked by the machine
+    f.ticks(40);
+    EXPECT_EQ(f.sim.ledger().bills(0).stacked, 1);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, 5.00, 1e-9);
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendBillPicture));
+    f.machine.selectProduct(f.bus(), 3); // 2.00: three coins of 1.00 back
+    EXPECT_EQ(f.sim.ledger().coins(4).paid, 3);
+    EXPECT_TRUE(f.showsSoon("Product 3 | selected"));
+    f.expectAgreesWithLedger(2.00);
+}
+
+TEST(VendingMachine, ACardSessionBuysAProductAndCashIsRevaluedOntoTheCardOnce) {
+    VendingFixture f;
+    ASSERT_EQ(f.run("card 5.00"), "ok");
+    f.ticks(32);
+    EXPECT_NEAR(f.machine.sessionFunds(), 5.00, 1e-9);
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendCardPicture));
+    EXPECT_TRUE(f.showsSoon("credit : | 5.00"));
+
+    f.machine.selectProduct(f.bus(), 2); // 0.80 from the card
+    EXPECT_TRUE(f.machine.vendBusy());
+    f.machine.selectProduct(f.bus(), 1); // ignored while the card vend is pending
+    f.ticks(16);
+    EXPECT_FALSE(f.machine.vendBusy());
+    EXPECT_EQ(f.sim.ledger().vendsApproved(), 1);
+    EXPECT_NEAR(f.sim.ledger().spent(), 0.80, 1e-9);
+    EXPECT_TRUE(f.showsSoon("Product 2 | selected"));
+    f.expectAgreesWithLedger(0);
+
+    // A coin during the session goes onto the card with one REVALUE, approved in its answer.
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    f.ticks(64);
+    EXPECT_NEAR(f.sim.ledger().revalued(), 1.00, 1e-9);
+    EXPECT_NEAR(f.machine.sessionFunds(), 5.20, 1e-9);
+    f.expectAgreesWithLedger(0);
+
+    ASSERT_EQ(f.run("card remove"), "ok");
+    f.ticks(32);
+    EXPECT_FALSE(f.machine.view().pictures.at(kVendCardPicture));
+    EXPECT_NEAR(f.bus().changer.VmcCredit, 0.0, 1e-9);
+}
+
+TEST(VendingMachine, TheEscrowLeverPaysTheCashBack) {
+    for (const int payoutMode : {0, 2}) {
+        SCOPED_TRACE(payoutMode);
+        VendingFixture f(sim::SimConfig::Default(), payoutMode);
+        ASSERT_EQ(f.run("coin 4"), "ok");
+        ASSERT_EQ(f.run("coin 2"), "ok"); // 1.20
+        f.ticks(16);
+        ASSERT_EQ(f.run("escrow"), "ok");
+        f.ticks(16);
+        EXPECT_TRUE(f.machine.view().pictures.at(kVendLeverPicture));
+        EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), 1.20, 1e-9);
+        EXPECT_TRUE(f.showsSoon("credit : | 0.00"));
+        EXPECT_EQ(DisplayLine(f.machine.view().display, 1).substr(7, 4), "0.00");
+        f.expectAgreesWithLedger(0);
+    }
+}
+
+TEST(VendingMachine, AlternativePayoutAbove255UnitsGoesInChunks) {
+    VendingFixture f(sim::SimConfig::Default(), 2);
+    ASSERT_EQ(f.run("bill 2"), "ok"); // 20.00 = 400 units of 0.05
+    f.ticks(40);
+    ASSERT_NEAR(f.bus().changer.VmcCredit, 20.00, 1e-9);
+    f.machine.selectProduct(f.bus(), 3); // 18.00 change = 360 units: more than one message holds
+    EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), 18.00, 1e-9);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, 0.0, 1e-9);
+}
+
+struct MissingCase {
+    const char* name;
+    void (*remove)(sim::SimConfig&);
+    int linkState;
+    const char* message;
+};
+
+TEST(VendingMachine, ADeviceMissingAtStartIsReportedAndTheOthersRun) {
+    const MissingCase cases[] = {
+        {"changer", [](sim::SimConfig& c) { c.changer.reset(); }, kVendNoChanger, "Changer | not connected"},
+        {"validator", [](sim::SimConfig& c) { c.billValidator.reset(); }, kVendNoValidator,
+         "Bill Validator | not connected"},
+        {"reader", [](sim::SimConfig& c) { c.cashless.reset(); }, kVendAllRunning,
+         "Cashless | not connected"},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimConfig config = sim::SimConfig::Default();
+        c.remove(config);
+        VendingFixture f(config);
+        EXPECT_EQ(f.machine.linkState(), c.linkState);
+        EXPECT_TRUE(f.showsSoon(c.message));
+        EXPECT_TRUE(f.showsSoon("Ready |"));
+        if (config.billValidator) {
+            ASSERT_EQ(f.run("bill 0"), "ok");
+            f.ticks(40);
+            EXPECT_EQ(f.sim.ledger().bills(0).stacked, 1);
+            EXPECT_NEAR(f.bus().changer.VmcCredit, 5.00, 1e-9);
+        }
+    }
+}
+
+TEST(VendingMachine, AnUnpluggedChangerPutsTheMachineOutOfOrderUntilItAnswersAgain) {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.billValidator.reset();
+    VendingFixture f(config);
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    f.ticks(16);
+    ASSERT_EQ(f.run("unplug changer"), "ok");
+    f.ticks(16);
+    EXPECT_EQ(f.machine.changerActive(), kDeviceAbsent);
+    EXPECT_FALSE(f.machine.view().pictures.at(kVendChangerPicture));
+    EXPECT_GE(f.machine.linkState(), kVendOutOfOrder);
+    EXPECT_TRUE(f.showsSoon("Changer | No Communication"));
+    EXPECT_TRUE(f.showsSoon("Out of | Order"));
+
+    ASSERT_EQ(f.run("replug changer"), "ok");
+    EXPECT_TRUE(f.showsSoon("VMC | was Reset"));
+    EXPECT_TRUE(f.showsSoon("Ready |"));
+    EXPECT_EQ(f.machine.linkState(), kVendAllRunning);
+    EXPECT_EQ(f.machine.changerActive(), kDeviceRunning);
+    EXPECT_TRUE(f.machine.view().pictures.at(kVendChangerPicture));
+    f.expectAgreesWithLedger(0);
+}
+
+TEST(VendingMachine, AnUnpluggedValidatorIsDroppedAfterThreeMissedPolls) {
+    VendingFixture f;
+    f.ticks(16);
+    ASSERT_EQ(f.run("unplug bill"), "ok");
+    f.ticks(16 * 2);
+    EXPECT_EQ(f.machine.validatorActive(), kDeviceRunning) << "two misses are forgiven";
+    f.ticks(16);
+    EXPECT_EQ(f.machine.validatorActive(), kDeviceAbsent);
+    EXPECT_EQ(f.machine.linkState(), kVendAllRunning) << "the changer still runs";
+    EXPECT_TRUE(f.showsSoon("Bill Validator | No Communication"));
+}
+
+TEST(VendingMachine, AReaderWithoutScaleFactorGetsNoVendAndTheCreditStays) {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.cashless->scaling = 0;
+    VendingFixture f(config);
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    f.ticks(16);
+    f.machine.selectProduct(f.bus(), 2);
+    EXPECT_FALSE(f.machine.vendBusy());
+    EXPECT_EQ(f.sim.ledger().vendsApproved() + f.sim.ledger().vendsDenied(), 0);
+}
+
+TEST(VendingMachine, GermanDisplay) {
+    VendingMachine machine({0, true, true});
+    test::SimBus sim;
+    machine.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
+    machine.tick(sim.bus);
+    EXPECT_EQ(DisplayLine(machine.view().display, 0), "    PC Simulator    ");
+    EXPECT_EQ(DisplayLine(machine.view().display, 1), "  Verkaufsautomat   ");
+    EXPECT_TRUE(machine.view().darkDisplay);
+    EXPECT_EQ(DisplayLine(VendingMessageText(kMsgValidatorConnected, true), 0), "  Banknotenprüfer   ");
+    EXPECT_EQ(VendingMessageText(kMsgValidatorConnected, true).size(), 40U) << "one byte per character";
+}
+
+TEST(VendingMachine, CreditTextSitsByItsLength) {
+    struct Case {
+        double credit;
+        const char* line;
+    };
+    for (const Case& c : {Case{0.5, "       0.50         "}, Case{12.3, "      12.30         "},
+                          Case{123.4, "       123.40       "}, Case{1234.5, "      1234.50       "},
+                          Case{12345.0, "12345.00            "}}) {
+        EXPECT_EQ(DisplayLine(VendingMessageText(kMsgCredit, false, c.credit), 1), c.line) << c.credit;
+    }
+}
+
+TEST(DisplayQueue, KeepsTheNewestElevenAndRepeatsTheLastShown) {
+    DisplayQueue q;
+    for (int code = 1; code <= 14; ++code) {
+        q.add(code);
+    }
+    EXPECT_EQ(q.count(), 11);
+    std::vector<int> out;
+    while (q.count() > 0) {
+        out.push_back(q.next());
+    }
+    EXPECT_EQ(out, (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(q.next(), 0);
+    q.repeatLast();
+    EXPECT_EQ(q.next(), 14);
+}
+
+} // namespace
+} // namespace tolvan::simulators
