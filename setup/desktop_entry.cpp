@@ -7,18 +7,6 @@
 namespace tolvan::setup {
 namespace {
 
-// A quoted Exec argument: the reserved characters get a backslash inside the quotes.
-std::string quotedArgument(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + '"';
-}
-
 // Line breaks would start new keys.
 std::string oneLine(std::string_view text) {
     std::string out;
@@ -30,11 +18,26 @@ std::string oneLine(std::string_view text) {
 
 } // namespace
 
+std::string QuotedArgument(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + '"';
+}
+
 bool WriteDesktopEntry(const std::filesystem::path& file, std::string_view name,
-                       const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
+                       const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& workingFolder) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string exec = quotedArgument(program.string());
+    std::string exec = QuotedArgument(program.string());
+    for (const std::string& arg : args) {
+        exec += " " + QuotedArgument(arg);
+    }
     // A literal % in Exec must be doubled.
     std::string escapedExec;
     for (const char c : exec) {

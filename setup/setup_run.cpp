@@ -302,12 +302,14 @@ private:
             addLine_("ERROR: setup.exe not copied");
             return;
         }
+        // The uninstaller finds the destination below the same prefix.
         const std::string key = std::string(kUninstallKey) + "\\" + name;
+        const std::string command =
+            QuotedArgument(uninstaller.string()) + " --prefix " + QuotedArgument(places_.prefix.string());
         if (!registry_.setString(platform::Hive::LocalMachine, key, "DisplayName", name) ||
-            !registry_.setString(platform::Hive::LocalMachine, key, "UninstallString",
-                                 uninstaller.string()) ||
+            !registry_.setString(platform::Hive::LocalMachine, key, "UninstallString", command) ||
             !WriteDesktopEntry(UninstallerMenuEntry(places_, name), "Uninstall " + name, uninstaller,
-                               destination_)) {
+                               {"--prefix", places_.prefix.string()}, destination_)) {
             addLine_("ERROR: uninstall not created");
         }
     }
@@ -407,7 +409,7 @@ private:
                 fail(5, format("ERROR: %s not found", target->string()));
                 continue;
             }
-            if (!WriteDesktopEntry(file, entry->name, *target, target->parent_path())) {
+            if (!WriteDesktopEntry(file, entry->name, *target, {}, target->parent_path())) {
                 addLine_(format("ERROR: %s not created", file.string()));
             }
         }

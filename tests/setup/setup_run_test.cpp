@@ -256,8 +256,12 @@ TEST(SetupRun, InstallsThenTheInstalledUninstallerLeavesOnlyWhatTheScriptKeeps) 
         HasSubstr("Exec=\"" + (dest / "bin" / "tolvan").string() + "\"\nPath=" + (dest / "bin").string()));
     EXPECT_EQ(f.registry.query(platform::Hive::CurrentUser, "SOFTWARE\\ZEK\\Tolvan", "DEBUG")->dword, 3U);
     const std::string key = std::string(kUninstallKey) + "\\Tolvan";
-    EXPECT_EQ(f.registry.query(platform::Hive::LocalMachine, key, "UninstallString")->text,
-              (dest / "setup").string());
+    const std::string uninstall =
+        "\"" + (dest / "setup").string() + "\" --prefix \"" + f.places.prefix.string() + "\"";
+    EXPECT_EQ(f.registry.query(platform::Hive::LocalMachine, key, "UninstallString")->text, uninstall);
+    EXPECT_THAT(readText(f.places.applicationsFolder / "Uninstall Tolvan.desktop"),
+                HasSubstr("Exec=\"" + (dest / "setup").string() + "\" \"--prefix\" \"" +
+                          f.places.prefix.string() + "\"\n"));
     EXPECT_FALSE(f.registry.keyExists(platform::Hive::LocalMachine, oldKey));
     EXPECT_THAT(f.tree(f.places.applicationsFolder),
                 ElementsAre("Tolvan CLI.desktop", "Uninstall Tolvan.desktop"));
