@@ -112,6 +112,10 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     connect(tick_, &QTimer::timeout, this, [this] { progress_->setValue((progress_->value() + 1) % 100); });
     connect(languages_, &QComboBox::currentIndexChanged, this, [this](int) { applyLanguage(); });
     connect(startButton_, &QPushButton::clicked, this, &CSetupDlg::start);
+    connect(this, &CSetupDlg::lineAdded, this, &CSetupDlg::addLine, Qt::QueuedConnection);
+    connect(
+        this, &CSetupDlg::runEnded, this, [this](int, const QString& closeText) { endRun(closeText); },
+        Qt::QueuedConnection);
     connect(abort_, &QPushButton::clicked, this, &QDialog::reject);
     applyLanguage();
 }
@@ -172,24 +176,20 @@ void CSetupDlg::start() {
         index >= 0 ? std::optional<std::string>(start_.languages[static_cast<std::size_t>(index)].name)
                    : std::nullopt;
     worker_ = std::thread([this, language] {
-        const SetupOutcome outcome = RunSetup(
-            script_, places_, *start_.destination, language, registry_, clock_,
-            [this](const std::string& line) {
-                QMetaObject::invokeMethod(
-                    this, [this, l = QString::fromStdString(line)] { addLine(l); }, Qt::QueuedConnection);
-            });
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { endRun(outcome); }, Qt::QueuedConnection);
+        const SetupOutcome outcome =
+            RunSetup(script_, places_, *start_.destination, language, registry_, clock_,
+                     [this](const std::string& line) { Q_EMIT lineAdded(QString::fromStdString(line)); });
+        Q_EMIT runEnded(outcome.error, QString::fromStdString(outcome.closeText));
     });
 }
 
-void CSetupDlg::endRun(const SetupOutcome& outcome) {
+void CSetupDlg::endRun(const QString& closeText) {
     if (worker_.joinable()) {
         worker_.join();
     }
     tick_->stop();
     progress_->hide();
-    abort_->setText(QString::fromStdString(outcome.closeText));
+    abort_->setText(closeText);
     abort_->setEnabled(true);
     finished_ = true;
 }

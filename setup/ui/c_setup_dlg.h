@@ -33,14 +33,19 @@ public:
 
     void selectLanguage(int index);
     void start();
-    [[nodiscard]] bool finished() const { return finished_; }
+    [[nodiscard]] bool runFinished() const { return finished_; }
     // A running installation cannot be stopped: closing waits for its end.
     void reject() override;
+
+Q_SIGNALS:
+    // From the run's thread, delivered queued on the window's.
+    void lineAdded(const QString& line);
+    void runEnded(int error, const QString& closeText);
 
 private:
     void applyLanguage();
     void addLine(const QString& line);
-    void endRun(const SetupOutcome& outcome);
+    void endRun(const QString& closeText);
 
     SetupPlaces places_;
     SetupScript script_;

@@ -77,10 +77,10 @@ TEST(SetupDialog, ShowsTheChosenLanguageAndRunsToTheCloseText) {
     EXPECT_FALSE(start->isEnabled());
     EXPECT_FALSE(abort->isEnabled());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!dlg.finished() && std::chrono::steady_clock::now() < deadline) {
+    while (!dlg.runFinished() && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents();
     }
-    ASSERT_TRUE(dlg.finished());
+    ASSERT_TRUE(dlg.runFinished());
     EXPECT_EQ(messages->item(messages->count() - 1)->text(), "FINISHED");
     EXPECT_EQ(abort->text(), "&Done");
     EXPECT_TRUE(abort->isEnabled());
