@@ -113,6 +113,43 @@ void IniFile::reindex() {
     }
 }
 
+bool IniFile::removeSection(std::string_view section) {
+    const std::string wanted = lower(section);
+    std::vector<Line> kept;
+    bool inside = false;
+    bool removed = false;
+    for (Line& l : lines_) {
+        std::string_view name;
+        if (sectionName(l.text, name)) {
+            inside = lower(name) == wanted;
+            removed = removed || inside;
+        }
+        if (!inside) {
+            kept.push_back(std::move(l));
+        }
+    }
+    lines_ = std::move(kept);
+    reindex();
+    return removed;
+}
+
+std::vector<std::string> IniFile::sectionNames() const {
+    std::vector<std::pair<std::size_t, std::string>> byLine;
+    for (const auto& [key, line] : sectionLines_) {
+        std::string_view name;
+        if (sectionName(lines_[line].text, name)) {
+            byLine.emplace_back(line, std::string(name));
+        }
+    }
+    std::sort(byLine.begin(), byLine.end());
+    std::vector<std::string> names;
+    names.reserve(byLine.size());
+    for (auto& [line, name] : byLine) {
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 ProfileRead IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue,
                           std::size_t bufferSize) const {
     if (bufferSize == 0) {

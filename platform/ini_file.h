@@ -42,6 +42,10 @@ public:
     // Sets key=value in place, or adds the key at the end of its section, or adds the section
     // at the end of the file. Line breaks in value are dropped so a value cannot add keys.
     void write(std::string_view section, std::string_view key, std::string_view value);
+    // Drops every section of that name (duplicates too) with its lines; false when there is none.
+    bool removeSection(std::string_view section);
+    // The section names as written, in file order, duplicates once.
+    [[nodiscard]] std::vector<std::string> sectionNames() const;
 
     // The file's bytes, in the encoding and with the byte-order mark it was read with.
     [[nodiscard]] std::string bytes() const;

@@ -32,6 +32,16 @@ RegistryValue parse(std::string_view raw) {
     return v;
 }
 
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 RegistryStore::RegistryStore(std::filesystem::path currentUserFile, std::filesystem::path localMachineFile)
@@ -88,6 +98,22 @@ bool RegistryStore::setRaw(Hive hive, std::string_view keyPath, std::string_view
     }
     loaded.file.write(keyPath, name, raw);
     return loaded.file.save(file) == WriteStatus::Ok;
+}
+
+bool RegistryStore::deleteKeyTree(Hive hive, std::string_view keyPath) {
+    auto loaded = IniFile::Load(fileOf(hive));
+    if (loaded.status != ReadStatus::Ok || keyPath.empty()) {
+        return false;
+    }
+    const std::string prefix = lowerAscii(keyPath) + "\\";
+    bool removed = false;
+    for (const std::string& name : loaded.file.sectionNames()) {
+        const std::string low = lowerAscii(name);
+        if (low == lowerAscii(keyPath) || low.rfind(prefix, 0) == 0) {
+            removed = loaded.file.removeSection(name) || removed;
+        }
+    }
+    return removed && loaded.file.save(fileOf(hive)) == WriteStatus::Ok;
 }
 
 bool RegistryStore::setString(Hive hive, std::string_view keyPath, std::string_view name,

@@ -32,6 +32,9 @@ public:
     bool setString(Hive hive, std::string_view keyPath, std::string_view name, std::string_view value);
     bool setDword(Hive hive, std::string_view keyPath, std::string_view name, std::uint32_t value);
 
+    // Removes the key with all its sub-keys; false when nothing was there or the file cannot be written.
+    bool deleteKeyTree(Hive hive, std::string_view keyPath);
+
     [[nodiscard]] const std::filesystem::path& fileOf(Hive hive) const;
 
 private:

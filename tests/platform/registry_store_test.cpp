@@ -56,5 +56,20 @@ TEST(RegistryStore, WritesKeepTheirType) {
     EXPECT_EQ(ReadDebugFlags(store), 0x8002U);
 }
 
+TEST(RegistryStore, DeletingAKeyTreeTakesItsSubKeysAndNothingElse) {
+    const test::TempDir dir;
+    dir.write(
+        "hklm.ini",
+        "; kept\r\n[Uninstall\\Tolvan]\r\nDisplayName=sz:Tolvan\r\n[uninstall\\tolvan\\Sub]\r\nA=sz:1\r\n"
+        "[Uninstall\\Tolvan 0.9]\r\nDisplayName=sz:old\r\n[Uninstall\\Tolvan]\r\nB=sz:dup\r\n"
+        "[Other]\r\nC=sz:2\r\n");
+    RegistryStore store(dir.path() / "hkcu.ini", dir.path() / "hklm.ini");
+    EXPECT_TRUE(store.deleteKeyTree(Hive::LocalMachine, "Uninstall\\Tolvan"));
+    EXPECT_EQ(dir.read("hklm.ini"),
+              "; kept\r\n[Uninstall\\Tolvan 0.9]\r\nDisplayName=sz:old\r\n[Other]\r\nC=sz:2\r\n");
+    EXPECT_FALSE(store.deleteKeyTree(Hive::LocalMachine, "Uninstall\\Tolvan"));
+    EXPECT_FALSE(store.deleteKeyTree(Hive::CurrentUser, "Uninstall"));
+}
+
 } // namespace
 } // namespace tolvan::platform
