@@ -92,8 +92,8 @@ std::string PollingPriorityText(int unit, int value) {
 std::array<bool, 16> CoinsEnabled(std::uint8_t low, std::uint8_t high) {
     std::array<bool, 16> enabled{};
     for (unsigned i = 0; i < 8; ++i) {
-        enabled[i] = ((low >> i) & 1U) != 0;
-        enabled[i + 8] = ((high >> i) & 1U) != 0;
+        enabled[i] = ((unsigned{low} >> i) & 1U) != 0;
+        enabled[i + 8] = ((unsigned{high} >> i) & 1U) != 0;
     }
     return enabled;
 }
@@ -112,7 +112,7 @@ std::string InhibitHexText(std::uint8_t low, std::uint8_t high) {
 std::array<bool, 8> OverrideTicked(std::uint8_t status) {
     std::array<bool, 8> ticked{};
     for (unsigned i = 0; i < 8; ++i) {
-        ticked[i] = ((status >> i) & 1U) == 0;
+        ticked[i] = ((unsigned{status} >> i) & 1U) == 0;
     }
     return ticked;
 }

@@ -90,7 +90,7 @@ std::string CcTalkValidator::insertCoin(int coin, std::optional<int> path) {
         return "a sorter path is 1..8";
     }
     const auto bit = static_cast<unsigned>(coin - 1);
-    if (!masterEnabled_ || ((inhibits_ >> bit) & 1U) == 0) {
+    if (!masterEnabled_ || ((unsigned{inhibits_} >> bit) & 1U) == 0) {
         push(0, kInhibitedCoin);
         ledger_.ccTalkCoinIn(coin, false);
         return {};

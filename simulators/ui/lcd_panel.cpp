@@ -72,8 +72,9 @@ void LCDPanel::paintEvent(QPaintEvent* /*event*/) {
             const LcdGlyph glyph = LcdGlyphOf(code);
             for (int y = 0; y < kGlyphRows; ++y) {
                 for (int x = 0; x < kGlyphColumns; ++x) {
-                    const bool lit =
-                        ((glyph[static_cast<std::size_t>(y)] >> (kGlyphColumns - 1 - x)) & 1U) != 0;
+                    const bool lit = ((unsigned{glyph[static_cast<std::size_t>(y)]} >>
+                                       static_cast<unsigned>(kGlyphColumns - 1 - x)) &
+                                      1U) != 0;
                     p.fillRect(QRect(DotAt(column, row, x, y), QSize(kDotSize, kDotSize)),
                                lit ? colours.lit : colours.unlit);
                 }
