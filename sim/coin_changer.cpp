@@ -17,7 +17,10 @@ std::uint8_t CountByte(int count) {
 
 CoinChanger::CoinChanger(ChangerSettings settings, Ledger& ledger)
     : MdbPeripheral(0x08, 3, "changer"), settings_(std::move(settings)), ledger_(ledger),
-      tables_(FamilyOfModel(settings_.model), settings_.unlockKey, ledger) {
+      tables_(FamilyOfModel(settings_.model),
+              settings_.unlockKey.empty() ? DefaultUnlockKey(FamilyOfModel(settings_.model), settings_.model)
+                                          : settings_.unlockKey,
+              ledger) {
     if (settings_.coins.size() > 16) {
         settings_.coins.resize(16);
     }
