@@ -22,6 +22,8 @@ struct Exchange {
     bool answerComplete = false;  // the answer's last byte carried the ninth bit
     bool retransmitted = false;   // the peripheral answered again after a RET
     MicroSeconds start = 0;       // absolute time of the address byte
+    MicroSeconds answerAt = 0;    // of the first answer byte
+    MicroSeconds replyAt = 0;     // of the controller's reply
     std::int32_t responseUs = -1; // idle time before the first answer byte; -1 without an answer
     std::int32_t longestGapUs = 0;
     std::uint32_t longestGapRow = kNoRow;

@@ -36,6 +36,7 @@ void RecordingAnalysis::add(const CaptureRecord& record) {
             // The controller's reply to the answer (or to its broken start).
             e.reply = record.data;
             e.replyRow = open;
+            e.replyAt = builder_.absoluteTime();
             if (record.data == kRet) {
                 retRequested_ = true;
                 retRow_ = open;
@@ -47,6 +48,7 @@ void RecordingAnalysis::add(const CaptureRecord& record) {
     switch (state_) {
     case State::Command:
         e.responseUs = IdleMicroseconds(record);
+        e.answerAt = builder_.absoluteTime();
         e.answerRow = record.ninthBit() ? open - 1 : open;
         state_ = State::Answer;
         addByte(record, e.answerRow, true);
