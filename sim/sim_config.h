@@ -3,6 +3,7 @@
 #include "sim/bill_validator_settings.h"
 #include "sim/cashless_settings.h"
 #include "sim/changer_settings.h"
+#include "sim/hopper_settings.h"
 #include "sim/k7_settings.h"
 #include "sim/tester_settings.h"
 
@@ -19,6 +20,7 @@ struct SimConfig {
     std::optional<BillValidatorSettings> billValidator;
     std::optional<CashlessSettings> cashless;
     std::optional<K7Settings> k7;
+    std::optional<HopperSettings> hopper;
 
     // A complete bus: changer, bill validator and cashless reader; no K7.
     [[nodiscard]] static SimConfig Default();
