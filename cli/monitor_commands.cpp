@@ -1,5 +1,6 @@
 #include "cli/monitor_commands.h"
 
+#include "cli/monitor_analyse.h"
 #include "cli/monitor_decode.h"
 #include "cli/monitor_record.h"
 
@@ -21,6 +22,7 @@ void AddMonitorCommands(CLI::App& app, CliContext& context) {
                     "tsv (five columns), text (copy layout) or json (also --json)")
         ->check(CLI::IsMember({"tsv", "text", "json"}));
     AddMonitorRecordCommand(*monitor, context);
+    AddMonitorAnalysisCommands(*monitor, context.json);
     dec->callback([&context, request, file] {
         DecodeRequest r = *request;
         r.file = *file;

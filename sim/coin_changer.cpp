@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace tolvan::sim {
 
@@ -17,9 +18,15 @@ std::uint8_t CountByte(int count) {
 
 CoinChanger::CoinChanger(ChangerSettings settings, Ledger& ledger)
     : MdbPeripheral(0x08, 3, "changer"), settings_(std::move(settings)), ledger_(ledger),
-      tables_(FamilyOfModel(settings_.model), settings_.unlockKey, ledger) {
+      tables_(FamilyOfModel(settings_.model),
+              settings_.unlockKey.empty() ? DefaultUnlockKey(FamilyOfModel(settings_.model), settings_.model)
+                                          : settings_.unlockKey,
+              ledger) {
     if (settings_.coins.size() > 16) {
         settings_.coins.resize(16);
+    }
+    if (settings_.faultTubeSensor) {
+        tables_.setRecordByte(MakerTables::Record::Status, 7, 0x01);
     }
     powerUp();
 }
@@ -63,10 +70,12 @@ std::string CoinChanger::insertCoin(int type, std::optional<CoinRoute> route) {
     if ((coinEnable_ & (1U << static_cast<unsigned>(type))) == 0) {
         to = CoinRoute::Reject; // a disabled coin type falls through to the return cup
     }
-    if (to == CoinRoute::Tube) {
+    // A stuck gate sends the coin to the cash box while the changer believes it tubed.
+    const bool misrouted = to == CoinRoute::Tube && !route && settings_.faultCoinToCashbox;
+    if (to == CoinRoute::Tube && !misrouted) {
         ++coin.count;
     }
-    ledger_.coinIn(type, to, coinValue(type));
+    ledger_.coinIn(type, misrouted ? CoinRoute::Cashbox : to, coinValue(type));
     queueEvent(
         {static_cast<std::uint8_t>(0x40U | (static_cast<unsigned>(to) << 4) | static_cast<unsigned>(type)),
          CountByte(coin.tube ? coin.count : 0)});
@@ -169,7 +178,8 @@ void CoinChanger::payOut(const std::vector<int>& types, platform::Milliseconds n
         valueReported_ = 0;
         payoutStart_ = now;
     }
-    for (const int t : types) {
+    const std::size_t paying = settings_.faultShortPayout && !types.empty() ? types.size() - 1 : types.size();
+    for (const int t : std::span(types).first(paying)) {
         --settings_.coins[static_cast<std::size_t>(t)].count;
         ledger_.coinPaid(t, 1, coinValue(t));
         payoutCoins_.push_back(t);

@@ -194,6 +194,10 @@ std::string Ledger::json() const {
     if (!tables.empty()) { // only once a table was written: older readers see the same ledger
         all.addRaw("tables_written", tables.str());
     }
+    if (hopperCoins_ > 0) { // only with a hopper that dropped coins
+        all.addRaw("hopper",
+                   JsonObject{}.add("coins", hopperCoins_).addFixed("value", hopperValue_, 2).str());
+    }
     return all.str();
 }
 

@@ -32,6 +32,11 @@ public:
     void coinPaid(int type, int count, double value);
     void coinDispensedManually(int type, int count, double value);
     void coinFilled(int type, int count);
+    // A coin the hopper dropped into the changer.
+    void hopperDropped(double value) {
+        ++hopperCoins_;
+        hopperValue_ += value;
+    }
     void billStacked(int type, double value);
     void billReturned(int type);
     void fundsGranted(double value) { granted_ += value; }
@@ -62,6 +67,8 @@ public:
     [[nodiscard]] int vendsApproved() const { return vendsApproved_; }
     [[nodiscard]] int vendsDenied() const { return vendsDenied_; }
     [[nodiscard]] int tablesWritten(int code) const;
+    [[nodiscard]] int hopperCoins() const { return hopperCoins_; }
+    [[nodiscard]] double hopperValue() const { return hopperValue_; }
 
 private:
     static void Count(CoinCounts& c, CoinRoute route);
@@ -83,6 +90,8 @@ private:
     int negativeApproved_ = 0;
     int negativeDenied_ = 0;
     std::array<int, 256> tablesWritten_{};
+    int hopperCoins_ = 0;
+    double hopperValue_ = 0;
 };
 
 } // namespace tolvan::sim

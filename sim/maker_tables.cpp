@@ -32,13 +32,13 @@ std::vector<std::uint8_t> ramp(std::size_t n, unsigned first, unsigned step) {
     return out;
 }
 
-// The V20/V30 identification block: software version 31 20 07 (D5..D7), made 05.11.07 (D15..D17),
-// serial number D19..D23, SAP number D24..D27; the model letters around them.
-std::vector<std::uint8_t> identification() {
-    std::vector<std::uint8_t> d = text("KAP-   TO V30", 30);
-    const std::array<std::pair<std::size_t, std::uint8_t>, 15> fields{{{4, 0x31},
-                                                                       {5, 0x20},
-                                                                       {6, 0x07},
+// The identification block: software version (D5..D7), made 05.11.07 (D15..D17), serial number
+// D19..D23, SAP number D24..D27; the model letters around them.
+std::vector<std::uint8_t> identification(std::string_view letters, std::array<std::uint8_t, 3> version) {
+    std::vector<std::uint8_t> d = text(letters, 30);
+    const std::array<std::pair<std::size_t, std::uint8_t>, 15> fields{{{4, version[0]},
+                                                                       {5, version[1]},
+                                                                       {6, version[2]},
                                                                        {13, 0x20},
                                                                        {14, 5},
                                                                        {15, 11},
@@ -66,11 +66,80 @@ std::vector<std::uint8_t> tubeValues() {
     return d;
 }
 
+// A table's leading bytes, 00 to the end of its block.
+std::vector<std::uint8_t> padded(std::initializer_list<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> d(bytes);
+    d.resize(kBlockData, 0);
+    return d;
+}
+
+void putWord(std::vector<std::uint8_t>& d, std::size_t at, unsigned value) {
+    d[at] = static_cast<std::uint8_t>(value >> 8U);
+    d[at + 1] = static_cast<std::uint8_t>(value & 0xFFU);
+}
+
+namespace k5000 {
+
+// Table 25: the coin combination, the inhibits of channels 9..16 and 1..8, the change slider and
+// the display picture.
+std::vector<std::uint8_t> CoinSetup() {
+    return padded({0x02, 0x80, 0x00, 0x05, 0x01});
+}
+
+// Table 34: fifteen selling prices in cents, high byte first.
+std::vector<std::uint8_t> SellingPrices() {
+    std::vector<std::uint8_t> d(kBlockData, 0);
+    const std::array<unsigned, 15> cents{50,  60,  70,  80,  90,  100, 120, 150,
+                                         180, 200, 220, 250, 300, 350, 400};
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        putWord(d, 2 * i, cents[i]);
+    }
+    return d;
+}
+
+// Table 40: per tube L, ML, MR, R its coin type, maximum number, security stock, float level and
+// a spare byte.
+std::vector<std::uint8_t> TubeData() {
+    return padded({0x01, 90, 5, 40, 0, 0x02, 85, 5, 40, 0, 0x03, 75, 5, 30, 0, 0x04, 60, 3, 20, 0});
+}
+
+} // namespace k5000
+
+namespace r2 {
+
+// Table 50 (record A): byte 2 holds the tube options and the currency code's first two digits at
+// once (09: "transmit security stock" and the 0 9 of 0978), base value 0005, security stocks,
+// maximum numbers and float levels of tubes A, C, D, F, B, E, the wake-up time 30 s.
+std::vector<std::uint8_t> RecordA() {
+    std::vector<std::uint8_t> d = ramp(90, 0x01, 1);
+    const std::array<std::uint8_t, 4> head{0x09, 0x78, 0x00, 0x05};
+    std::copy(head.begin(), head.end(), d.begin() + 2);
+    const std::array<std::uint8_t, 18> tubes{4,  4,  3,  2,  4,  3,  90, 80, 70,
+                                             60, 85, 75, 30, 30, 25, 20, 30, 25};
+    std::copy(tubes.begin(), tubes.end(), d.begin() + 13);
+    d[42] = 30;
+    return d;
+}
+
+// Table 51 (record B): options (inventory keys enabled by the machine), single inhibits of
+// channels 9..16 and 1..8 (channel 16 inhibited), security levels two channels a byte.
+std::vector<std::uint8_t> RecordB() {
+    std::vector<std::uint8_t> d = ramp(60, 0xA0, 1);
+    d[0] = 0x04;
+    d[8] = 0x80;
+    d[9] = 0x00;
+    const std::array<std::uint8_t, 8> levels{0x00, 0x01, 0x10, 0x02, 0x00, 0x00, 0x21, 0x00};
+    std::copy(levels.begin(), levels.end(), d.begin() + 12);
+    return d;
+}
+
+} // namespace r2
+
 std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily family) {
     switch (family) {
     case ChangerFamily::V20V30:
         return {
-            {0xA0, identification()},
+            {0xA0, identification("KAP-   TO V30", {0x31, 0x20, 0x07})},
             {0x2F, {0x0F, 0x3C, 0x14, 0x05, 0x01, 0x00, 0x64, 0, 0, 0, 0, 0, 0, 0, 0,
                     0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0}},
             {0x30, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x03, 0x00, 0, 0, 0, 0, 0,
@@ -89,13 +158,22 @@ std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily fa
         };
     case ChangerFamily::K5000:
         return {
-            {0x30, ramp(30, 0x11, 1)}, {0x31, ramp(30, 0x30, 2)}, {0x35, ramp(30, 0x05, 0)},
-            {0x39, ramp(30, 0x60, 2)}, {0x3B, ramp(30, 0x0A, 5)}, {0x3C, ramp(30, 0x01, 1)},
-            {0x3E, ramp(30, 0x19, 1)}, {0x3F, ramp(30, 0x28, 3)}, {0x42, ramp(30, 0x70, 1)},
+            {0xA0, identification("H-71   K5000", {0x52, 0x10, 0x03})},
+            {0x30, k5000::CoinSetup()},
+            {0x31, padded({0x05})}, // smallest coin 0.05
+            {0x35, padded({0x02})}, // two decimal places
+            {0x39, k5000::SellingPrices()},
+            {0x3B, padded({0x00, 0x14, 0x01})},       // subsidy 0.20 on every vend
+            {0x3C, padded({0x00, 0x64, 0x00, 0x32})}, // tokens worth 1.00 and 0.50
+            {0x3E, ramp(30, 0x19, 1)},
+            {0x3F, k5000::TubeData()},
+            {0x42, padded({0x03, 0xE8, 0x01, 0xF4, 14, 0, 16, 0, 0x0A, 0})}, // limits, happy hour
             {0x43, ramp(60, 0x00, 1)},
         };
     case ChangerFamily::R2:
         return {
+            {0x32, r2::RecordA()},
+            {0x33, r2::RecordB()},
             {0x60, ramp(90, 0x01, 1)},
             {0x61, ramp(60, 0xA0, 1)},
         };
@@ -120,14 +198,18 @@ ChangerFamily FamilyOfModel(std::string_view model) {
     return ChangerFamily::None;
 }
 
-std::string DefaultUnlockKey(ChangerFamily family) {
+std::string DefaultUnlockKey(ChangerFamily family, std::string_view model) {
     switch (family) {
     case ChangerFamily::V20V30:
         return "TLVN-V2030-K";
     case ChangerFamily::K5000:
         return "TLVN-K5000";
-    case ChangerFamily::R2:
-        return "TLVN-R2";
+    case ChangerFamily::R2: {
+        // As the identification carries it: blanks behind a short model text.
+        std::string key(model.substr(0, 8));
+        key.resize(8, ' ');
+        return key;
+    }
     case ChangerFamily::None:
         break;
     }
@@ -247,12 +329,19 @@ MakerTables::Answer MakerTables::complete() {
     if (protectedTable(d0) && !unlocked_) {
         return {Answer::Kind::Nak, {}};
     }
-    unlocked_ = false;
+    // The r2 stays open for both its tables; the others want the key again for each write.
+    unlocked_ = unlocked_ && family_ == ChangerFamily::R2;
+    // The blocks written replace the table's first blocks; a longer table keeps the rest.
     std::vector<std::uint8_t> bytes;
     for (const auto& block : received_) {
         bytes.insert(bytes.end(), block.begin() + 1, block.end());
     }
-    tables_[d0] = bytes;
+    auto& table = tables_[d0];
+    if (table.size() > bytes.size()) {
+        std::copy(bytes.begin(), bytes.end(), table.begin());
+    } else {
+        table = std::move(bytes);
+    }
     ledger_.tableWritten(d0, static_cast<int>(received_.size()));
     return {Answer::Kind::Ack, {}};
 }
@@ -307,11 +396,15 @@ std::vector<std::uint8_t> MakerTables::record(Record which) const {
 bool MakerTables::protectedTable(std::uint8_t code) const {
     static constexpr std::array<std::uint8_t, 6> kV20{0x2F, 0x39, 0x30, 0x35, 0x3A, 0x31};
     static constexpr std::array<std::uint8_t, 7> kK5000{0x39, 0x3C, 0x42, 0x30, 0x3F, 0x3B, 0x3E};
+    static constexpr std::array<std::uint8_t, 2> kR2{0x32, 0x33};
     if (family_ == ChangerFamily::V20V30) {
         return std::find(kV20.begin(), kV20.end(), code) != kV20.end();
     }
     if (family_ == ChangerFamily::K5000) {
         return std::find(kK5000.begin(), kK5000.end(), code) != kK5000.end();
+    }
+    if (family_ == ChangerFamily::R2) {
+        return std::find(kR2.begin(), kR2.end(), code) != kR2.end();
     }
     return false;
 }

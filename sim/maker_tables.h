@@ -16,8 +16,9 @@ enum class ChangerFamily { None, V20V30, K5000, R2 };
 
 // "KAP-TO..." V20/V30, "H-71..." with "K5000", "R2..."; anything else keeps no maker tables.
 [[nodiscard]] ChangerFamily FamilyOfModel(std::string_view model);
-// The unlock key text built into a family's firmware (the factory default).
-[[nodiscard]] std::string DefaultUnlockKey(ChangerFamily family);
+// The unlock key text built into a family's firmware (the factory default); the r2 asks for the
+// first eight characters of its own model text.
+[[nodiscard]] std::string DefaultUnlockKey(ChangerFamily family, std::string_view model = {});
 
 // The maker's side of the changer's file transport layer: REQ TO SEND, SEND BLOCK, OK TO SEND and
 // RETRY/DENY, over numbered tables of 30-byte blocks, the status and measurement records and the

@@ -4,6 +4,7 @@
 #include "sim/cashless_settings.h"
 #include "sim/cctalk_settings.h"
 #include "sim/changer_settings.h"
+#include "sim/hopper_settings.h"
 #include "sim/k7_settings.h"
 #include "sim/tester_settings.h"
 
@@ -21,6 +22,7 @@ struct SimConfig {
     std::optional<CashlessSettings> cashless;
     std::optional<K7Settings> k7;
     std::optional<CcTalkSettings> cctalk; // on the Tester's ccTalk bus, apart from MDB
+    std::optional<HopperSettings> hopper;
 
     // A complete bus: changer, bill validator and cashless reader; no K7; a ccTalk coin validator.
     [[nodiscard]] static SimConfig Default();

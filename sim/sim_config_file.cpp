@@ -228,6 +228,13 @@ void ReadChanger(SectionReader r, ChangerSettings& c) {
     long long perCoin = c.payoutPerCoin.count();
     r.number("payout_ms_per_coin", perCoin, 0, 10000);
     c.payoutPerCoin = platform::Milliseconds{perCoin};
+    r.flag("fault_tube_sensor", c.faultTubeSensor);
+    r.flag("fault_coin_to_cashbox", c.faultCoinToCashbox);
+    r.flag("fault_short_payout", c.faultShortPayout);
+}
+
+void ReadHopper(SectionReader r, HopperSettings& h) {
+    (void)r.list("coins", h.coins);
 }
 
 void ReadBill(SectionReader r, BillValidatorSettings& b) {
@@ -340,6 +347,10 @@ SimConfigLoad ParseSimConfig(std::string_view text) {
         config.cctalk.reset();
     } else {
         ReadCcTalk(SectionReader(ini, "cctalk", p), *config.cctalk);
+    }
+    if (Enabled(ini, "hopper", false, p)) {
+        config.hopper = HopperSettings{};
+        ReadHopper(SectionReader(ini, "hopper", p), *config.hopper);
     }
     load.config = std::move(config);
     return load;

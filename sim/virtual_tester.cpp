@@ -4,6 +4,7 @@
 #include "sim/bill_validator.h"
 #include "sim/cashless_reader.h"
 #include "sim/coin_changer.h"
+#include "sim/coin_hopper.h"
 #include "sim/control_command.h"
 #include "sim/k7_validator.h"
 
@@ -55,6 +56,10 @@ VirtualTester::VirtualTester(platform::Clock& clock, SimConfig config, LogSink l
     if (config.cctalk) {
         ccTalkEcho_ = config.cctalk->echo;
         ccTalk_.emplace(*config.cctalk, bus_.ledger());
+    }
+    if (config.hopper) {
+        bus_.attach(
+            std::make_unique<CoinHopper>(*config.hopper, bus_.device<CoinChanger>("changer"), bus_.ledger()));
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace tolvan::cli {
+
+struct AnalyseRequest {
+    std::filesystem::path file;
+    std::string format = "text";  // text or json
+    std::string failOn = "error"; // the least severity that fails: error, warning, info or never
+};
+
+// Prints the findings and per-device statistics of an MDB recording; ExitDevice when a finding of
+// the chosen severity or worse exists, so a factory can gate on a recording.
+int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err);
+
+struct ExportRequest {
+    std::filesystem::path file;
+    std::string to = "csv";       // csv, jsonl or pcap
+    std::filesystem::path output; // empty: standard output
+};
+
+// Every row with its times and meaning (csv, jsonl), or the exchanges as a pcap for Wireshark.
+int ExportMonitorFile(const ExportRequest& request, std::ostream& out, std::ostream& err);
+
+// "monitor analyse" and "monitor export".
+void AddMonitorAnalysisCommands(CLI::App& monitor, bool& json);
+
+} // namespace tolvan::cli

@@ -1,0 +1,71 @@
+#include "service/r2_settings.h"
+
+#include "service/changer_table_exchange.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tolvan::service {
+namespace {
+
+constexpr int kTableA = 50;
+constexpr int kTableB = 51;
+constexpr int kUnlock = 254;
+constexpr std::size_t kModelAt = 15;
+constexpr std::size_t kKeyChars = 8;
+
+// Copies what came, at most the record's 100 bytes; true when the bytes written back were all read.
+bool readRecord(mdb::Bus& bus, int table, R2Record& record, std::size_t needed) {
+    std::vector<std::uint8_t> buffer;
+    const int result = ReadChangerTable(bus, table, kVariantR2, &buffer);
+    record.fill(0);
+    std::copy_n(buffer.begin(), std::min(buffer.size(), record.size()), record.begin());
+    return result == 0 && buffer.size() >= needed;
+}
+
+} // namespace
+
+void R2Settings::open(mdb::Bus& bus) {
+    identification_ = bus.changer.ChangerIdRaw;
+    const bool a = readRecord(bus, kTableA, a_, kR2RecordAWritten);
+    const bool b = readRecord(bus, kTableB, b_, kR2RecordBWritten);
+    readComplete_ = a && b;
+    changed_ = false;
+    shown_ = R2FormFromRecords(identification_, a_, b_);
+}
+
+void R2Settings::leavePage(R2Page page, const R2SettingsForm& edited) {
+    if (page == R2Page::Device) {
+        return;
+    }
+    // Compared with the pages as received, so a page left again does not undo another's change.
+    StoreR2Page(page, shown_, edited, a_, b_);
+    changed_ = true;
+}
+
+R2Settings::Confirm R2Settings::confirm(mdb::Bus& bus) {
+    if (!changed_) {
+        return {};
+    }
+    // Records a failed read left half filled would overwrite the changer's settings with noise.
+    if (!readComplete_) {
+        return {Confirm::Outcome::NotRead, 0, 0};
+    }
+    std::vector<std::uint8_t> unlock{'P'};
+    unlock.insert(unlock.end(), identification_.begin() + kModelAt,
+                  identification_.begin() + kModelAt + kKeyChars);
+    const std::vector<std::pair<int, std::vector<std::uint8_t>>> writes{
+        {kUnlock, unlock},
+        {kTableA, {a_.begin(), a_.begin() + kR2RecordAWritten}},
+        {kTableB, {b_.begin(), b_.begin() + kR2RecordBWritten}},
+    };
+    for (const auto& [request, data] : writes) {
+        if (const int result = WriteChangerTable(bus, request, data); result > 0) {
+            return {Confirm::Outcome::Failed, request, result};
+        }
+    }
+    changed_ = false;
+    return {Confirm::Outcome::Written, 0, 0};
+}
+
+} // namespace tolvan::service

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mdb/bus.h"
+#include "service/r2_settings_form.h"
+
+namespace tolvan::service {
+
+// The r2's settings sheet: tables 50 and 51 read on opening, the pages stored as they are left,
+// both written back on confirm after the unlock block. Bus work runs on the dialog's bus thread.
+class R2Settings {
+public:
+    struct Confirm {
+        enum class Outcome { NothingToSend, Written, NotRead, Failed };
+        Outcome outcome = Outcome::NothingToSend;
+        int request = 0; // the write that failed: 254 (unlock), 50 or 51
+        int result = 0;  // its result code
+    };
+
+    // Reads both tables; a failed or short read leaves the sheet unable to write.
+    void open(mdb::Bus& bus);
+    // The pages as received.
+    [[nodiscard]] const R2SettingsForm& form() const { return shown_; }
+    [[nodiscard]] bool readComplete() const { return readComplete_; }
+    [[nodiscard]] bool changed() const { return changed_; }
+    // The user leaves a page: its fields into the records, the sheet counts as changed.
+    void leavePage(R2Page page, const R2SettingsForm& edited);
+    // OK or apply: the unlock block, table 50, table 51 when changed. A failed write keeps the
+    // changed flag so that nothing counts as saved.
+    [[nodiscard]] Confirm confirm(mdb::Bus& bus);
+    [[nodiscard]] const R2Record& recordA() const { return a_; }
+    [[nodiscard]] const R2Record& recordB() const { return b_; }
+
+private:
+    R2Record a_{};
+    R2Record b_{};
+    R2SettingsForm shown_;
+    std::array<std::uint8_t, 32> identification_{};
+    bool readComplete_ = false;
+    bool changed_ = false;
+};
+
+} // namespace tolvan::service
