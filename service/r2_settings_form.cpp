@@ -125,7 +125,7 @@ R2SettingsForm R2FormFromRecords(std::span<const std::uint8_t> id, const R2Recor
         f.tubeOptions[i] = ((static_cast<unsigned>(a[kOptions]) >> kOptionBit[i]) & 1U) != 0;
     }
     for (unsigned ch = 0; ch < 16; ++ch) {
-        f.inhibited[ch] = ((b[ch < 8 ? kInhibitLow : kInhibitHigh] >> (ch % 8)) & 1U) != 0;
+        f.inhibited[ch] = ((unsigned{b[ch < 8 ? kInhibitLow : kInhibitHigh]} >> (ch % 8)) & 1U) != 0;
         const std::uint8_t pair = b[kSecurityLevels + ch / 2];
         const unsigned level = ch % 2 == 0 ? pair >> 4U : pair & 0x0FU;
         f.securityLevel[ch] = level <= 2 ? static_cast<int>(level) : -1;
