@@ -99,7 +99,8 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         const bool wide = row.on.size() != shape.tubes.size();
         std::vector<QRadioButton*> lamps;
         std::vector<QFrame*> frames;
-        auto* rowLayout = new QHBoxLayout;
+        // Only a row wider than the tube columns gets a layout of its own.
+        QHBoxLayout* rowLayout = wide ? new QHBoxLayout : nullptr;
         for (std::size_t j = 0; j < row.on.size(); ++j) {
             auto* frame = new QFrame(lampBox);
             auto* inner = new QHBoxLayout(frame);
@@ -115,14 +116,14 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
             inner->addWidget(lamp);
             lamps.push_back(lamp);
             frames.push_back(frame);
-            if (wide) {
+            if (rowLayout != nullptr) {
                 rowLayout->addWidget(frame);
             } else {
                 grid->addWidget(frame, gridRow, static_cast<int>(j) + 1, Qt::AlignCenter);
             }
         }
         grid->addWidget(new QLabel(Q(row.name) + QStringLiteral(" :"), lampBox), gridRow, 0);
-        if (wide) {
+        if (rowLayout != nullptr) {
             rowLayout->addStretch();
             grid->addLayout(rowLayout, gridRow, 1, 1, 7);
         }
