@@ -8,8 +8,8 @@
 #include "sim/control_command.h"
 #include "sim/k7_validator.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <utility>
 #include <vector>
 
