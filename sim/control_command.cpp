@@ -402,10 +402,9 @@ std::string_view ControlHelp() {
            "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
            "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
-           "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | reset DEVICE "
-           "| "
-           "fault KIND [next N | prob P] [at DEVICE] | fault clear | ftl deny|silence N [after M] | "
-           "ftl status|measure D VALUE | ftl clear | ledger | stop | help";
+           "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
+           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | "
+           "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | ledger | stop | help";
 }
 
 std::string RunControlCommand(std::string_view line, ControlTarget target) {
