@@ -20,7 +20,6 @@ using monitor::analysis::Finding;
 using monitor::analysis::RecordingAnalysis;
 using monitor::analysis::Severity;
 using platform::JsonObject;
-using platform::JsonString;
 
 namespace {
 

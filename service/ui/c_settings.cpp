@@ -457,10 +457,13 @@ void CSettings::send() {
                    if (*checked != 0) {
                        return;
                    }
-                   QTimer::singleShot(0, this, [this] {
-                       runTransfer_(*this);
-                       receive();
-                   });
+                   QMetaObject::invokeMethod(
+                       this,
+                       [this] {
+                           runTransfer_(*this);
+                           receive();
+                       },
+                       Qt::QueuedConnection);
                });
 }
 

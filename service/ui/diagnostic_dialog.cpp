@@ -145,7 +145,7 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         stateGrid->addWidget(value, static_cast<int>(i), 1);
         states_.push_back(value);
     }
-    right->addWidget(stateBox);
+    right->addWidget(stateBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     auto* measureBox = new QGroupBox(QStringLiteral("Measurements"), this);
     auto* measureGrid = new QGridLayout(measureBox);
     for (std::size_t i = 0; i < shape.measurements.size(); ++i) {
@@ -161,7 +161,7 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         measureGrid->addWidget(bar, r, c + 2);
         bars_.push_back(bar);
     }
-    right->addWidget(measureBox);
+    right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     right->addStretch();
     auto* exit = new QPushButton(Q(app::MainText(context_.state, 4)), this);
     app::ui::SetCtrlId(exit, 1);

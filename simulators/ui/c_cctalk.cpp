@@ -91,7 +91,7 @@ QGroupBox* CCCTalk::buildIdentification() {
         ident_[i] = MakeDisplay(g, kCcTalkFieldIds[i], 110);
         grid->addWidget(ident_[i], static_cast<int>(i), 1);
     }
-    return g;
+    return g; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 QGroupBox* CCCTalk::buildCoins() {

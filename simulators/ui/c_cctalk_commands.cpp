@@ -125,7 +125,7 @@ CModifyDefault::CModifyDefault(int path, QWidget* parent) : QDialog(parent) {
         group->addButton(paths_[i]);
         row->addWidget(paths_[i]);
     }
-    layout->addLayout(row);
+    layout->addLayout(row); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     FrameSubDialog(*this, QStringLiteral("Modify Default Sorter Path"), QStringLiteral("OK"), *layout);
     connect(this, &QDialog::accepted, this, [this] {
         for (std::size_t i = 0; i < paths_.size(); ++i) {

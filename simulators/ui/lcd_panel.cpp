@@ -67,8 +67,9 @@ void LCDPanel::paintEvent(QPaintEvent* /*event*/) {
     p.drawLine(box.topRight(), box.bottomRight());
     for (int row = 0; row < kDisplayRows; ++row) {
         for (int column = 0; column < kDisplayColumns; ++column) {
-            const auto code =
-                static_cast<unsigned char>(text_[static_cast<std::size_t>(row * kDisplayColumns + column)]);
+            const auto code = static_cast<unsigned char>(
+                text_[static_cast<std::size_t>(row) * static_cast<std::size_t>(kDisplayColumns) +
+                      static_cast<std::size_t>(column)]);
             const LcdGlyph glyph = LcdGlyphOf(code);
             for (int y = 0; y < kGlyphRows; ++y) {
                 for (int x = 0; x < kGlyphColumns; ++x) {
