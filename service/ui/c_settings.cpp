@@ -86,6 +86,12 @@ CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, Q
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this,
             [this] { host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); }); });
+    sendLater_ = new QTimer(this);
+    sendLater_->setSingleShot(true);
+    connect(sendLater_, &QTimer::timeout, this, [this] {
+        runTransfer_(*this);
+        receive();
+    });
     setBusy(true);
     timer_->start(presenter_->timerMs());
 }
@@ -457,13 +463,7 @@ void CSettings::send() {
                    if (*checked != 0) {
                        return;
                    }
-                   QMetaObject::invokeMethod(
-                       this,
-                       [this] {
-                           runTransfer_(*this);
-                           receive();
-                       },
-                       Qt::QueuedConnection);
+                   sendLater_->start(0);
                });
 }
 

@@ -69,6 +69,7 @@ private:
     FileQuestion ask_;
     std::function<void(CSettings&)> runTransfer_;
     QTimer* timer_ = nullptr;
+    QTimer* sendLater_ = nullptr; // the transfer window opens after the check's answer is handled
     QComboBox* pages_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QProgressBar* progress_ = nullptr;
