@@ -176,8 +176,7 @@ int run(const CliContext& context, const Options& options) {
     }
     DeviceSession session(context, options.port, mdb::OpenMdbSession);
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     mdb::CashlessReader reader{bus};

@@ -164,18 +164,13 @@ int run(const CliContext& context, Action action, const Options& options) {
         return cctalk::OpenCcTalkSession(bus, bus.settings.Comport, *echo);
     });
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     JsonObject o;
     o.add("Port", session.link.port);
     if (session.open != 0) {
-        o.add("Result", session.open);
-        return Report(context, o,
-                      "ccTalk session failed: " +
-                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Mdb),
-                      SessionExitCode(session.open));
+        return session.reportFailedStart(context, o, "ccTalk session", Peer::Mdb);
     }
     o.add("EchoLength", echo->detectedEchoLength).add("FixedEchoLength", echo->fixedEchoLength);
     std::string headline = "ccTalk validator on " + PortLabel(bus.ports, session.link.port);

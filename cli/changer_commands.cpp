@@ -120,8 +120,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     DeviceSession session(context, options.port,
                           [device](mdb::Bus& bus, int reserved) { return startFor(device, bus, reserved); });
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     const Peer peer = peerOf(device);

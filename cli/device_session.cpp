@@ -1,8 +1,11 @@
 #include "cli/device_session.h"
 
 #include "app/vmc_settings_of.h"
+#include "cli/command_output.h"
 #include "link/port.h"
 #include "mdb/sessions.h"
+
+#include <iostream>
 
 namespace tolvan::cli {
 namespace {
@@ -32,6 +35,19 @@ DeviceSession::DeviceSession(const CliContext& context, const std::string& port,
     }
     b.tester.TesterReadMode = 0;
     open = start(b, 1);
+}
+
+int DeviceSession::reportError() const {
+    std::cerr << "tolvan-cli: " << error << '\n';
+    return ExitUsage;
+}
+
+int DeviceSession::reportFailedStart(const CliContext& context, platform::JsonObject report,
+                                     const std::string& what, Peer peer) const {
+    report.add("Result", open);
+    return Report(context, std::move(report),
+                  what + " failed: " + SessionResultText(open, link.bus.ports, link.port, peer),
+                  SessionExitCode(open));
 }
 
 DeviceSession::~DeviceSession() {

@@ -2,6 +2,8 @@
 
 #include "cli/cli_context.h"
 #include "cli/link_session.h"
+#include "cli/result_text.h"
+#include "platform/json_writer.h"
 
 #include <functional>
 #include <string>
@@ -23,6 +25,11 @@ struct DeviceSession {
     [[nodiscard]] mdb::Bus& bus() { return link.bus; }
     // The adapter is there (the device itself may still be silent).
     [[nodiscard]] bool adapterPresent() const { return error.empty() && !(open >= 1000 && open <= 2100); }
+    // A bad option, said on stderr: the command's exit code.
+    [[nodiscard]] int reportError() const;
+    // The failed start in the command's report, "WHAT failed: why", with its result and exit code.
+    [[nodiscard]] int reportFailedStart(const CliContext& context, platform::JsonObject report,
+                                        const std::string& what, Peer peer) const;
 };
 
 // "[1, 2, 3]" of the first n entries.

@@ -94,18 +94,13 @@ void printCycle(int cycle, const service::DiagnosticView& v) {
 int runDiag(const CliContext& context, const DiagOptions& options) {
     DeviceSession session(context, options.port, mdb::OpenDiagnosticSession);
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     JsonObject o;
     o.add("Port", session.link.port);
     if (session.open != 0) {
-        o.add("Result", session.open);
-        return Report(context, o,
-                      "start-up failed: " +
-                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Changer),
-                      SessionExitCode(session.open));
+        return session.reportFailedStart(context, o, "start-up", Peer::Changer);
     }
     o.add("ChangerModel", bus.changer.ChangerModel);
     const auto family = familyOf(app::ChooseDiagnostics(session.open, bus.changer.ChangerModel));

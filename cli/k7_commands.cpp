@@ -185,18 +185,13 @@ int run(const CliContext& context, Action action, const Options& options) {
     DeviceSession session(context, options.port,
                           [](mdb::Bus& bus, int reserved) { return mdb::OpenK7Session(bus, reserved); });
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     JsonObject o;
     o.add("Port", session.link.port);
     if (session.open != 0) {
-        o.add("Result", session.open);
-        return Report(context, o,
-                      "K7 validator start-up failed: " +
-                          SessionResultText(session.open, bus.ports, session.link.port, Peer::K7),
-                      SessionExitCode(session.open));
+        return session.reportFailedStart(context, o, "K7 validator start-up", Peer::K7);
     }
     std::string headline = "K7 validator on " + PortLabel(bus.ports, session.link.port);
     ExitCode exit = ExitSuccess;

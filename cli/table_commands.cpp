@@ -117,18 +117,13 @@ int run(const CliContext& context, const Options& options, bool write) {
     }
     DeviceSession session(context, options.port, mdb::OpenSettingsSession);
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     JsonObject o;
     o.add("Port", session.link.port).add("Request", *request);
     if (session.open != 0) {
-        o.add("Result", session.open);
-        return Report(context, o,
-                      "start-up failed: " +
-                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Changer),
-                      SessionExitCode(session.open));
+        return session.reportFailedStart(context, o, "start-up", Peer::Changer);
     }
     std::vector<std::uint8_t> buffer;
     const int result = write ? service::WriteChangerTable(bus, *request, *data)

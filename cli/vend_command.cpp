@@ -89,17 +89,13 @@ private:
 int run(const CliContext& context, const Options& options) {
     DeviceSession session(context, options.port, mdb::OpenChangerSession);
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     mdb::Bus& bus = session.bus();
     JsonObject o;
     o.add("Port", session.link.port).add("Product", options.product);
     if (!session.adapterPresent()) {
-        return Report(context, o,
-                      "vending machine start failed: " +
-                          SessionResultText(session.open, bus.ports, session.link.port, Peer::Changer),
-                      SessionExitCode(session.open));
+        return session.reportFailedStart(context, o, "vending machine start", Peer::Changer);
     }
     const auto& s = session.link.state.Settings;
     VendingMachine machine({s.Simulator, (s.Simulator & 1) != 0, s.Language != 0});
