@@ -7,6 +7,7 @@
 #include "tests/simulators/log_lines.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tolvan::simulators {
 namespace {
@@ -199,6 +200,30 @@ TEST(CcTalkSimulator, HeadersFromTheListAndTheEndOfTheSession) {
 
     CcTalkSimulator::close(bus);
     EXPECT_EQ(bus.link.connection, nullptr);
+}
+
+// Coins between damaged, cut-short and unanswered polls, and restarts after a lost link: each coin
+// the validator booked is credited exactly once.
+TEST(CcTalkSimulator, EveryFaultMixedWithCoinsCreditsEachCoinOnce) {
+    CcTalkFixture f;
+    std::mt19937 random(29); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
+    const char* const faults[] = {"checksum", "short", "silence 1", "silence 2", "silence 4"};
+    int quietRounds = 0;
+    for (int round = 0; round < 600; ++round) {
+        if (random() % 3 == 0) {
+            ASSERT_EQ(f.run("cctalk coin " + std::to_string(1 + (random() % 6))), "ok");
+        }
+        // One fault at a time, so the five-event buffer is never outrun by the coins of an outage.
+        if (++quietRounds > 6 && random() % 4 == 0) {
+            ASSERT_EQ(f.run(std::string("cctalk fault ") + faults[random() % std::size(faults)]), "ok");
+            quietRounds = 0;
+        }
+        f.ticks(1);
+    }
+    f.ticks(8);
+    EXPECT_GT(f.view().credited, 150);
+    EXPECT_EQ(f.view().lostEvents, 0);
+    f.creditAgreesWithLedger();
 }
 
 } // namespace
