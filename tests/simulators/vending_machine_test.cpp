@@ -301,6 +301,25 @@ TEST(VendingMachine, CreditTextSitsByItsLength) {
     }
 }
 
+// Coins and bills through NAKs, damaged and missing answers at all three devices: once the bus is
+// quiet again the credit and the tubes agree with what the devices counted in.
+TEST(VendingMachine, CreditSurvivesEveryRetriedFaultAtOnce) {
+    VendingFixture f;
+    for (const char* device : {"changer", "bill", "cashless"}) {
+        for (const char* kind : {"nak", "checksum", "silence"}) {
+            ASSERT_EQ(f.run(std::string("fault ") + kind + " prob 0.05 at " + device), "ok");
+        }
+    }
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_EQ(f.run(round % 10 == 9 ? "bill 0" : "coin " + std::to_string(1 + round % 4)), "ok");
+        f.ticks(20);
+    }
+    ASSERT_EQ(f.run("fault clear"), "ok");
+    f.ticks(200);
+    EXPECT_GT(f.bus().changer.VmcCredit, 20.0);
+    f.expectAgreesWithLedger(0);
+}
+
 TEST(DisplayQueue, KeepsTheNewestElevenAndRepeatsTheLastShown) {
     DisplayQueue q;
     for (int code = 1; code <= 14; ++code) {
