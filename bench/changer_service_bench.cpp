@@ -4,6 +4,7 @@
 #include "mdb/sessions.h"
 #include "platform/fake_clock.h"
 #include "service/changer_table_exchange.h"
+#include "service/end_test.h"
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"
 
@@ -86,7 +87,65 @@ void BM_TableReadRealTiming(benchmark::State& state) {
     });
 }
 
+// The whole automatic end test of a hopper-fed V30: its virtual time next to the waits the test
+// itself prescribes (a 200 ms tick per step, 500 ms before each coin, 200 ms before the security
+// stock) and the bus time of the bytes exchanged; what is left is the program's own polling.
+void BM_EndTestRealTiming(benchmark::State& state) {
+    double totalMs = 0;
+    double waitsMs = 0;
+    double floorMs = 0;
+    const tolvan::service::ProductionRecords records{true, {}, true, {}};
+    for (auto _ : state) {
+        tolvan::platform::FakeClock clock;
+        tolvan::sim::SimConfig config = tolvan::sim::SimConfig::Default();
+        config.tester.timing = tolvan::sim::Timing::Real;
+        config.changer->model = "KAP-TO V30";
+        for (tolvan::sim::ChangerCoin& coin : config.changer->coins) {
+            coin.count = 0;
+        }
+        config.hopper = tolvan::sim::HopperSettings{};
+        tolvan::sim::VirtualTester tester(clock, config);
+        long busBytes = 0;
+        tolvan::mdb::Bus bus;
+        bus.clock = &clock;
+        bus.debugFlags = 0x8000;
+        bus.settings.Comport = "COM1";
+        bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+        bus.backendFactory = [&](const std::string&, int) {
+            return std::make_unique<CountingLink>(tester, busBytes);
+        };
+        tolvan::service::EndTest test{records};
+        test.start();
+        int ticks = 0;
+        const auto start = clock.now();
+        while (test.running()) {
+            test.tick(bus);
+            ++ticks;
+            (void)test.takeLines();
+            if (test.running()) {
+                clock.sleep(Milliseconds{tolvan::service::EndTest::kTickMs});
+            }
+        }
+        if (!test.passed()) {
+            state.SkipWithError("the end test failed");
+            return;
+        }
+        const double total = static_cast<double>((clock.now() - start).count());
+        // Every coin given, and the last payout that found the hopper empty.
+        const int dispenses = test.view().coinsTested + test.view().coinsRejected + 1;
+        totalMs += total;
+        waitsMs += (ticks - 1) * 200.0 + dispenses * 500.0 + 200.0;
+        floorMs += static_cast<double>(busBytes) * 11.0 * 1000.0 / 9600.0;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["endtest_ms"] = totalMs / n;
+    state.counters["fixed_waits_ms"] = waitsMs / n;
+    state.counters["bus_floor_ms"] = floorMs / n;
+    state.counters["own_ms"] = (totalMs - waitsMs - floorMs) / n;
+}
+
 BENCHMARK(BM_ChangerStartupRealTiming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableReadRealTiming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndTestRealTiming)->Unit(benchmark::kMillisecond);
 
 } // namespace

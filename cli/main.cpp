@@ -2,6 +2,7 @@
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
 #include "cli/diag_commands.h"
+#include "cli/endtest_command.h"
 #include "cli/exit_codes.h"
 #include "cli/irda_commands.h"
 #include "cli/link_session.h"
@@ -39,6 +40,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddCcTalkCommands(app, context);
     tolvan::cli::AddDiagCommands(app, context);
     tolvan::cli::AddVendCommand(app, context);
+    tolvan::cli::AddEndTestCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

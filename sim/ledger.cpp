@@ -76,9 +76,10 @@ void Ledger::billReturned(int type) {
     }
 }
 
-void Ledger::tableWritten(int code, int /*blocks*/) {
+void Ledger::tableWritten(int code, int /*blocks*/, std::vector<std::uint8_t> data) {
     if (code >= 0 && code < 256) {
         ++tablesWritten_[static_cast<std::size_t>(code)];
+        tableWrites_[code].push_back(std::move(data));
     }
 }
 
@@ -104,6 +105,11 @@ Ledger::BillCounts Ledger::bills(int type) const {
 
 int Ledger::tablesWritten(int code) const {
     return At(tablesWritten_, code);
+}
+
+std::vector<std::vector<std::uint8_t>> Ledger::tableWrites(int code) const {
+    const auto it = tableWrites_.find(code);
+    return it == tableWrites_.end() ? std::vector<std::vector<std::uint8_t>>{} : it->second;
 }
 
 void Ledger::ccTalkCoinIn(int coin, bool accepted) {

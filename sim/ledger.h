@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tolvan::sim {
 
@@ -45,8 +48,9 @@ public:
     // Paid onto the card for an item put back (negative vend confirmed by VEND SUCCESS).
     void fundsRefunded(double value) { refunded_ += value; }
     void negativeVend(bool approved) { (approved ? negativeApproved_ : negativeDenied_) += 1; }
-    // A table of the maker's file transfer written into the changer, in blocks.
-    void tableWritten(int code, int blocks);
+    // A table of the maker's file transfer written into the changer, in blocks; data is D1..D30 of
+    // each block in turn.
+    void tableWritten(int code, int blocks, std::vector<std::uint8_t> data = {});
     void vend(bool approved) { (approved ? vendsApproved_ : vendsDenied_) += 1; }
 
     [[nodiscard]] std::string json() const;
@@ -67,6 +71,8 @@ public:
     [[nodiscard]] int vendsApproved() const { return vendsApproved_; }
     [[nodiscard]] int vendsDenied() const { return vendsDenied_; }
     [[nodiscard]] int tablesWritten(int code) const;
+    // The data of each write of a table, oldest first.
+    [[nodiscard]] std::vector<std::vector<std::uint8_t>> tableWrites(int code) const;
     [[nodiscard]] int hopperCoins() const { return hopperCoins_; }
     [[nodiscard]] double hopperValue() const { return hopperValue_; }
 
@@ -90,6 +96,7 @@ private:
     int negativeApproved_ = 0;
     int negativeDenied_ = 0;
     std::array<int, 256> tablesWritten_{};
+    std::map<int, std::vector<std::vector<std::uint8_t>>> tableWrites_;
     int hopperCoins_ = 0;
     double hopperValue_ = 0;
 };

@@ -336,13 +336,13 @@ MakerTables::Answer MakerTables::complete() {
     for (const auto& block : received_) {
         bytes.insert(bytes.end(), block.begin() + 1, block.end());
     }
+    ledger_.tableWritten(d0, static_cast<int>(received_.size()), bytes);
     auto& table = tables_[d0];
     if (table.size() > bytes.size()) {
         std::copy(bytes.begin(), bytes.end(), table.begin());
     } else {
         table = std::move(bytes);
     }
-    ledger_.tableWritten(d0, static_cast<int>(received_.size()));
     return {Answer::Kind::Ack, {}};
 }
 

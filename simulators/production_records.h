@@ -1,16 +1,10 @@
 #pragma once
 
-#include <array>
+#include "service/production_records.h"
 
 namespace tolvan::simulators {
 
-// The two setting records production writes to changers one after another: bytes 0..27 of the
-// changer settings record, each with its "loaded" flag.
-struct ProductionRecords {
-    bool goodsOutLoaded = false;
-    std::array<int, 28> goodsOut{};
-    bool customerLoaded = false;
-    std::array<int, 28> customer{};
-};
+// The records live with the changer service, which edits them and the end test writes them.
+using ProductionRecords = service::ProductionRecords;
 
 } // namespace tolvan::simulators
