@@ -61,8 +61,7 @@ int runEndTest(const CliContext& context, const EndTestOptions& options) {
 
     DeviceSession session(context, options.port, noStart);
     if (!session.error.empty()) {
-        std::cerr << "tolvan-cli: " << session.error << '\n';
-        return ExitUsage;
+        return session.reportError();
     }
     service::EndTest test{records};
     test.start();
