@@ -26,10 +26,9 @@ struct ReadEntry {
     std::size_t count; // Fixed: D1..Dcount
 };
 
-constexpr std::array<ReadEntry, 16> kCatalogue{{
+constexpr std::array<ReadEntry, 15> kCatalogue{{
     {4, 0xA0, Copy::LengthMinus4, 0},
     {5, 0x3A, Copy::LengthMinus4, 0},
-    {6, 0x31, Copy::LengthMinus4, 0},
     {7, 0x39, Copy::Fixed, 1},
     {8, 0x35, Copy::Fixed, 30},
     {9, 0x32, Copy::Fixed, 30},
@@ -51,8 +50,6 @@ std::span<int> areaOf(mdb::ChangerDataStore& s, int request) {
         return s.IdentStore;
     case 5:
         return s.TableAreaE;
-    case 6:
-        return s.TableAreaF;
     case 7:
     case 19:
         return s.TableAreaC;
@@ -242,6 +239,32 @@ int readTwoBlocks(mdb::Bus& bus) {
     return outcome;
 }
 
+// Table 26 is 32 bytes, more than one block holds: D1..D30 of the first block, then D1 and D2 of
+// the second when the changer announced it. The first block's check byte is not table data.
+int readSortingTable(mdb::Bus& bus) {
+    if (const int r = request(bus, kReadTable, 0x31); r != 0) {
+        return r;
+    }
+    const auto blocks = bus.changer.PollEvents[0];
+    MdbAnswer first;
+    if (const int r = fetch(bus, first); r != 0) {
+        return r;
+    }
+    auto& f = bus.store.TableAreaF;
+    copyFixed(first, f, kBlockData);
+    f[30] = 0;
+    f[31] = 0;
+    if (blocks < 2) {
+        return 0;
+    }
+    MdbAnswer second;
+    if (const int r = fetch(bus, second); r != 0) {
+        return r;
+    }
+    copyFixed(second, std::span{f}.subspan(kBlockData), f.size() - kBlockData);
+    return 0;
+}
+
 int readMultiBlock(mdb::Bus& bus, int req, std::vector<std::uint8_t>* buffer) {
     if (buffer == nullptr) {
         return kTableNoBuffer;
@@ -278,6 +301,8 @@ int ReadChangerTable(mdb::Bus& bus, int req, int variant, std::vector<std::uint8
     case 3:
     case 13:
         return readMeasurement(bus, req, variant);
+    case 6:
+        return readSortingTable(bus);
     case 22:
         return readTwoBlocks(bus);
     case 23: {

@@ -511,6 +511,13 @@ void CcTalkSimulator::modifySorterPath(link::LinkContext& context, int coin,
     showSorterPaths(coin, send(context, 209, {static_cast<std::uint8_t>(coin)}));
 }
 
+void CcTalkSimulator::saveSorterPaths(link::LinkContext& context, cctalk::SorterPathTable& table) {
+    const auto all = currentSorterPaths(context);
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        cctalk::StoreSorterPaths(table, static_cast<int>(c) + 1, all[c]);
+    }
+}
+
 void CcTalkSimulator::close(link::LinkContext& context) {
     mdb::EndSession(context);
 }

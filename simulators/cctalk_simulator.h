@@ -2,6 +2,7 @@
 
 #include "cctalk/echo_state.h"
 #include "cctalk/header_request.h"
+#include "cctalk/sorter_path_table.h"
 #include "link/link_context.h"
 #include "simulators/cctalk_simulator_view.h"
 #include "simulators/simulator_log.h"
@@ -61,6 +62,8 @@ public:
     // Paths of coins 1..16 (one or four each, as the validator reports them).
     [[nodiscard]] std::vector<std::vector<std::uint8_t>> currentSorterPaths(link::LinkContext& context);
     void modifySorterPath(link::LinkContext& context, int coin, const std::vector<std::uint8_t>& paths);
+    // Save: the sorter paths of all 16 coins read into the program's table (and shown).
+    void saveSorterPaths(link::LinkContext& context, cctalk::SorterPathTable& table);
 
     // The exchange when the window goes: Tester command 94 00 and the port closed.
     static void close(link::LinkContext& context);

@@ -51,6 +51,13 @@ QString AskSettingsFile(QWidget* parent, bool save) {
                                         QStringLiteral("Binäre Programmdatei (*.bin *.BIN);;All Files (*)"));
 }
 
+// A label with the maker's control id.
+QLabel* Label(const QString& text, int id, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    app::ui::SetCtrlId(l, id);
+    return l;
+}
+
 QMessageBox::Icon IconOf(SettingsMessage::Icon icon) {
     switch (icon) {
     case SettingsMessage::Icon::Warning:
@@ -116,6 +123,7 @@ QLineEdit* CSettings::edit(int id, QWidget* parent, int maxLength) {
 
 void CSettings::buildPages() {
     const auto text = [this](int n) { return Q(app::MainText(context_.state, n)); };
+    const auto label = [&text](int n, int id, QWidget* parent) { return Label(text(n), id, parent); };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     pages_ = new QComboBox(this);
@@ -138,15 +146,21 @@ void CSettings::buildPages() {
 
     // 0 basis data
     auto* p0 = new QWidget(stack_);
-    auto* f0 = new QFormLayout(p0);
-    const std::array<std::pair<int, int>, 5> basis{
-        {{1286, 205}, {1284, 204}, {1283, 191}, {1287, 192}, {1285, 193}}};
+    auto* v0 = new QVBoxLayout(p0);
+    auto* status = new QGroupBox(text(190), p0);
+    app::ui::SetCtrlId(status, 1483);
+    auto* f0 = new QFormLayout(status);
+    // Field, label text, label id.
+    const std::array<std::array<int, 3>, 5> basis{
+        {{1286, 205, 1492}, {1284, 204, 1491}, {1283, 191, 1485}, {1287, 192, 1486}, {1285, 193, 1487}}};
     for (std::size_t i = 0; i < basis.size(); ++i) {
-        basis_[i] = edit(basis[i].first, p0);
+        basis_[i] = edit(basis[i][0], status);
         basis_[i]->setReadOnly(true);
         basis_[i]->setMaximumWidth(160);
-        f0->addRow(text(basis[i].second), basis_[i]);
+        f0->addRow(label(basis[i][1], basis[i][2], status), basis_[i]);
     }
+    v0->addWidget(status);
+    v0->addStretch();
     stack_->addWidget(p0);
     // 1 special data
     auto* p1 = new QWidget(stack_);
@@ -157,16 +171,16 @@ void CSettings::buildPages() {
     decimalPoint_ = new QComboBox(p1);
     app::ui::SetCtrlId(decimalPoint_, 1690);
     decimalPoint_->addItems({".####", "#.###", "##.##", "###.#", "####."});
-    f1->addRow(text(188), telephone_);
-    f1->addRow(text(189), currency_);
-    f1->addRow(text(206), basisValue_);
-    f1->addRow(text(207), decimalPoint_);
+    f1->addRow(label(188, 1521, p1), telephone_);
+    f1->addRow(label(189, 1522, p1), currency_);
+    f1->addRow(label(206, 1493, p1), basisValue_);
+    f1->addRow(label(207, 1494, p1), decimalPoint_);
     stack_->addWidget(p1);
     // 2 tube cassette combinations
     auto* p2 = new QWidget(stack_);
     auto* g2 = new QGridLayout(p2);
     cassette_ = edit(1406, p2);
-    g2->addWidget(new QLabel(text(208), p2), 0, 0);
+    g2->addWidget(label(208, 1497, p2), 0, 0);
     g2->addWidget(cassette_, 0, 1);
     for (int t = 0; t < 4; ++t) {
         g2->addWidget(new QLabel(text(210 + t), p2), 1, t + 1);
@@ -175,9 +189,9 @@ void CSettings::buildPages() {
         g2->addWidget(tubeHex_[static_cast<std::size_t>(t)], 2, t + 1);
         g2->addWidget(tubeValue_[static_cast<std::size_t>(t)], 3, t + 1);
     }
-    g2->addWidget(new QLabel(text(215), p2), 2, 0);
-    g2->addWidget(new QLabel(text(216), p2), 3, 0);
-    g2->addWidget(new QLabel(text(217), p2), 4, 0);
+    g2->addWidget(label(215, 1499, p2), 2, 0);
+    g2->addWidget(label(216, 1500, p2), 3, 0);
+    g2->addWidget(label(217, 1501, p2), 4, 0);
     const std::array<const char*, 4> rows{"100%", "75%", "50%", "0%"};
     for (std::size_t i = 0; i < 16; ++i) {
         counters_[i] = edit(1750 + static_cast<int>(i), p2);
@@ -193,9 +207,9 @@ void CSettings::buildPages() {
     // 3 sorting data
     auto* p3 = new QWidget(stack_);
     auto* g3 = new QGridLayout(p3);
-    g3->addWidget(new QLabel(text(209), p3), 0, 0);
+    g3->addWidget(label(209, 1527, p3), 0, 0);
     for (int t = 0; t < 4; ++t) {
-        g3->addWidget(new QLabel(text(210 + t), p3), 0, t + 1);
+        g3->addWidget(label(210 + t, 1528 + t, p3), 0, t + 1);
         g3->addWidget(new QLabel(text(210 + t), p3), 0, t + 6);
     }
     for (int k = 0; k < 16; ++k) {
@@ -209,16 +223,16 @@ void CSettings::buildPages() {
     }
     legend_ = new QLabel(p3);
     app::ui::SetCtrlId(legend_, 1655);
-    g3->addWidget(new QLabel(text(214), p3), 9, 0, 1, 2);
+    g3->addWidget(label(214, 1532, p3), 9, 0, 1, 2);
     g3->addWidget(legend_, 9, 2, 1, 8);
     g3->setRowStretch(10, 1);
     stack_->addWidget(p3);
     // 4 tube data
     auto* p4 = new QWidget(stack_);
     auto* g4 = new QGridLayout(p4);
-    g4->addWidget(new QLabel(text(218), p4), 1, 0);
-    g4->addWidget(new QLabel(text(219), p4), 2, 0);
-    g4->addWidget(new QLabel(text(220), p4), 3, 0);
+    g4->addWidget(label(218, 1502, p4), 1, 0);
+    g4->addWidget(label(219, 1503, p4), 2, 0);
+    g4->addWidget(label(220, 1504, p4), 3, 0);
     for (std::size_t t = 0; t < 4; ++t) {
         const int c = static_cast<int>(t) + 1;
         g4->addWidget(new QLabel(text(210 + static_cast<int>(t)), p4), 0, c);
@@ -230,17 +244,18 @@ void CSettings::buildPages() {
         g4->addWidget(floatLevel_[t], 3, c);
     }
     auto* options = new QGroupBox(text(221), p4);
+    app::ui::SetCtrlId(options, 1505);
     auto* o4 = new QVBoxLayout(options);
-    const auto check = [](QWidget* parent, int id, const char* caption, QLayout* into) {
-        auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+    const auto check = [&text](QWidget* parent, int id, int caption, QLayout* into) {
+        auto* c = new QCheckBox(text(caption), parent);
         app::ui::SetCtrlId(c, id);
         into->addWidget(c);
         return c;
     };
-    paySecurity_ = check(options, 1289, "Pay out security stock", o4);
-    transmitSecurity_ = check(options, 1288, "Transmit security stock with filling level", o4);
-    noCorrection_ = check(options, 1295, "No corrections of the tube counter", o4);
-    fillFloat_ = check(options, 1435, "Fill tubes up to the float level", o4);
+    paySecurity_ = check(options, 1289, 538, o4);
+    transmitSecurity_ = check(options, 1288, 539, o4);
+    noCorrection_ = check(options, 1295, 540, o4);
+    fillFloat_ = check(options, 1435, 541, o4);
     g4->addWidget(options, 4, 0, 1, 5);
     g4->setRowStretch(5, 1);
     stack_->addWidget(p4);
@@ -249,32 +264,37 @@ void CSettings::buildPages() {
     auto* f5 = new QFormLayout(p5);
     sensitivity_ = edit(1401, p5);
     wakeUp_ = edit(1402, p5);
-    f5->addRow(text(222), sensitivity_);
-    f5->addRow(text(223), wakeUp_);
+    f5->addRow(label(222, 1510, p5), sensitivity_);
+    f5->addRow(label(223, 1511, p5), wakeUp_);
     auto* options5 = new QGroupBox(text(230), p5);
+    app::ui::SetCtrlId(options5, 1525);
     auto* o5 = new QVBoxLayout(options5);
-    blockCashbox_ = check(options5, 1290, "Block cash box coins when filling", o5);
-    permanentReturn_ = check(options5, 1291, "Permanent return (code 09 Spain)", o5);
-    reroute_ = check(options5, 1292, "Reroute caused by string manipulation", o5);
-    hidden_ = check(options5, 1397, "Option", o5);
+    blockCashbox_ = check(options5, 1290, 542, o5);
+    permanentReturn_ = check(options5, 1291, 543, o5);
+    reroute_ = check(options5, 1292, 544, o5);
+    hidden_ = check(options5, 1397, 0, o5);
     hidden_->hide();
     f5->addRow(options5);
     stack_->addWidget(p5);
     // 6 keyboard
     auto* p6 = new QWidget(stack_);
     auto* v6 = new QVBoxLayout(p6);
+    auto* keyboard = new QGroupBox(text(200), p6);
+    app::ui::SetCtrlId(keyboard, 1723);
+    auto* k6 = new QVBoxLayout(keyboard);
     const std::array<std::pair<int, int>, 3> keys{{{1620, 235}, {1621, 234}, {1623, 236}}};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        keyboard_[i] = new QRadioButton(text(keys[i].second), p6);
+        keyboard_[i] = new QRadioButton(text(keys[i].second), keyboard);
         app::ui::SetCtrlId(keyboard_[i], keys[i].first);
-        v6->addWidget(keyboard_[i]);
+        k6->addWidget(keyboard_[i]);
     }
+    v6->addWidget(keyboard);
     v6->addStretch();
     stack_->addWidget(p6);
     // 7 single inhibit: each click toggles
     auto* p7 = new QWidget(stack_);
     auto* g7 = new QGridLayout(p7);
-    g7->addWidget(new QLabel(text(237), p7), 0, 0, 1, 10);
+    g7->addWidget(label(237, 1725, p7), 0, 0, 1, 10);
     for (int c = 0; c < 20; ++c) {
         auto* b = new QRadioButton(QString::number(c + 1), p7);
         b->setAutoExclusive(false);
@@ -287,13 +307,17 @@ void CSettings::buildPages() {
     // 8 hopper data
     auto* p8 = new QWidget(stack_);
     auto* f8 = new QFormLayout(p8);
-    hopperOn_ = new QCheckBox(text(233), p8);
+    hopperOn_ = new QCheckBox(p8);
     app::ui::SetCtrlId(hopperOn_, 1405);
-    f8->addRow(hopperOn_);
-    const std::array<int, 5> hopperTexts{224, 225, 226, 228, 229};
+    QLabel* hopperLabel = label(233, 1536, p8);
+    hopperLabel->setBuddy(hopperOn_);
+    f8->addRow(hopperLabel, hopperOn_);
+    // Text, label id; the scaling factor's label (227, 1516) has no field of table 24.
+    const std::array<std::pair<int, int>, 5> hopperTexts{
+        {{224, 1513}, {225, 1514}, {226, 1515}, {228, 1517}, {229, 1518}}};
     for (std::size_t i = 0; i < 5; ++i) {
         hopper_[i] = edit(1391 + static_cast<int>(i), p8);
-        f8->addRow(text(hopperTexts[i]), hopper_[i]);
+        f8->addRow(label(hopperTexts[i].first, hopperTexts[i].second, p8), hopper_[i]);
     }
     connect(hopperOn_, &QCheckBox::toggled, this, [this](bool on) {
         for (QLineEdit* e : hopper_) {
@@ -303,12 +327,20 @@ void CSettings::buildPages() {
     stack_->addWidget(p8);
 
     auto* row = new QHBoxLayout;
+    // Receive and Send under "Commands", Save and Load under "File".
+    const std::array<std::pair<int, int>, 2> groups{{{141, 1524}, {140, 1523}}};
     const std::array<std::pair<int, int>, 4> buttons{{{1431, 187}, {1432, 186}, {1433, 136}, {1434, 137}}};
-    for (const auto& [id, t] : buttons) {
-        auto* b = new QPushButton(text(t), this);
-        app::ui::SetCtrlId(b, id);
-        row->addWidget(b);
-        buttons_.push_back(b);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        auto* box = new QGroupBox(text(groups[g].first), this);
+        app::ui::SetCtrlId(box, groups[g].second);
+        auto* inner = new QHBoxLayout(box);
+        for (std::size_t i = 2 * g; i < 2 * g + 2; ++i) {
+            auto* b = new QPushButton(text(buttons[i].second), box);
+            app::ui::SetCtrlId(b, buttons[i].first);
+            inner->addWidget(b);
+            buttons_.push_back(b);
+        }
+        row->addWidget(box);
     }
     connect(buttons_[0], &QPushButton::clicked, this, [this] { receive(); });
     connect(buttons_[1], &QPushButton::clicked, this, [this] { send(); });

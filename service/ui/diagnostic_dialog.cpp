@@ -4,7 +4,9 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
+#include "service/ui/diagnostic_labels.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,10 +43,49 @@ QPixmap Bar(int bitmap) {
     return p;
 }
 
+// The K5000's information bits are check boxes, not texts.
+bool IsCheckBox(const std::string& name) {
+    return name == "Internal BDV bus" || name == "Audit modul";
+}
+
 } // namespace
 
+QString DiagnosticDialog::labelText(const std::string& name) const {
+    const DiagnosticLabel l = LabelOf(family_, name);
+    if (l.text == 0) {
+        return Q(name) + QStringLiteral(" :");
+    }
+    QString t = Q(app::MainText(context_.state, l.text)).trimmed();
+    if (l.detailText != 0) {
+        t += QStringLiteral(" ") + Q(l.tube) + QStringLiteral(" (") +
+             Q(app::MainText(context_.state, l.detailText)).trimmed() + QStringLiteral(")");
+    }
+    return t.endsWith(QLatin1Char(':')) || IsCheckBox(name) ? t : t + QStringLiteral(" :");
+}
+
+QLabel* DiagnosticDialog::label(const std::string& name, QWidget* parent) const {
+    auto* l = new QLabel(labelText(name), parent);
+    if (const int id = LabelOf(family_, name).ctrlId; id != 0) {
+        app::ui::SetCtrlId(l, id);
+    }
+    return l;
+}
+
+QLabel* DiagnosticDialog::heading(const std::string& name, QWidget* parent) const {
+    const DiagnosticLabel l = LabelOf(family_, name);
+    if (l.headingText == 0) {
+        return nullptr;
+    }
+    auto* h = new QLabel(Q(app::MainText(context_.state, l.headingText)), parent);
+    QFont bold = h->font();
+    bold.setBold(true);
+    h->setFont(bold);
+    app::ui::SetCtrlId(h, l.headingId);
+    return h;
+}
+
 DiagnosticDialog::DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context),
+    : BusDialog(context.bus, parent), context_(context), family_(family),
       presenter_(std::make_shared<ChangerDiagnostics>(
           family, context.state.ProgramMode == app::kProgramModeCustomer,
           [&context](int n) { return app::MainText(context.state, n); })),
@@ -89,6 +130,7 @@ void DiagnosticDialog::closeOnBus(mdb::Bus& bus) {
 void DiagnosticDialog::build(const DiagnosticView& shape) {
     auto* top = new QHBoxLayout;
     auto* lampBox = new QGroupBox(Q(app::MainText(context_.state, 31)), this);
+    app::ui::SetCtrlId(lampBox, 1440);
     auto* grid = new QGridLayout(lampBox);
     for (std::size_t t = 0; t < shape.tubes.size(); ++t) {
         grid->addWidget(new QLabel(Q(shape.tubes[t]), lampBox), 0, static_cast<int>(t) + 1, Qt::AlignCenter);
@@ -96,6 +138,9 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
     int gridRow = 1;
     for (std::size_t i = 0; i < shape.lamps.size(); ++i) {
         const LampRow& row = shape.lamps[i];
+        if (QLabel* h = heading(row.name, lampBox)) {
+            grid->addWidget(h, gridRow++, 0, 1, 8);
+        }
         const bool wide = row.on.size() != shape.tubes.size();
         std::vector<QRadioButton*> lamps;
         std::vector<QFrame*> frames;
@@ -122,7 +167,7 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
                 grid->addWidget(frame, gridRow, static_cast<int>(j) + 1, Qt::AlignCenter);
             }
         }
-        grid->addWidget(new QLabel(Q(row.name) + QStringLiteral(" :"), lampBox), gridRow, 0);
+        grid->addWidget(label(row.name, lampBox), gridRow, 0);
         if (rowLayout != nullptr) {
             rowLayout->addStretch();
             grid->addLayout(rowLayout, gridRow, 1, 1, 7);
@@ -136,23 +181,39 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
 
     auto* right = new QVBoxLayout;
     auto* stateBox = new QGroupBox(Q(app::MainText(context_.state, 68)), this);
+    app::ui::SetCtrlId(stateBox, 1730);
     auto* stateGrid = new QGridLayout(stateBox);
+    int stateRow = 0;
     for (std::size_t i = 0; i < shape.states.size(); ++i) {
-        stateGrid->addWidget(new QLabel(Q(shape.states[i].name) + QStringLiteral(" :"), stateBox),
-                             static_cast<int>(i), 0);
+        const std::string& name = shape.states[i].name;
+        if (QLabel* h = heading(name, stateBox)) {
+            stateGrid->addWidget(h, stateRow++, 0, 1, 2);
+        }
         auto* value = new QLabel(QStringLiteral("-"), stateBox);
         app::ui::SetCtrlId(value, kStateIds + static_cast<int>(i));
-        stateGrid->addWidget(value, static_cast<int>(i), 1);
+        QCheckBox* box = nullptr;
+        if (IsCheckBox(name)) {
+            box = new QCheckBox(labelText(name), stateBox);
+            box->setAttribute(Qt::WA_TransparentForMouseEvents); // read-only
+            box->setFocusPolicy(Qt::NoFocus);
+            stateGrid->addWidget(box, stateRow, 0, 1, 2);
+            value->hide();
+        } else {
+            stateGrid->addWidget(label(name, stateBox), stateRow, 0);
+            stateGrid->addWidget(value, stateRow, 1);
+        }
+        ++stateRow;
         states_.push_back(value);
+        checks_.push_back(box);
     }
     right->addWidget(stateBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
-    auto* measureBox = new QGroupBox(QStringLiteral("Measurements"), this);
+    auto* measureBox = new QGroupBox(Q(app::MainText(context_.state, 33)), this);
+    app::ui::SetCtrlId(measureBox, 1442);
     auto* measureGrid = new QGridLayout(measureBox);
     for (std::size_t i = 0; i < shape.measurements.size(); ++i) {
         const auto r = static_cast<int>(i % 14);
         const auto c = static_cast<int>(i / 14) * 3;
-        measureGrid->addWidget(new QLabel(Q(shape.measurements[i].name) + QStringLiteral(" :"), measureBox),
-                               r, c);
+        measureGrid->addWidget(label(shape.measurements[i].name, measureBox), r, c);
         auto* value = new QLabel(QStringLiteral("-"), measureBox);
         app::ui::SetCtrlId(value, kMeasurementIds + static_cast<int>(i));
         measureGrid->addWidget(value, r, c + 1);
@@ -183,6 +244,9 @@ void DiagnosticDialog::render(Published& p) {
         }
         for (std::size_t i = 0; i < v.states.size() && i < states_.size(); ++i) {
             states_[i]->setText(Q(v.states[i].text));
+            if (checks_[i] != nullptr) {
+                checks_[i]->setChecked(v.states[i].text == "1");
+            }
         }
     }
     if (v.measurementShown) {

@@ -6,8 +6,12 @@
 #include "service/changer_diagnostics.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <QString>
+
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QRadioButton;
@@ -17,8 +21,9 @@ namespace tolvan::service::ui {
 
 // The read-only diagnostics window of a maker's changer: the presenter polls on the bus thread
 // once a second, the window shows its lamps and fields. Closing sends 94 00 (the Tester's display
-// is cleared) before the port closes. Control ids: Exit 1; lamp j of row i 3000 + 32 i + j;
-// state i 2500 + i; measurement i 2700 + i.
+// is cleared) before the port closes. Labels and headings carry the maker's control ids where it
+// gave them (diagnostic_labels.h); our own: Exit 1; lamp j of row i 3000 + 32 i + j; state i
+// 2500 + i; measurement i 2700 + i.
 class DiagnosticDialog : public app::ui::BusDialog {
 public:
     struct Published {
@@ -41,9 +46,14 @@ protected:
 
 private:
     void build(const DiagnosticView& shape);
+    // The text beside a field, its label with the control id it has, the heading it opens.
+    [[nodiscard]] QString labelText(const std::string& name) const;
+    QLabel* label(const std::string& name, QWidget* parent) const;
+    QLabel* heading(const std::string& name, QWidget* parent) const;
     void render(Published& published);
 
     app::ui::ProgramContext& context_;
+    DiagnosticFamily family_;
     std::shared_ptr<ChangerDiagnostics> presenter_;
     app::ui::PresenterHost<Published> host_;
     QTimer* timer_ = nullptr;
@@ -51,6 +61,7 @@ private:
     std::vector<std::vector<QRadioButton*>> lamps_;
     std::vector<std::vector<QFrame*>> frames_;
     std::vector<QLabel*> states_;
+    std::vector<QCheckBox*> checks_; // the K5000's information check boxes, else null
     std::vector<QLabel*> measurements_;
     std::vector<QLabel*> bars_;
 };

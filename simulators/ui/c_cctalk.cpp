@@ -48,7 +48,7 @@ CCCTalk::CCCTalk(app::ui::ProgramContext& context, QWidget* parent)
     : SimulatorDialog(context.bus, parent,
                       CcTalkSimulatorSettings{context.state.ProgramMode, context.state.Settings.Language,
                                               LoadCcTalkTexts(context.state), context.bus.settings.Comport}),
-      texts_(LoadCcTalkTexts(context.state)) {
+      texts_(LoadCcTalkTexts(context.state)), sorterPaths_(&context.ccTalkSorterPaths) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(Q(shown().title));
     auto* layout = new QGridLayout(this);
@@ -153,6 +153,10 @@ QWidget* CCCTalk::buildButtons() {
     add(1012, QStringLiteral("&Header"), [this] { askHeader(); });
     add(1011, QStringLiteral("Clear &window"),
         [this] { post([this](mdb::Bus&) { presenter_.clearWindow(); }); });
+    service_.push_back(add(1655, QStringLiteral("Sav&e"), [this] {
+        post([this, table = sorterPaths_](mdb::Bus& bus) { presenter_.saveSorterPaths(bus, *table); });
+    }));
+    add(1663, QStringLiteral("&Load"), [] {});
     service_.push_back(
         add(2204, QStringLiteral("INI&1"), [this] { post([this](mdb::Bus&) { presenter_.ini1(); }); }));
     service_.push_back(

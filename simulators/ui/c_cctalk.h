@@ -22,7 +22,8 @@ namespace tolvan::simulators::ui {
 
 // The ccTalk host simulator window: identification, the coin table with inhibit state and sorter
 // paths, override and default sorter path, both lists, on the simulator window kit. It opens the
-// adapter itself at its first tick.
+// adapter itself at its first tick. Save (shown above program level 1) reads the sorter paths
+// of all coins into the program's table; Load has no function.
 class CCCTalk : public SimulatorDialog<CcTalkSimulator> {
 public:
     CCCTalk(app::ui::ProgramContext& context, QWidget* parent);
@@ -52,7 +53,8 @@ private:
     std::array<QRadioButton*, 8> default_{};
     std::array<QLineEdit*, 3> counters_{};
     std::vector<QWidget*> service_;
-    std::vector<std::string> texts_; // CCTalkText entry n at index n
+    std::vector<std::string> texts_;       // CCTalkText entry n at index n
+    cctalk::SorterPathTable* sorterPaths_; // the program's, written on the bus thread by Save
 };
 
 } // namespace tolvan::simulators::ui

@@ -52,7 +52,8 @@ TEST_F(Settings, ReadEditSendAndReadBackEqual) {
     EXPECT_EQ(form.wakeUpTime, "40") << "byte 151 x 0.264 = 39.86";
 
     form.maxNumber[0] = "99";
-    form.sorting[0][0] = "Q"; // no coin letter: free
+    form.sorting[0][0] = "Q";                // no coin letter: free
+    form.sorting[15] = {"D", "C", "B", "A"}; // bytes 30 and 31 travel in the second block
     form.inhibit[17] = true;
     form.keyboard = 1;
     form.currencyCode = "0756";
@@ -79,9 +80,10 @@ TEST_F(Settings, ReadEditSendAndReadBackEqual) {
     EXPECT_EQ(back.keyboard, 1);
     EXPECT_EQ(back.currencyCode, "0756");
     EXPECT_EQ(back.wakeUpTime, "40");
+    EXPECT_EQ(back.sorting[15], (std::array<std::string, 4>{"D", "C", "B", "A"}));
     // Every byte the transfer wrote is read back as sent (the tables' bytes 0..n-1).
     for (const auto& [table, bytes] :
-         std::vector<std::pair<int, std::size_t>>{{24, 7}, {25, 9}, {26, 30}, {30, 29}, {34, 1}, {35, 28}}) {
+         std::vector<std::pair<int, std::size_t>>{{24, 7}, {25, 9}, {26, 32}, {30, 29}, {34, 1}, {35, 28}}) {
         const auto a = TableArea(sent, table);
         const auto b = TableArea(sim.bus.store, table);
         for (std::size_t i = 0; i < bytes; ++i) {

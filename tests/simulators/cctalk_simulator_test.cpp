@@ -163,6 +163,34 @@ TEST(CcTalkSimulator, TheCommandDialogsChangesAreReadBackFromTheValidator) {
     f.creditAgreesWithLedger();
 }
 
+TEST(CcTalkSimulator, SaveReadsEveryCoinsSorterPathsIntoTheProgramsTable) {
+    struct Case {
+        int pathsPerCoin;
+        std::array<std::uint8_t, 4> coin2;
+        std::array<std::uint8_t, 4> coin5;
+    };
+    const Case cases[] = {{4, {7, 6, 5, 4}, {3, 3, 3, 3}}, {1, {7, 0, 0, 0}, {3, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        CcTalkFixture f(WithCcTalk(sim::CcTalkEcho::Message, c.pathsPerCoin));
+        auto& bus = f.sim.bus;
+        f.simulator.modifySorterPath(bus, 2, {7, 6, 5, 4});
+        cctalk::SorterPathTable table;
+        for (auto& entry : table.paths) {
+            entry.fill(9); // an earlier Save's
+        }
+        f.simulator.saveSorterPaths(bus, table);
+        EXPECT_EQ(table.paths[1], c.coin2) << c.pathsPerCoin;
+        EXPECT_EQ(table.paths[4], c.coin5) << c.pathsPerCoin;
+    }
+    // Coins that do not answer leave nothing of the earlier Save behind.
+    CcTalkFixture f;
+    cctalk::SorterPathTable table;
+    table.paths[0].fill(9);
+    ASSERT_EQ(f.run("cctalk fault silence 16"), "ok");
+    f.simulator.saveSorterPaths(f.sim.bus, table);
+    EXPECT_EQ(table.paths[0], (std::array<std::uint8_t, 4>{}));
+}
+
 TEST(CcTalkSimulator, TimeOutsClearTheValuesAndTheAnswerAfterwardsStartsAfresh) {
     CcTalkFixture f;
     f.run("cctalk fault silence 3");

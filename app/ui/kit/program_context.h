@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "cctalk/sorter_path_table.h"
 #include "mdb/bus.h"
 
 #include <string>
@@ -13,6 +14,8 @@ struct ProgramContext {
     AppState state;
     mdb::Bus bus;
     std::string version;
+    // Filled by the ccTalk simulator's Save on the bus thread; kept for the whole run.
+    cctalk::SorterPathTable ccTalkSorterPaths;
 };
 
 } // namespace tolvan::app::ui

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -51,6 +52,24 @@ TEST(DiagnosticDialog, ShowsTheChangersRecordsAndAChangedSensorFault) {
 
     SimulatorWindow::Click(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+}
+
+TEST(DiagnosticDialog, TheGermanWindowsLabelsAreTheMakersGermanTexts) {
+    SimulatorWindow w{V30()};
+    w.context.state.Settings.Language = 1;
+    app::LoadMainTexts(w.context.state);
+    CDiagnostic dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    const auto label = [&dialog](int id) {
+        auto* l = FindByCtrlId<QLabel>(&dialog, id);
+        return l != nullptr ? l->text() : QStringLiteral("no control %1").arg(id);
+    };
+    EXPECT_EQ(label(1453), QStringLiteral("CP4 Kassensignal :"));
+    EXPECT_EQ(label(1469), QStringLiteral("Einzelsperre :"));
+    EXPECT_EQ(label(1202), QStringLiteral("Voll :"));
+    EXPECT_EQ(label(1444), QStringLiteral("Tubensensorfehler"));
+    ASSERT_NE(FindByCtrlId<QGroupBox>(&dialog, 1442), nullptr);
+    EXPECT_EQ(FindByCtrlId<QGroupBox>(&dialog, 1442)->title(), QStringLiteral("Messwerte"));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -72,6 +75,28 @@ TEST_F(SettingsWindow, ReadEditRefuseSendAndReadBack) {
     EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 1);
     EXPECT_EQ(field(1296)->text(), "99") << "read back from the changer";
     EXPECT_TRUE(FindByCtrlId<QRadioButton>(dialog.get(), 1430)->isChecked());
+}
+
+TEST_F(SettingsWindow, LabelsCarryTheMakersControlIds) {
+    struct Case {
+        int id;
+        int text;
+    };
+    const Case labels[] = {{1492, 205}, {1485, 191}, {1521, 188}, {1493, 206}, {1497, 208},
+                           {1501, 217}, {1527, 209}, {1531, 213}, {1532, 214}, {1504, 220},
+                           {1511, 223}, {1725, 237}, {1536, 233}, {1518, 229}};
+    for (const auto& c : labels) {
+        auto* l = FindByCtrlId<QLabel>(dialog.get(), c.id);
+        ASSERT_NE(l, nullptr) << c.id;
+        EXPECT_EQ(l->text(), w.mainText(c.text)) << c.id;
+    }
+    EXPECT_EQ(FindByCtrlId<QCheckBox>(dialog.get(), 1292)->text(), w.mainText(544));
+    const Case boxes[] = {{1483, 190}, {1505, 221}, {1525, 230}, {1723, 200}, {1523, 140}, {1524, 141}};
+    for (const auto& c : boxes) {
+        auto* b = FindByCtrlId<QGroupBox>(dialog.get(), c.id);
+        ASSERT_NE(b, nullptr) << c.id;
+        EXPECT_EQ(b->title(), w.mainText(c.text)) << c.id;
+    }
 }
 
 TEST_F(SettingsWindow, SaveAndLoadTheSettingsFileAForeignOneChangesNothing) {

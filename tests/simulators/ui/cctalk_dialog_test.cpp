@@ -120,5 +120,27 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Coin 2 to Sorter Path 7");
 }
 
+TEST(CcTalkDialog, SaveKeepsEveryCoinsSorterPathsForTheProgramAndLoadDoesNothing) {
+    CcTalkWindow w;
+    w.context.state.ProgramMode = 2; // the service buttons show
+    CCCTalk dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    ASSERT_NE(FindByCtrlId<QPushButton>(&dialog, 1655), nullptr);
+    ASSERT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1655)->isVisible());
+    EXPECT_EQ(FindByCtrlId<QPushButton>(&dialog, 1655)->text(), QStringLiteral("Sav&e"));
+
+    SimulatorWindow::Click(dialog, 1655);
+    const auto& saved = w.context.ccTalkSorterPaths.paths;
+    EXPECT_EQ(saved[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0})) << "coin 3";
+    EXPECT_EQ(saved[4], (std::array<std::uint8_t, 4>{3, 0, 0, 0})) << "coin 5";
+
+    const int lines = FindByCtrlId<QListWidget>(&dialog, 1766)->count();
+    SimulatorWindow::Click(dialog, 1663);
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->count(), lines);
+    EXPECT_EQ(w.context.ccTalkSorterPaths.paths[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0}));
+}
+
 } // namespace
 } // namespace tolvan::simulators::ui
