@@ -93,7 +93,7 @@ void MonitorTraffic::mdbExchange(std::vector<TimedRecord>& out, std::chrono::mil
     }
     BusAnswer answer = mdb_.send(message, now);
     const bool data = answer.bytes.size() > 1;
-    const bool late = answer.bytes.size() > 0 && useFault(faults_.late);
+    const bool late = !answer.bytes.empty() && useFault(faults_.late);
     if (data && useFault(faults_.checksum)) {
         answer.bytes.back() ^= 0xFFU;
     }
