@@ -352,6 +352,31 @@ std::string CcTalk(ControlTarget& t, const Words& w) {
     return Error("usage: cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault KIND [N] | cctalk reset");
 }
 
+// monitor late|noack|checksum [N] | monitor clear
+std::string MonitorFault(ControlTarget& t, const Words& w) {
+    if (t.monitorFaults == nullptr) {
+        return Error("this Tester has no monitor stream");
+    }
+    if (w.size() == 2 && w[1] == "clear") {
+        *t.monitorFaults = {};
+        return "ok";
+    }
+    const auto count = w.size() == 3 ? Int(w[2], 1, 1000000) : std::optional<int>{1};
+    int* counter = nullptr;
+    if (w.size() >= 2 && w[1] == "late") {
+        counter = &t.monitorFaults->late;
+    } else if (w.size() >= 2 && w[1] == "noack") {
+        counter = &t.monitorFaults->missingAck;
+    } else if (w.size() >= 2 && w[1] == "checksum") {
+        counter = &t.monitorFaults->checksum;
+    }
+    if (counter == nullptr || !count || w.size() > 3) {
+        return Error("usage: monitor late|noack|checksum [N] | monitor clear");
+    }
+    *counter += *count;
+    return "ok";
+}
+
 // fault KIND [next N | prob P] [at DEVICE] | fault clear
 std::string Fault(ControlTarget& t, const Words& w) {
     if (w.size() == 2 && w[1] == "clear") {
@@ -404,7 +429,8 @@ std::string_view ControlHelp() {
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
            "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
            "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | "
-           "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | ledger | stop | help";
+           "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | "
+           "monitor late|noack|checksum [N] | monitor clear | ledger | stop | help";
 }
 
 std::string RunControlCommand(std::string_view line, ControlTarget target) {
@@ -456,6 +482,9 @@ std::string RunControlCommand(std::string_view line, ControlTarget target) {
     }
     if (verb == "fault") {
         return Fault(target, w);
+    }
+    if (verb == "monitor") {
+        return MonitorFault(target, w);
     }
     if (verb == "ledger" && w.size() == 1) {
         return "ok " + target.bus.ledger().json();

@@ -3,6 +3,7 @@
 #include "sim/cctalk_validator.h"
 #include "sim/fault_plan.h"
 #include "sim/mdb_bus.h"
+#include "sim/monitor_faults.h"
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ struct ControlTarget {
     bool& testerPlugged;
     bool& stop;
     CcTalkValidator* cctalk = nullptr; // the validator on the ccTalk bus, if there is one
+    MonitorFaults* monitorFaults = nullptr;
 };
 
 // Runs one line of the control channel (stdin, the control socket or a scenario) and returns the

@@ -14,6 +14,16 @@ constexpr microseconds kMdbByte{1146};    // 11 bits at 9600 baud
 constexpr microseconds kSerialByte{1042}; // 10 bits at 9600 baud
 constexpr microseconds kResponse{1800};
 constexpr microseconds kPollInterval{100000};
+constexpr microseconds kLateResponse{8000}; // beyond the 5 ms response limit after the last byte
+
+// Uses up one of a fault's count; true when the fault hits this exchange.
+bool useFault(int& count) {
+    if (count <= 0) {
+        return false;
+    }
+    --count;
+    return true;
+}
 
 std::uint8_t sum(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0U) & 0xFFU);
@@ -81,12 +91,22 @@ void MonitorTraffic::mdbExchange(std::vector<TimedRecord>& out, std::chrono::mil
     for (std::size_t i = 0; i < message.size(); ++i) {
         add(out, i == 0 ? kPollInterval : kMdbByte, false, i == 0, message[i]);
     }
-    const BusAnswer answer = mdb_.send(message, now);
-    for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
-        add(out, i == 0 ? kResponse : kMdbByte, true, i + 1 == answer.bytes.size(), answer.bytes[i]);
+    BusAnswer answer = mdb_.send(message, now);
+    const bool data = answer.bytes.size() > 1;
+    const bool late = !answer.bytes.empty() && useFault(faults_.late);
+    if (data && useFault(faults_.checksum)) {
+        answer.bytes.back() ^= 0xFFU;
     }
-    if (answer.bytes.size() > 1) {
-        add(out, kResponse, false, false, 0x00);
+    for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
+        const microseconds first = late ? kLateResponse : kResponse;
+        add(out, i == 0 ? first : kMdbByte, true, i + 1 == answer.bytes.size(), answer.bytes[i]);
+    }
+    if (data) {
+        // The peripheral is told its answer arrived even when the stream shows no ACK, so the
+        // emulated bus goes on as before.
+        if (!useFault(faults_.missingAck)) {
+            add(out, kResponse, false, false, 0x00);
+        }
         mdb_.acknowledge();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/mdb_bus.h"
+#include "sim/monitor_faults.h"
 
 #include <array>
 #include <chrono>
@@ -28,7 +29,8 @@ struct TimedRecord {
 // requests of a controller and the framed answers of the addressed device.
 class MonitorTraffic {
 public:
-    MonitorTraffic(MonitorBus bus, MdbBus& mdb) : bus_(bus), mdb_(mdb) {}
+    MonitorTraffic(MonitorBus bus, MdbBus& mdb, MonitorFaults& faults)
+        : bus_(bus), mdb_(mdb), faults_(faults) {}
 
     // The records of the next exchange.
     [[nodiscard]] std::vector<TimedRecord> nextExchange(std::chrono::milliseconds now);
@@ -43,6 +45,7 @@ private:
 
     MonitorBus bus_;
     MdbBus& mdb_;
+    MonitorFaults& faults_;
     unsigned exchange_ = 0;
 };
 

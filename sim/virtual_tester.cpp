@@ -80,7 +80,7 @@ void VirtualTester::receive(std::span<const std::uint8_t> bytes) {
 }
 
 void VirtualTester::startMonitor(MonitorBus bus) {
-    monitor_.emplace(bus, bus_);
+    monitor_.emplace(bus, bus_, monitorFaults_);
     monitorQueued_ = 0;
     monitorNext_ = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now());
 }
@@ -339,7 +339,7 @@ std::string VirtualTester::execute(std::string_view line) {
     if (line.rfind("bdv ", 0) == 0) {
         return bdvCommand(line);
     }
-    ControlTarget target{bus_, faults_, plugged_, stop_, ccTalk_ ? &*ccTalk_ : nullptr};
+    ControlTarget target{bus_, faults_, plugged_, stop_, ccTalk_ ? &*ccTalk_ : nullptr, &monitorFaults_};
     const bool wasPlugged = plugged_;
     std::string result = RunControlCommand(line, target);
     if (wasPlugged && !plugged_) {

@@ -80,6 +80,7 @@ private:
     };
     std::deque<Out> out_;
     std::optional<MonitorTraffic> monitor_;
+    MonitorFaults monitorFaults_;
     std::chrono::microseconds monitorNext_{0}; // when the next record goes out, on the clock
     long long monitorQueued_ = 0;              // records of this recording, for the log
     bool plugged_ = true;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -160,6 +161,7 @@ void CMonitor::apply(MonitorUpdate& update) {
         table_->scrollToBottom(); // the continuous display follows the newest row
     }
     if (update.stopped && update.dataReady) {
+        analyseShown();
         enableDataControls(true);
         dateField_->show();
     }
@@ -188,6 +190,8 @@ void CMonitor::enableDataControls(bool enable) {
 
 void CMonitor::clearData() {
     model_->clearAll();
+    findings_->clear();
+    findingRows_.clear();
     received_->clear();
     shown_->clear();
     errors_->clear();

@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -72,6 +73,10 @@ private:
     QGroupBox* buildStatistics();
     QGroupBox* buildSearch();
     QGroupBox* buildMarks();
+    QGroupBox* buildFindings();
+    // Reads the shown rows for their meaning and findings once they are complete.
+    void analyseShown();
+    void jumpToFinding(int item);
     void applyTexts();
     void fitColumns();
     void applyOptions();
@@ -141,6 +146,10 @@ private:
     QPushButton* loadButton_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* pdf_ = nullptr;
+    QCheckBox* meaningShown_ = nullptr;
+    QGroupBox* findingsGroup_ = nullptr;
+    QListWidget* findings_ = nullptr;
+    std::vector<std::uint32_t> findingRows_;
     std::vector<QWidget*> dataControls_;
     std::vector<QGroupBox*> groups_;
 };

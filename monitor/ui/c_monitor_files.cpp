@@ -121,6 +121,7 @@ void CMonitor::load() {
     };
     callbacks.finished = [this] {
         loadProgress_->setValue(100);
+        analyseShown();
         endLoad();
         message(kLoadedText, QMessageBox::Information);
     };

@@ -289,6 +289,7 @@ void CMonitor::buildControls() {
     QGroupBox* statistics = buildStatistics();
     QGroupBox* searchGroup = buildSearch();
     QGroupBox* marksGroup = buildMarks();
+    QGroupBox* findingsGroup = buildFindings();
 
     pathField_ = Field(this, 2205);
     dateField_ = Field(this, 2206);
@@ -311,6 +312,7 @@ void CMonitor::buildControls() {
     auto* centre = new QVBoxLayout;
     centre->addLayout(titles);
     centre->addWidget(table_, 1);
+    centre->addWidget(findingsGroup);
     centre->addLayout(loadRow);
     auto* fields = new QHBoxLayout;
     fields->addWidget(dateField_);
@@ -344,7 +346,9 @@ void CMonitor::fitColumns() {
 
 void CMonitor::applyTexts() {
     setWindowTitle(QStringLiteral("   ") + text(129));
-    model_->setHeadings({text(130), text(131), text(132), text(133), text(134)});
+    model_->setHeadings(
+        {text(130), text(131), text(132), text(133), text(134),
+         context_.state.Settings.Language == 1 ? QStringLiteral("Bedeutung") : QStringLiteral("Meaning")});
     fitColumns();
     const std::pair<int, int> texts[] = {{1616, 135}, {1433, 136}, {1434, 137}, {1601, 138}, {1590, 139},
                                          {1523, 140}, {1524, 141}, {1522, 142}, {1620, 143}, {1619, 144},

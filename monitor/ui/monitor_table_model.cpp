@@ -10,11 +10,19 @@ int MonitorTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int MonitorTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kDisplayColumns;
+    return parent.isValid() ? 0 : kDisplayColumns + 1;
 }
 
 QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
+        return {};
+    }
+    // A meaning wider than its column reads in full as the tooltip.
+    if (index.column() == kMeaningColumn && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
+        return meanings_ ? QString::fromStdString(meanings_->meaning(static_cast<std::size_t>(index.row())))
+                         : QString();
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     return QString::fromStdString(
@@ -31,7 +39,7 @@ QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation,
 
 void MonitorTableModel::setHeadings(const QStringList& headings) {
     headings_ = headings;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, kDisplayColumns - 1);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, kMeaningColumn);
 }
 
 void MonitorTableModel::append(const MonitorRows& rows, const std::vector<CodedRecord>& coded) {
@@ -39,20 +47,32 @@ void MonitorTableModel::append(const MonitorRows& rows, const std::vector<CodedR
         display_.append(rows, coded);
         return;
     }
+    meanings_.reset(); // new rows: read again when the recording stops
     const int first = static_cast<int>(display_.rowCount());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     display_.append(rows, coded);
     endInsertRows();
 }
 
+void MonitorTableModel::setMeanings(std::unique_ptr<const analysis::RowMeanings> meanings) {
+    meanings_ = std::move(meanings);
+    if (display_.rowCount() > 0) {
+        Q_EMIT dataChanged(index(0, kMeaningColumn),
+                           index(static_cast<int>(display_.rowCount()) - 1, kMeaningColumn),
+                           {Qt::DisplayRole});
+    }
+}
+
 void MonitorTableModel::clearAll() {
     beginResetModel();
+    meanings_.reset();
     display_.clear();
     endResetModel();
 }
 
 void MonitorTableModel::clearRecords() {
     beginResetModel();
+    meanings_.reset();
     display_.clearRecords();
     endResetModel();
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "monitor/analysis/row_meanings.h"
 #include "monitor/monitor_display.h"
+
+#include <memory>
 
 #include <QAbstractTableModel>
 
 namespace tolvan::monitor::ui {
 
-// The five columns over the display's compact rows: texts are made only for the rows on screen,
-// so a million rows cost no more than a screenful.
+// The five columns over the display's compact rows, and a sixth with the meaning of the rows that
+// start an exchange: texts are made only for the rows on screen, so a million rows cost no more
+// than a screenful.
 class MonitorTableModel : public QAbstractTableModel {
 public:
+    static constexpr int kMeaningColumn = kDisplayColumns;
+
     MonitorTableModel(MonitorDisplay& display, QObject* parent);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
@@ -26,10 +32,14 @@ public:
     // The Marking column of a row changed.
     void markChanged(std::size_t row);
     void marksChanged();
+    // The meanings of the shown rows; none while recording or when they do not match.
+    void setMeanings(std::unique_ptr<const analysis::RowMeanings> meanings);
+    [[nodiscard]] const analysis::RowMeanings* meanings() const { return meanings_.get(); }
 
 private:
     MonitorDisplay& display_;
     QStringList headings_;
+    std::unique_ptr<const analysis::RowMeanings> meanings_;
 };
 
 } // namespace tolvan::monitor::ui

@@ -1,5 +1,6 @@
 // End to end: tolvan-cli records the virtual Tester's monitor stream over a pseudo-terminal, and the
 // files it writes decode back to the same number of records.
+#include "cli/exit_codes.h"
 #include "tests/cli/cli_process.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"
@@ -71,6 +72,27 @@ TEST_F(MonitorRecordE2e, RecordsTheVirtualTestersStreamIntoFilesThatDecode) {
         EXPECT_EQ(number(decoded, "Records"), records) << decoded.substr(0, 200);
         EXPECT_EQ(number(decoded, "DamagedRecords"), 0);
     }
+}
+
+// A factory gate on a recording of the virtual Tester: clean, then with one answer streamed late.
+TEST_F(MonitorRecordE2e, AnalyseGatesOnAnInjectedLateAnswerAndNamesItsRow) {
+    ASSERT_FALSE(sim.line().empty());
+    const auto recordAndAnalyse = [&] {
+        const std::string out = run(args("intermediate", "--json --duration 1"));
+        std::smatch file;
+        EXPECT_TRUE(std::regex_search(out, file, std::regex("\"Files\": \\[\"([^\"]+)\"")));
+        return tolvan::cli::test::RunCli("monitor analyse " + file[1].str());
+    };
+    const auto clean = recordAndAnalyse();
+    EXPECT_EQ(clean.status, 0) << clean.out;
+
+    sim.send("monitor late\n");
+    ASSERT_EQ(sim.line(), "ok");
+    const auto late = recordAndAnalyse();
+    EXPECT_EQ(late.status, tolvan::cli::ExitDevice) << late.out;
+    EXPECT_TRUE(
+        std::regex_search(late.out, std::regex("row [0-9]+  error  late answer: [0-9]+ us, limit 5000 us")))
+        << late.out;
 }
 
 TEST_F(MonitorRecordE2e, RefusesAFolderItCannotWriteBeforeRecording) {

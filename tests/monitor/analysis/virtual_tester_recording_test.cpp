@@ -51,5 +51,30 @@ TEST(VirtualTesterRecording, CleanBusHasNoFindingsAndEveryExchangeIsNamed) {
     })) << "the coin's value from the SETUP answer";
 }
 
+// Each fault of the monitor stream, armed once, is found once, at a row of the exchange it hit.
+TEST(VirtualTesterRecording, InjectedStreamFaultsAreFound) {
+    const std::pair<std::string, FindingKind> cases[] = {
+        {"monitor late", FindingKind::LateAnswer},
+        {"monitor noack", FindingKind::MissingAck},
+        {"monitor checksum", FindingKind::ChecksumError},
+    };
+    for (const auto& [command, kind] : cases) {
+        sim::test::SimFixture sim;
+        (void)sim.raw({0x01, 0x92});
+        std::vector<CaptureRecord> records = streamed(sim, 500ms);
+        EXPECT_EQ(sim.run(command), "ok");
+        const std::vector<CaptureRecord> more = streamed(sim, 2s);
+        records.insert(records.end(), more.begin(), more.end());
+
+        const auto a = AnalyseMdbRecords(records);
+        ASSERT_EQ(a->findings().size(), 1U) << command;
+        const Finding& f = a->findings().front();
+        EXPECT_EQ(f.kind, kind) << command;
+        const Exchange& e = a->exchanges().at(f.exchange);
+        EXPECT_EQ(f.row, e.answerRow) << command;
+        EXPECT_GT(e.start, 500000) << command << ": after the fault was armed";
+    }
+}
+
 } // namespace
 } // namespace tolvan::monitor::analysis

@@ -1,0 +1,61 @@
+// The meaning column and the findings panel of the monitor dialog.
+#include "app/ui/kit/ctrl_id.h"
+#include "monitor/row_search.h"
+#include "monitor/ui/c_monitor.h"
+#include "monitor/ui/monitor_table_model.h"
+#include "monitor/ui/monitor_table_view.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace tolvan::monitor::ui {
+
+QGroupBox* CMonitor::buildFindings() {
+    const bool german = context_.state.Settings.Language == 1;
+    findingsGroup_ = new QGroupBox(german ? QStringLiteral("Befunde") : QStringLiteral("Findings"), this);
+    app::ui::SetCtrlId(findingsGroup_, 2302);
+    findings_ = new QListWidget(findingsGroup_);
+    app::ui::SetCtrlId(findings_, 2303);
+    findings_->setMaximumHeight(96);
+    meaningShown_ = new QCheckBox(
+        german ? QStringLiteral("Bedeutung zeigen") : QStringLiteral("Show meaning"), findingsGroup_);
+    app::ui::SetCtrlId(meaningShown_, 2301);
+    meaningShown_->setChecked(true);
+    auto* layout = new QVBoxLayout(findingsGroup_);
+    layout->addWidget(meaningShown_);
+    layout->addWidget(findings_);
+    connect(meaningShown_, &QCheckBox::toggled, this,
+            [this](bool on) { table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on); });
+    connect(findings_, &QListWidget::currentRowChanged, this, [this](int item) { jumpToFinding(item); });
+    return findingsGroup_;
+}
+
+void CMonitor::analyseShown() {
+    findings_->clear();
+    findingRows_.clear();
+    auto meanings = std::make_unique<const analysis::RowMeanings>(variant_, display_.coded());
+    if (meanings->rowCount() != display_.rowCount()) {
+        return; // rows from a recording that began before the stored records: no row to name
+    }
+    const bool german = context_.state.Settings.Language == 1;
+    for (const analysis::Finding& f : meanings->findings()) {
+        findingRows_.push_back(f.row);
+        findings_->addItem((german ? QStringLiteral("Zeile %1: %2") : QStringLiteral("row %1: %2"))
+                               .arg(f.row + 1)
+                               .arg(QString::fromStdString(analysis::FindingText(f))));
+    }
+    model_->setMeanings(std::move(meanings));
+}
+
+void CMonitor::jumpToFinding(int item) {
+    if (item < 0 || static_cast<std::size_t>(item) >= findingRows_.size()) {
+        return;
+    }
+    const std::size_t row = findingRows_[static_cast<std::size_t>(item)];
+    table_->selectOnly(row);
+    table_->setTopRow(TopRowFor(row));
+}
+
+} // namespace tolvan::monitor::ui
