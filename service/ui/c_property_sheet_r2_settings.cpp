@@ -175,6 +175,7 @@ QWidget* CPropertySheetR2Settings::buildCoins() {
             g->addWidget(b, row, static_cast<int>(l) + 2);
         }
     }
+    g->setRowStretch(static_cast<int>(inhibit_.size()) + 2, 1); // the headings stay on their rows
     return page;
 }
 
