@@ -8,10 +8,16 @@
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
+#include "service/k5000_settings.h"
+#include "service/k5000_settings_file.h"
+#include "service/k5000_settings_send.h"
+#include "service/r2_settings.h"
 #include "service/settings_file.h"
+#include "service/settings_file_kinds.h"
 #include "service/settings_transfer.h"
 #include "service/v20_settings.h"
 
+#include <array>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -32,32 +38,50 @@ const service::SettingsFamily& family() {
     return service::V20V30Settings();
 }
 
-// The dialog reads at most 512 bytes of a settings file; a file of its own is far shorter.
-constexpr std::size_t kSettingsFileBytes = 512;
+// A settings file of any family is far shorter (the r2's is the longest, some 650 bytes).
+constexpr std::size_t kSettingsFileBytes = 1024;
 
 std::optional<std::string> readFile(const std::string& name) {
     return platform::ReadFilePrefix(name, kSettingsFileBytes);
 }
 
-// The file's numbers, or a message on stderr and nullopt.
-std::optional<std::vector<int>> valuesOf(const std::string& name) {
-    const auto text = readFile(name);
+// The file's text and its numbers; a file of no family gives a message on stderr and nullopt.
+struct FileValues {
+    std::string text;
+    service::NamedSettings named;
+};
+
+std::optional<FileValues> familyFileOf(const std::string& name) {
+    auto text = readFile(name);
     if (!text) {
         std::cerr << "tolvan-cli: " << name << " cannot be read\n";
         return std::nullopt;
     }
-    const service::SettingsFileValues v = service::ParseSettingsFile(family(), *text);
-    if (v.result != 0) {
+    service::NamedSettings named = service::ParseNamedSettings(*text);
+    if (named.result == service::kSettingsFileForeign) {
         std::cerr << "tolvan-cli: " << name
-                  << (v.result == service::kSettingsFileForeign
-                          ? " is no " + family().name + " settings file (its first line is not \"" +
-                                family().productWord + "\")"
-                          : " is incomplete (a number or the line \"" + family().versionLine +
-                                "\" is missing)")
-                  << ": nothing changed\n";
+                  << " is no V20/V30, K5000 or r2 settings file (its first line is not \""
+                  << family().productWord << "\", \"[K5000]\" or \"[R2]\"): nothing changed\n";
         return std::nullopt;
     }
-    return v.values;
+    return FileValues{std::move(*text), std::move(named)};
+}
+
+// A file of the expected family that is complete; else a message on stderr.
+bool complete(const std::string& name, const service::NamedSettings& named, service::SettingsKind kind) {
+    if (named.kind != kind) {
+        std::cerr << "tolvan-cli: " << name << " is no " << service::KindName(kind)
+                  << " settings file (it is a " << service::KindName(named.kind)
+                  << " file): nothing changed\n";
+        return false;
+    }
+    if (named.result != 0) {
+        std::cerr << "tolvan-cli: " << name << " is incomplete (a line "
+                  << (kind == service::SettingsKind::V20V30 ? "or \"" + family().versionLine + "\" " : "")
+                  << "is missing or wrong): nothing changed\n";
+        return false;
+    }
+    return true;
 }
 
 std::string differencesJson(const std::vector<service::ByteDifference>& diffs) {
@@ -76,12 +100,55 @@ void printDifferences(const std::vector<service::ByteDifference>& diffs) {
     }
 }
 
-// A settings session with a V20/V30 changer whose tables were all read; else the exit code.
+// A settings session with a changer whose tables were all read; else the exit code.
 struct Reading {
     std::unique_ptr<DeviceSession> session;
-    std::unique_ptr<service::V20Settings> settings;
+    service::SettingsKind kind = service::SettingsKind::V20V30;
+    std::unique_ptr<service::V20Settings> v20;
+    std::unique_ptr<service::K5000Settings> k5000;
+    std::unique_ptr<service::R2Settings> r2;
     int exit = ExitSuccess;
 };
+
+std::string noText(int /*number*/) {
+    return {};
+}
+
+// Reads the changer's tables by its family; the reason when they did not all come.
+std::optional<std::string> readTables(Reading& r, mdb::Bus& bus) {
+    switch (r.kind) {
+    case service::SettingsKind::K5000: {
+        r.k5000 = std::make_unique<service::K5000Settings>(noText);
+        r.k5000->tick(bus);
+        if (r.k5000->view().complete) {
+            return std::nullopt;
+        }
+        return std::string("the changer's tables could not all be read (") +
+               std::to_string(r.k5000->view().tablesRead.size()) + " of 9 came)";
+    }
+    case service::SettingsKind::R2:
+        r.r2 = std::make_unique<service::R2Settings>();
+        r.r2->open(bus);
+        if (r.r2->readComplete()) {
+            return std::nullopt;
+        }
+        return std::string("tables 50 and 51 could not be read whole");
+    case service::SettingsKind::V20V30:
+        break;
+    }
+    r.v20 = std::make_unique<service::V20Settings>(noText, std::string{});
+    r.v20->tick(bus);
+    if (r.v20->view().complete) {
+        return std::nullopt;
+    }
+    std::string what = "the changer's tables could not all be read";
+    for (const service::SettingsMessage& m : r.v20->takeMessages()) {
+        if (m.caption.starts_with("table")) {
+            what += " (" + m.caption + ")";
+        }
+    }
+    return what;
+}
 
 Reading readChanger(const CliContext& context, const Options& options, JsonObject& o) {
     Reading r;
@@ -102,23 +169,114 @@ Reading readChanger(const CliContext& context, const Options& options, JsonObjec
         return r;
     }
     o.add("ChangerModel", bus.changer.ChangerModel);
-    if (app::ChooseSettings(r.session->open, bus.changer.ChangerModel) != app::ModelChoice::KapTo) {
+    switch (app::ChooseSettings(r.session->open, bus.changer.ChangerModel)) {
+    case app::ModelChoice::KapTo:
+        r.kind = service::SettingsKind::V20V30;
+        break;
+    case app::ModelChoice::K5000:
+        r.kind = service::SettingsKind::K5000;
+        break;
+    case app::ModelChoice::R2:
+        r.kind = service::SettingsKind::R2;
+        break;
+    default:
         r.exit =
-            Report(context, o, "the changer '" + bus.changer.ChangerModel + "' is no V20/V30", ExitDevice);
+            Report(context, o, "the changer '" + bus.changer.ChangerModel + "' is no V20/V30, K5000 or r2",
+                   ExitDevice);
         return r;
     }
-    r.settings = std::make_unique<service::V20Settings>([](int) { return std::string{}; }, std::string{});
-    r.settings->tick(bus);
-    if (!r.settings->view().complete) {
-        std::string what = "the changer's tables could not all be read";
-        for (const service::SettingsMessage& m : r.settings->takeMessages()) {
-            if (m.caption.starts_with("table")) {
-                what += " (" + m.caption + ")";
-            }
-        }
-        r.exit = Report(context, o, what + ": nothing was done", ExitDevice);
+    o.add("Family", service::KindName(r.kind));
+    if (const auto failed = readTables(r, bus)) {
+        r.exit = Report(context, o, *failed + ": nothing was done", ExitDevice);
     }
     return r;
+}
+
+// The changer's settings as its family's settings file.
+std::string fileOfChanger(const Reading& r) {
+    switch (r.kind) {
+    case service::SettingsKind::K5000:
+        return service::WriteK5000SettingsFile(r.session->bus().store);
+    case service::SettingsKind::R2:
+        return r.r2->save();
+    case service::SettingsKind::V20V30:
+        break;
+    }
+    return service::WriteSettingsFile(family(), r.session->bus().store);
+}
+
+void addWritten(JsonObject& o, const std::vector<int>& tables) {
+    std::string written = "[";
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        written += (i == 0 ? "" : ", ") + std::to_string(tables[i]);
+    }
+    o.addRaw("TablesWritten", written + "]");
+}
+
+int notWritten(const CliContext& context, JsonObject& o, int table, int result) {
+    o.add("FailedTable", table).add("Result", result);
+    return Report(context, o,
+                  "table " + std::to_string(table) + " was not written (" +
+                      DeviceResultText(result, Peer::ChangerTables) +
+                      "): the changer may now hold a mix of old and new tables",
+                  ExitDevice);
+}
+
+int writeV20(const CliContext& context, JsonObject& o, mdb::Bus& bus, const std::string& text) {
+    (void)service::ReadSettingsFile(family(), text, bus.store);
+    app::AppState state = context.loadedState();
+    app::LoadMainTexts(state);
+    if (const int refused = service::CheckForm(service::FormFromStore(bus.store)); refused != 0) {
+        return Report(context, o, app::MainText(state, refused) + ": nothing written", ExitData);
+    }
+    service::SettingsTransfer transfer{family()};
+    const auto& end = transfer.runToEnd(bus);
+    addWritten(o, end.written);
+    if (end.state != service::SettingsTransfer::State::Complete) {
+        return notWritten(context, o, end.failedTable, end.failedResult);
+    }
+    return Report(context, o, "settings written to the changer", ExitSuccess);
+}
+
+int writeK5000(const CliContext& context, JsonObject& o, mdb::Bus& bus, const std::string& text) {
+    // The file goes through the dialog's fields and checks, so it is refused as the dialog would.
+    mdb::ChangerDataStore edited = bus.store;
+    (void)service::ReadK5000SettingsFile(text, edited);
+    const service::K5000SettingsForm form = service::K5000FormFromStore(edited);
+    std::size_t went = 0;
+    const service::K5000SendResult sent = service::SendK5000Settings(bus, form, [&went](int) { ++went; });
+    static constexpr std::array<int, 6> kOrder{34, 37, 43, 25, 40, 36};
+    addWritten(o, std::vector<int>(kOrder.begin(), kOrder.begin() + static_cast<std::ptrdiff_t>(went)));
+    if (sent.message.empty()) {
+        return Report(context, o, "settings written to the changer", ExitSuccess);
+    }
+    if (sent.failedResult == 0) {
+        return Report(context, o, sent.message + ": nothing written", ExitData);
+    }
+    if (sent.failedTable == 0) {
+        o.add("Result", sent.failedResult);
+        return Report(context, o, "the changer did not start: nothing written", ExitDevice);
+    }
+    return notWritten(context, o, sent.failedTable, sent.failedResult);
+}
+
+int writeR2(const CliContext& context, JsonObject& o, mdb::Bus& bus, service::R2Settings& sheet,
+            const std::string& text) {
+    (void)sheet.load(text);
+    const service::R2Settings::Confirm c = sheet.confirm(bus);
+    if (c.outcome == service::R2Settings::Confirm::Outcome::Written) {
+        addWritten(o, {50, 51});
+        return Report(context, o, "settings written to the changer", ExitSuccess);
+    }
+    addWritten(o, c.request == 51 ? std::vector<int>{50} : std::vector<int>{});
+    if (c.request == 254) {
+        o.add("Result", c.result);
+        return Report(context, o,
+                      "the changer refused the unlock (" + DeviceResultText(c.result, Peer::ChangerTables) +
+                          "): nothing written",
+                      ExitDevice);
+    }
+    return notWritten(context, o, c.request, c.result);
 }
 
 int runSave(const CliContext& context, const Options& options) {
@@ -127,7 +285,7 @@ int runSave(const CliContext& context, const Options& options) {
     if (r.exit != ExitSuccess) {
         return r.exit;
     }
-    const std::string text = service::WriteSettingsFile(family(), r.session->bus().store);
+    const std::string text = fileOfChanger(r);
     if (platform::WriteFileAtomically(options.file, text) != platform::WriteStatus::Ok) {
         return Report(context, o, options.file + " cannot be written", ExitData);
     }
@@ -136,9 +294,8 @@ int runSave(const CliContext& context, const Options& options) {
 }
 
 int runLoad(const CliContext& context, const Options& options) {
-    const auto text = readFile(options.file);
-    const auto wanted = valuesOf(options.file);
-    if (!text || !wanted) {
+    const auto wanted = familyFileOf(options.file);
+    if (!wanted) {
         return ExitData;
     }
     JsonObject o;
@@ -146,9 +303,12 @@ int runLoad(const CliContext& context, const Options& options) {
     if (r.exit != ExitSuccess) {
         return r.exit;
     }
+    if (!complete(options.file, wanted->named, r.kind)) {
+        return ExitData;
+    }
     mdb::Bus& bus = r.session->bus();
-    const auto now = service::ParseSettingsFile(family(), service::WriteSettingsFile(family(), bus.store));
-    const auto diffs = service::CompareSettings(family(), now.values, *wanted);
+    const auto now = service::ParseNamedSettings(fileOfChanger(r));
+    const auto diffs = service::CompareNamedSettings(now, wanted->named);
     o.add("File", options.file).addRaw("Differences", differencesJson(diffs));
     if (!context.json) {
         std::cout << diffs.size() << " field(s) differ between the changer and " << options.file << '\n';
@@ -161,37 +321,25 @@ int runLoad(const CliContext& context, const Options& options) {
         return Report(context, o, "nothing written: --yes writes the file's settings to the changer",
                       ExitSuccess);
     }
-    (void)service::ReadSettingsFile(family(), *text, bus.store);
-    app::AppState state = context.loadedState();
-    app::LoadMainTexts(state);
-    if (const int refused = service::CheckForm(service::FormFromStore(bus.store)); refused != 0) {
-        return Report(context, o, app::MainText(state, refused) + ": nothing written", ExitData);
+    switch (r.kind) {
+    case service::SettingsKind::K5000:
+        return writeK5000(context, o, bus, wanted->text);
+    case service::SettingsKind::R2:
+        return writeR2(context, o, bus, *r.r2, wanted->text);
+    case service::SettingsKind::V20V30:
+        break;
     }
-    service::SettingsTransfer transfer{family()};
-    const auto& end = transfer.runToEnd(bus);
-    std::string written = "[";
-    for (std::size_t i = 0; i < end.written.size(); ++i) {
-        written += (i == 0 ? "" : ", ") + std::to_string(end.written[i]);
-    }
-    o.addRaw("TablesWritten", written + "]");
-    if (end.state != service::SettingsTransfer::State::Complete) {
-        o.add("FailedTable", end.failedTable).add("Result", end.failedResult);
-        return Report(context, o,
-                      "table " + std::to_string(end.failedTable) + " was not written (" +
-                          DeviceResultText(end.failedResult, Peer::ChangerTables) +
-                          "): the changer may now hold a mix of old and new tables",
-                      ExitDevice);
-    }
-    return Report(context, o, "settings written to the changer", ExitSuccess);
+    return writeV20(context, o, bus, wanted->text);
 }
 
 int runDiff(const CliContext& context, const Options& options) {
-    const auto a = valuesOf(options.file);
-    const auto b = valuesOf(options.other);
-    if (!a || !b) {
+    const auto a = familyFileOf(options.file);
+    const auto b = familyFileOf(options.other);
+    if (!a || !b || !complete(options.file, a->named, a->named.kind) ||
+        !complete(options.other, b->named, a->named.kind)) {
         return ExitData;
     }
-    const auto diffs = service::CompareSettings(family(), *a, *b);
+    const auto diffs = service::CompareNamedSettings(a->named, b->named);
     JsonObject o;
     o.add("Before", options.file).add("After", options.other).addRaw("Differences", differencesJson(diffs));
     if (!context.json) {
@@ -226,7 +374,8 @@ void addCommand(CLI::App* parent, CliContext& context, const std::string& name, 
 
 void AddSettingsTableCommands(CLI::App& app, CliContext& context) {
     CLI::App* table =
-        app.add_subcommand("settings-table", "A V20/V30 changer's settings tables as a settings file")
+        app.add_subcommand("settings-table",
+                           "A V20/V30, K5000 or r2 changer's settings tables as its family's settings file")
             ->fallthrough();
     table->require_subcommand(1);
     addCommand(table, context, "save", "Read all settings tables of the changer into FILE", runSave);

@@ -1,6 +1,7 @@
 #include "service/r2_settings.h"
 
 #include "service/changer_table_exchange.h"
+#include "service/r2_settings_file.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,6 +67,19 @@ R2Settings::Confirm R2Settings::confirm(mdb::Bus& bus) {
     }
     changed_ = false;
     return {Confirm::Outcome::Written, 0, 0};
+}
+
+std::string R2Settings::save() const {
+    return WriteR2SettingsFile(a_, b_);
+}
+
+int R2Settings::load(std::string_view text) {
+    const int r = ReadR2SettingsFile(text, a_, b_);
+    if (r == 0) {
+        changed_ = true;
+        shown_ = R2FormFromRecords(identification_, a_, b_);
+    }
+    return r;
 }
 
 } // namespace tolvan::service

@@ -3,6 +3,9 @@
 #include "mdb/bus.h"
 #include "service/r2_settings_form.h"
 
+#include <string>
+#include <string_view>
+
 namespace tolvan::service {
 
 // The r2's settings sheet: tables 50 and 51 read on opening, the pages stored as they are left,
@@ -27,6 +30,10 @@ public:
     // OK or apply: the unlock block, table 50, table 51 when changed. A failed write keeps the
     // changed flag so that nothing counts as saved.
     [[nodiscard]] Confirm confirm(mdb::Bus& bus);
+    // The settings file of the bytes written back, and a file's bytes into the records: 0 (the
+    // sheet counts as changed), or 102 / 101 with the records as they were.
+    [[nodiscard]] std::string save() const;
+    int load(std::string_view text);
     [[nodiscard]] const R2Record& recordA() const { return a_; }
     [[nodiscard]] const R2Record& recordB() const { return b_; }
 

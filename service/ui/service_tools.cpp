@@ -10,7 +10,9 @@
 #include "service/ui/c_diagnose_k5000.h"
 #include "service/ui/c_diagnostic.h"
 #include "service/ui/c_diagnostic_r2.h"
+#include "service/ui/c_property_sheet_r2_settings.h"
 #include "service/ui/c_send_data.h"
+#include "service/ui/c_setting_k5000.h"
 #include "service/ui/c_settings.h"
 
 #include <memory>
@@ -75,8 +77,18 @@ void OpenSettings(app::ui::ProgramContext& context, QWidget* parent, int result,
         dialog.exec();
         return;
     }
+    case app::ModelChoice::K5000: {
+        CSetting_K5000 dialog(context, parent);
+        dialog.exec();
+        return;
+    }
+    case app::ModelChoice::R2: {
+        CPropertySheetR2Settings sheet(context, parent);
+        sheet.exec();
+        return;
+    }
     default:
-        return; // the K5000 and r2 settings have dialogs of their own
+        return;
     }
 }
 
@@ -119,6 +131,23 @@ app::ui::ToolPackage ServiceTools() {
             dialog->showPage(name.size() == 10 ? name[9] - '0' : 0);
             dialog->setProperty("screenshotDelay", 4000);
             return dialog;
+        }
+        // CSetting_K5000 (CSetting_K50000..8 for a page), CPropertySheetR2Settings (..0..3).
+        if (name.starts_with("CSetting_K5000") && name.size() <= 15) {
+            context.bus.tester.TesterReadMode = 0;
+            (void)mdb::OpenSettingsSession(context.bus, 1);
+            auto dialog = std::make_unique<CSetting_K5000>(context, nullptr);
+            dialog->showPage(name.size() == 15 ? name[14] - '0' : 0);
+            dialog->setProperty("screenshotDelay", 4000);
+            return dialog;
+        }
+        if (name.starts_with("CPropertySheetR2Settings") && name.size() <= 25) {
+            context.bus.tester.TesterReadMode = 0;
+            (void)mdb::OpenSettingsSession(context.bus, 1);
+            auto sheet = std::make_unique<CPropertySheetR2Settings>(context, nullptr);
+            sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
+            sheet->setProperty("screenshotDelay", 3000);
+            return sheet;
         }
         if (name == "CSendData") {
             context.bus.tester.TesterReadMode = 0;

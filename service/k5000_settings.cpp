@@ -1,0 +1,139 @@
+#include "service/k5000_settings.h"
+
+#include "mdb/changer_commands.h"
+#include "mdb/sessions.h"
+#include "service/changer_table_exchange.h"
+#include "service/k5000_settings_file.h"
+#include "service/k5000_settings_send.h"
+#include "service/v20_settings_form.h"
+
+#include <utility>
+
+namespace tolvan::service {
+namespace {
+
+constexpr int kTextNoCommunication = 73;
+constexpr int kCaptionError = 81;
+constexpr int kIdentRequest = 4;
+
+struct Read {
+    int request;
+    int table;
+    int progress; // after the table came
+};
+// In reading order: the smallest coin (26) and the decimal places (30) come before the amounts.
+constexpr std::array<Read, 9> kReads{{{14, 26, 20},
+                                      {16, 30, 30},
+                                      {15, 34, 40},
+                                      {18, 37, 45},
+                                      {17, 25, 50},
+                                      {19, 40, 60},
+                                      {20, 43, 70},
+                                      {21, 36, 80},
+                                      {22, 44, 80}}};
+
+} // namespace
+
+K5000Settings::K5000Settings(TextLookup text) : text_(std::move(text)) {}
+
+std::vector<K5000Message> K5000Settings::takeMessages() {
+    return std::exchange(messages_, {});
+}
+
+void K5000Settings::error(std::string text, std::string caption) {
+    messages_.push_back({std::move(text), std::move(caption), K5000Message::Icon::Error});
+}
+
+void K5000Settings::receive() {
+    view_.state = State::Reading;
+    view_.progress = 10;
+}
+
+void K5000Settings::send(K5000SettingsForm form) {
+    toSend_ = std::move(form);
+    view_.state = State::Sending;
+    view_.progress = 0;
+}
+
+void K5000Settings::showStore(const mdb::ChangerDataStore& store) {
+    view_.form = K5000FormFromStore(store);
+    const V20SettingsForm basis = FormFromStore(store);
+    view_.basis = {basis.softwareVersion, basis.manufacturingDate, basis.serialNumber, basis.sapNumber,
+                   basis.adjustmentDate};
+    ++view_.formSerial;
+}
+
+bool K5000Settings::readAll(mdb::Bus& bus) {
+    view_.tablesRead.clear();
+    bool ok = mdb::CheckTesterInSession(bus) == 0 || mdb::ChangerStartup(bus) == 0;
+    ok = ok && ReadChangerTable(bus, kIdentRequest, kVariantV20V30, nullptr) == 0;
+    if (!ok) {
+        // The first failure passes silently: the second reading often finds the changer awake.
+        if (++identFailures_ >= 2 && !told_) {
+            told_ = true;
+            error(text_(kTextNoCommunication), text_(kCaptionError));
+        }
+        return false;
+    }
+    view_.progress = 10;
+    for (const Read& r : kReads) {
+        if (ReadChangerTable(bus, r.request, kVariantV20V30, nullptr) != 0) {
+            return false;
+        }
+        view_.tablesRead.push_back(r.table);
+        view_.progress = r.progress;
+    }
+    return true;
+}
+
+void K5000Settings::sendNow(mdb::Bus& bus) {
+    const K5000SendResult sent = SendK5000Settings(bus, toSend_, [this](int p) { view_.progress = p; });
+    if (!sent.message.empty()) {
+        error(sent.message, "Fehler");
+    }
+    const bool refused = !sent.message.empty() && sent.failedResult == 0;
+    if (refused) {
+        // Nothing was converted or written: the edits stay for the user to correct.
+        view_.form = toSend_;
+        ++view_.formSerial;
+        view_.state = State::Idle;
+        return;
+    }
+    receive();
+}
+
+void K5000Settings::tick(mdb::Bus& bus) {
+    switch (view_.state) {
+    case State::Idle:
+        return;
+    case State::Sending:
+        sendNow(bus);
+        return;
+    case State::Reading:
+        view_.complete = readAll(bus) || readAll(bus); // the second reading is the only retry
+        showStore(bus.store);
+        view_.state = State::Idle;
+        return;
+    }
+}
+
+std::optional<std::string> K5000Settings::save(mdb::Bus& bus, const K5000SettingsForm& form) {
+    if (!CheckK5000Form(form, bus.store).empty()) {
+        error("Daten nicht korrekt eingeben, bitte korrigieren !", {});
+        return std::nullopt;
+    }
+    StoreK5000Form(form, bus.store);
+    showStore(bus.store);
+    return WriteK5000SettingsFile(bus.store);
+}
+
+int K5000Settings::load(mdb::Bus& bus, std::string_view text) {
+    if (const int r = ReadK5000SettingsFile(text, bus.store); r != 0) {
+        error(text_(r), {});
+        return r;
+    }
+    showStore(bus.store);
+    return 0;
+}
+
+} // namespace tolvan::service
