@@ -459,7 +459,7 @@ std::optional<fs::path> DestinationBelow(const SetupScript& script, const fs::pa
         error = "ERROR: unknown destination directory (1)";
         return std::nullopt;
     }
-    const auto destination = ConfinedPath(prefix, dir);
+    auto destination = ConfinedPath(prefix, dir);
     if (!destination || *destination == prefix) {
         error = "ERROR: " + dir + " refused: it leads outside " + prefix.string();
         return std::nullopt;
