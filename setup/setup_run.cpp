@@ -140,8 +140,10 @@ private:
                 addLine_("ERROR: uninstall name \"" + name + "\" refused");
                 continue;
             }
-            (void)registry_.deleteKeyTree(platform::Hive::LocalMachine,
-                                          std::string(kUninstallKey) + "\\" + name);
+            // Earlier setups kept the entry in the machine hive: it goes from both.
+            for (const platform::Hive hive : {kUninstallHive, platform::Hive::LocalMachine}) {
+                (void)registry_.deleteKeyTree(hive, std::string(kUninstallKey) + "\\" + name);
+            }
             const fs::path entry = UninstallerMenuEntry(places_, name);
             if (present(entry)) {
                 removeWaiting(entry);
@@ -306,8 +308,8 @@ private:
         const std::string key = std::string(kUninstallKey) + "\\" + name;
         const std::string command =
             QuotedArgument(uninstaller.string()) + " --prefix " + QuotedArgument(places_.prefix.string());
-        if (!registry_.setString(platform::Hive::LocalMachine, key, "DisplayName", name) ||
-            !registry_.setString(platform::Hive::LocalMachine, key, "UninstallString", command) ||
+        if (!registry_.setString(kUninstallHive, key, "DisplayName", name) ||
+            !registry_.setString(kUninstallHive, key, "UninstallString", command) ||
             !WriteDesktopEntry(UninstallerMenuEntry(places_, name), "Uninstall " + name, uninstaller,
                                {"--prefix", places_.prefix.string()}, destination_)) {
             addLine_("ERROR: uninstall not created");
@@ -446,6 +448,25 @@ fs::path UninstallerMenuEntry(const SetupPlaces& places, const std::string& name
     return places.applicationsFolder / ("Uninstall " + name + ".desktop");
 }
 
+std::optional<fs::path> DestinationBelow(const SetupScript& script, const fs::path& prefix,
+                                         std::string& error) {
+    const std::string dir = script.value("INSTALL", "DIR");
+    if (!prefix.is_absolute()) {
+        error = "ERROR: unknown destination directory (2)";
+        return std::nullopt;
+    }
+    if (dir.empty()) {
+        error = "ERROR: unknown destination directory (1)";
+        return std::nullopt;
+    }
+    auto destination = ConfinedPath(prefix, dir);
+    if (!destination || *destination == prefix) {
+        error = "ERROR: " + dir + " refused: it leads outside " + prefix.string();
+        return std::nullopt;
+    }
+    return destination;
+}
+
 SetupStart StartSetup(const SetupScript& script, const SetupPlaces& places, int systemLanguage) {
     SetupStart start;
     start.languages = script.languages();
@@ -461,16 +482,10 @@ SetupStart StartSetup(const SetupScript& script, const SetupPlaces& places, int 
         }
     }
     start.lines.push_back("SRC:" + places.source.string());
-    const std::string dir = script.value("INSTALL", "DIR");
-    if (!places.prefix.is_absolute()) {
-        start.lines.emplace_back("ERROR: unknown destination directory (2)");
-    } else if (dir.empty()) {
-        start.lines.emplace_back("ERROR: unknown destination directory (1)");
-    } else if (const auto destination = ConfinedPath(places.prefix, dir);
-               !destination || *destination == places.prefix) {
-        start.lines.push_back("ERROR: " + dir + " refused: it leads outside " + places.prefix.string());
-    } else {
-        start.destination = destination;
+    std::string error;
+    start.destination = DestinationBelow(script, places.prefix, error);
+    if (!start.destination) {
+        start.lines.push_back(error);
     }
     if (debugListing) {
         listSystemFolders(places, start.lines);

@@ -32,6 +32,11 @@ struct SetupStart {
     std::vector<std::string> lines;
 };
 
+// The destination: INSTALL DIR below the programs folder; nullopt with the error line when the
+// folder is not absolute, DIR is missing or leads out of the folder.
+[[nodiscard]] std::optional<std::filesystem::path>
+DestinationBelow(const SetupScript& script, const std::filesystem::path& prefix, std::string& error);
+
 [[nodiscard]] SetupStart StartSetup(const SetupScript& script, const SetupPlaces& places, int systemLanguage);
 
 struct SetupOutcome {
@@ -51,8 +56,11 @@ struct SetupOutcome {
 // copied (2) or started (3) and a destination that cannot be entered (4) replace it.
 [[nodiscard]] int NextError(int current, int next);
 
-// The uninstall list: this key of the machine hive, one sub-key per entry.
+// The uninstall list: this key, one sub-key per entry.
 inline constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The installation is the user's (prefix, menu entries, the uninstaller they run), so its entry
+// in the list of installed programs is too: the machine hive is not theirs to write.
+inline constexpr platform::Hive kUninstallHive = platform::Hive::CurrentUser;
 
 // The menu entry that starts the registered uninstaller.
 [[nodiscard]] std::filesystem::path UninstallerMenuEntry(const SetupPlaces& places, const std::string& name);

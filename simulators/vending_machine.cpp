@@ -43,7 +43,9 @@ bool PortFailure(int result) {
 
 } // namespace
 
-VendingMachine::VendingMachine(VendingMachineSettings settings) : settings_(settings) {
+VendingMachine::VendingMachine(VendingMachineSettings settings)
+    : settings_(settings), battery_(settings_.BatteryMode) {
+    view_.batteryVisible = battery_.shown();
     view_.darkDisplay = settings_.darkDisplay;
     view_.german = settings_.german;
     for (const int p : {kVendChangerPicture, kVendValidatorPicture, kVendReaderPicture, kVendCardPicture,
@@ -211,13 +213,17 @@ void VendingMachine::reconnect(mdb::Bus& bus) {
     }
 }
 
-void VendingMachine::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
+void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
     if (hasFocus_ && !focused_) {
         hasFocus_ = false;
     } else if (!hasFocus_ && focused_) {
         hasFocus_ = true;
         ++view_.panelGeneration;
         queue_.repeatLast();
+    }
+    // Asleep, the machine stands still: no device is polled and the display keeps its message.
+    if (battery_.asleep(batteryPaused)) {
+        return;
     }
     if (payoutRequested_) {
         payoutRequested_ = false;
@@ -456,28 +462,36 @@ bool VendingMachine::validatorEvent(mdb::Bus& bus, int code) {
     return true;
 }
 
-void VendingMachine::pollReader(mdb::Bus& bus) {
+bool VendingMachine::revalueCash(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
     const double cash = bus.changer.VmcCredit - reader.sessionFunds;
     // A denied REVALUE is not asked again until the credit changes.
     const bool denied =
         deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
-    if (cash >= kCashSlack && !revaluePending_ && reader.readerState == kReaderSessionIdle && !denied) {
-        revaluePending_ = true;
-        const double before = reader.revalueTotal;
-        const int r = reader.CashlessRevalue(cash);
-        if (r == 2) {
-            revaluePending_ = false;
-            if (reader.revalueTotal > before) {
-                reader.sessionFunds += reader.revalueAmount; // approved in the answer itself
-                reader.revalueAmount = 0;
-                deniedRevalueCredit_ = -1;
-            } else {
-                deniedRevalueCredit_ = bus.changer.VmcCredit;
-            }
-        } else if (r == mdb::kCashlessOther) {
-            revaluePending_ = false; // nothing was sent
+    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied) {
+        return false;
+    }
+    revaluePending_ = true;
+    const double before = reader.revalueTotal;
+    const int r = reader.CashlessRevalue(cash);
+    if (r == 2) {
+        revaluePending_ = false;
+        if (reader.revalueTotal > before) {
+            reader.sessionFunds += reader.revalueAmount; // approved in the answer itself
+            reader.revalueAmount = 0;
+            deniedRevalueCredit_ = -1;
+        } else {
+            deniedRevalueCredit_ = bus.changer.VmcCredit;
         }
+    } else if (r == mdb::kCashlessOther) {
+        revaluePending_ = false; // nothing was sent
+    }
+    return true;
+}
+
+void VendingMachine::pollReader(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    if (revalueCash(bus)) {
         return;
     }
     const int r = reader.CashlessPoll();
@@ -514,6 +528,8 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         enqueue(kMsgCredit);
         creditQueued_ = true;
         view_.pictures[kVendCardPicture] = true;
+        // Cash inserted before the card goes onto it with the session, not a poll later.
+        static_cast<void>(revalueCash(bus));
         vendBusy_ = false;
         break;
     }

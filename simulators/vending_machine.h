@@ -2,6 +2,7 @@
 
 #include "mdb/bus.h"
 #include "mdb/cashless_reader.h"
+#include "simulators/battery_control.h"
 #include "simulators/changer_payout.h"
 #include "simulators/display_queue.h"
 #include "simulators/simulator_log.h"
@@ -20,6 +21,7 @@ struct VendingMachineSettings {
     int PayoutMode = 0;       // above 1: change by alternative payout
     bool darkDisplay = false; // the Simulator setting's bit 0
     bool german = false;      // the language flag
+    int BatteryMode = 0;      // above 0: the battery controls
 };
 
 // Device states of the machine: absent, polled, failed at start-up (never polled).
@@ -53,8 +55,10 @@ public:
 
     // After the window exists; linkState is the session's result.
     void start(mdb::Bus& bus, int linkState);
-    // One timer tick (the machine has no battery controls).
+    // One timer tick; batteryPaused when the battery mode's sleep button is checked.
     void tick(mdb::Bus& bus, bool batteryPaused = false);
+    // The battery mode's Wake up: the Tester's wake-up frame.
+    void wakeUp(mdb::Bus& bus) const { battery_.wakeUp(bus); }
     // Whether the window has the keyboard focus; a regained focus draws the display anew at the
     // next tick with the last message.
     void setFocused(bool focused) { focused_ = focused; }
@@ -83,6 +87,9 @@ private:
     void pollChanger(mdb::Bus& bus);
     void pollValidator(mdb::Bus& bus);
     void pollReader(mdb::Bus& bus);
+    // One REVALUE of the cash part of the credit onto the card, when a session is idle and the
+    // cash was not refused at this credit; true when it was asked.
+    bool revalueCash(mdb::Bus& bus);
     void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
     void changerEvent(int code);
     bool validatorEvent(mdb::Bus& bus, int code);
@@ -104,6 +111,7 @@ private:
     void enqueue(int code) { queue_.add(code); }
 
     VendingMachineSettings settings_;
+    BatteryControl battery_;
     VendingMachineView view_;
     std::function<bool()> cancelled_ = [] { return false; };
     // ChangerPayout's lines go to a log nobody shows: the machine has no log.

@@ -1,8 +1,11 @@
 #include "setup/ui/c_setup_dlg.h"
 
 #include "app/ui/kit/ctrl_id.h"
+#include "setup/ui/c_setup_about.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +64,9 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     directory_ = control(new QLineEdit(this), 1003);
     browse_ = control(new QPushButton(QStringLiteral("..."), this), 1004);
     const bool optDir = script_.value("INSTALL", "OPTDIR") == "1";
+    // The destination changes only through the browse button: the installed uninstaller finds it
+    // again as DIR below the chosen folder.
+    directory_->setReadOnly(true);
     directory_->setEnabled(optDir);
     browse_->setEnabled(optDir);
     if (start_.destination) {
@@ -117,6 +123,19 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
         this, &CSetupDlg::runEnded, this, [this](int, const QString& closeText) { endRun(closeText); },
         Qt::QueuedConnection);
     connect(abort_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browse_, &QPushButton::clicked, this, &CSetupDlg::browse);
+    chooseFolder_ = [](QWidget* owner, const QString& current) {
+        return QFileDialog::getExistingDirectory(owner, QString(), current);
+    };
+    // The window's menu (its context menu here): a separator and the About box.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    auto* about = new QAction(QStringLiteral("Inf&o \u00fcber ..."), this);
+    app::ui::SetCtrlId(about, 101);
+    connect(about, &QAction::triggered, this, &CSetupDlg::showAbout);
+    addAction(about);
     applyLanguage();
 }
 
@@ -156,6 +175,33 @@ void CSetupDlg::applyLanguage() {
     set(t.start, [this](const QString& s) { startButton_->setText(s); });
 }
 
+void CSetupDlg::browse() {
+    if (worker_.joinable() || finished_) {
+        return;
+    }
+    const QString chosen = chooseFolder_(this, QString::fromStdString(places_.prefix.string()));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    std::string error;
+    const std::filesystem::path prefix = chosen.toStdString();
+    const auto destination = DestinationBelow(script_, prefix, error);
+    if (!destination) {
+        addLine(QString::fromStdString(error));
+        return;
+    }
+    places_.prefix = prefix;
+    start_.destination = destination;
+    directory_->setText(QString::fromStdString(destination->string()));
+    startButton_->setEnabled(true);
+}
+
+void CSetupDlg::showAbout() {
+    auto* about = new CSetupAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
 void CSetupDlg::addLine(const QString& line) {
     messages_->addItem(line);
     messages_->scrollToBottom();
@@ -167,6 +213,7 @@ void CSetupDlg::start() {
     }
     startButton_->setEnabled(false);
     abort_->setEnabled(false);
+    browse_->setEnabled(false);
     languages_->setEnabled(false);
     progress_->setValue(0);
     progress_->show();

@@ -5,6 +5,7 @@
 #include "setup/setup_run.h"
 #include "setup/setup_script.h"
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -33,6 +34,9 @@ public:
 
     void selectLanguage(int index);
     void start();
+    // Asks for the programs folder the destination goes below; empty when the user cancels.
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& current)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
     [[nodiscard]] bool runFinished() const { return finished_; }
     // A running installation cannot be stopped: closing waits for its end.
     void reject() override;
@@ -46,6 +50,8 @@ private:
     void applyLanguage();
     void addLine(const QString& line);
     void endRun(const QString& closeText);
+    void browse();
+    void showAbout();
 
     SetupPlaces places_;
     SetupScript script_;
@@ -55,6 +61,7 @@ private:
     std::string versionLine_;
     std::thread worker_;
     bool finished_ = false;
+    FolderChooser chooseFolder_;
 
     QLabel* info_ = nullptr;
     QLabel* languageLabel_ = nullptr;

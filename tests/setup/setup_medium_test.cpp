@@ -68,6 +68,8 @@ TEST(SetupMedium, InstallsAStartingTolvanThatItsUninstallerRemoves) {
     EXPECT_EQ(settings.exitCode, 0) << settings.output;
     EXPECT_TRUE(fs::exists(home / "share" / "applications" / "Tolvan.desktop"));
     EXPECT_TRUE(fs::exists(home / "share" / "applications" / "Uninstall Tolvan.desktop"));
+    EXPECT_THAT(platform::ReadFileBytes(registry / "user.ini", 1U << 20U).bytes,
+                HasSubstr("Uninstall\\Tolvan]"));
 
     const Captured removed =
         runCaptured(dir.path(), dest / "setup", {"--headless", "--prefix", prefix.string()});
@@ -76,6 +78,8 @@ TEST(SetupMedium, InstallsAStartingTolvanThatItsUninstallerRemoves) {
     EXPECT_FALSE(fs::exists(home / "share" / "applications" / "Tolvan.desktop"));
     EXPECT_FALSE(fs::exists(home / "share" / "applications" / "Uninstall Tolvan.desktop"));
     EXPECT_THAT(platform::ReadFileBytes(registry / "machine.ini", 1U << 20U).bytes,
+                ::testing::Not(HasSubstr("Uninstall\\Tolvan]")));
+    EXPECT_THAT(platform::ReadFileBytes(registry / "user.ini", 1U << 20U).bytes,
                 ::testing::Not(HasSubstr("Uninstall\\Tolvan]")));
 }
 

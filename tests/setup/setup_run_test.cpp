@@ -258,7 +258,7 @@ TEST(SetupRun, InstallsThenTheInstalledUninstallerLeavesOnlyWhatTheScriptKeeps) 
     const std::string key = std::string(kUninstallKey) + "\\Tolvan";
     const std::string uninstall =
         "\"" + (dest / "setup").string() + "\" --prefix \"" + f.places.prefix.string() + "\"";
-    EXPECT_EQ(f.registry.query(platform::Hive::LocalMachine, key, "UninstallString")->text, uninstall);
+    EXPECT_EQ(f.registry.query(platform::Hive::CurrentUser, key, "UninstallString")->text, uninstall);
     EXPECT_THAT(readText(f.places.applicationsFolder / "Uninstall Tolvan.desktop"),
                 HasSubstr("Exec=\"" + (dest / "setup").string() + "\" \"--prefix\" \"" +
                           f.places.prefix.string() + "\"\n"));
@@ -272,9 +272,30 @@ TEST(SetupRun, InstallsThenTheInstalledUninstallerLeavesOnlyWhatTheScriptKeeps) 
     EXPECT_TRUE(f.tree(f.places.prefix).empty());
     EXPECT_TRUE(f.tree(f.places.desktopFolder).empty());
     EXPECT_TRUE(f.tree(f.places.applicationsFolder).empty());
+    EXPECT_FALSE(f.registry.keyExists(platform::Hive::CurrentUser, key));
     EXPECT_FALSE(f.registry.keyExists(platform::Hive::LocalMachine, key));
     // The script writes values but never removes them.
     EXPECT_TRUE(f.registry.query(platform::Hive::CurrentUser, "SOFTWARE\\ZEK\\Tolvan", "Language"));
+}
+
+TEST(SetupRun, AUserWhoCannotWriteTheMachineHiveGetsTheUninstallEntry) {
+    SetupFixture f;
+    // The machine hive's folder cannot be made: a file stands in its place.
+    f.writeSource("not-a-folder", "");
+    f.registry = platform::RegistryStore(f.registry.fileOf(platform::Hive::CurrentUser),
+                                         f.places.source / "not-a-folder" / "machine.ini");
+    f.writeSource("setup.ini", "[INSTALL]\nDIR=Tolvan\n[UNINSTALL]\nNAME=Tolvan\n");
+    f.writeSource("uninstall.ini",
+                  "[INSTALL]\nDIR=Tolvan\n[UNINSTALL]\nNAME=Tolvan\n[PROLOG]\nDELDIR0=. /s\n");
+    ASSERT_EQ(f.run().error, 0);
+    EXPECT_FALSE(f.contains("ERROR: uninstall not created")) << ::testing::PrintToString(f.lines);
+    const std::string key = std::string(kUninstallKey) + "\\Tolvan";
+    EXPECT_EQ(f.registry.query(platform::Hive::CurrentUser, key, "DisplayName")->text, "Tolvan");
+
+    ASSERT_EQ(f.runFrom(f.destination(), f.destination() / "setup").error, 0)
+        << ::testing::PrintToString(f.lines);
+    EXPECT_FALSE(f.registry.keyExists(platform::Hive::CurrentUser, key));
+    EXPECT_FALSE(fs::exists(f.destination()));
 }
 
 TEST(SetupRun, ZipArchivesUnpackInTheirFolderAndEntriesLeadingOutAreRefused) {

@@ -172,6 +172,63 @@ TEST(VendingMachine, ACardSessionBuysAProductAndCashIsRevaluedOntoTheCardOnce) {
     EXPECT_NEAR(f.bus().changer.VmcCredit, 0.0, 1e-9);
 }
 
+TEST(VendingMachine, CashInsertedBeforeTheCardGoesOntoItWithTheSession) {
+    VendingFixture f;
+    ASSERT_EQ(f.run("coin 4"), "ok"); // 1.00 in cash
+    f.ticks(16);
+    ASSERT_NEAR(f.bus().changer.VmcCredit, 1.00, 1e-9);
+    ASSERT_EQ(f.run("card 5.00"), "ok");
+    const auto cardShown = [&f] {
+        const auto& pictures = f.machine.view().pictures;
+        const auto it = pictures.find(kVendCardPicture);
+        return it != pictures.end() && it->second;
+    };
+    for (int i = 0; i < 32 && !cardShown(); ++i) {
+        f.tick();
+    }
+    ASSERT_TRUE(cardShown());
+    // The poll that began the session also revalued the cash: no second poll cycle in between.
+    EXPECT_NEAR(f.sim.ledger().revalued(), 1.00, 1e-9);
+    EXPECT_NEAR(f.machine.sessionFunds(), 6.00, 1e-9);
+    f.expectAgreesWithLedger(0);
+    f.ticks(48);
+    EXPECT_NEAR(f.sim.ledger().revalued(), 1.00, 1e-9) << "revalued once";
+    f.expectAgreesWithLedger(0);
+}
+
+TEST(VendingMachine, AsleepInBatteryModeNothingIsPolled) {
+    test::SimBus sim;
+    VendingMachine machine({0, false, false, 1});
+    machine.start(sim.bus, mdb::OpenChangerSession(sim.bus, 1));
+    EXPECT_TRUE(machine.view().batteryVisible);
+    ASSERT_EQ(sim.tester.execute("coin 4"), "ok");
+    const auto tick = [](test::SimBus& on, VendingMachine& m, bool asleep) {
+        on.clock.advance(platform::Milliseconds{VendingMachine::kTickMs});
+        m.tick(on.bus, asleep);
+    };
+    for (int i = 0; i < 64; ++i) {
+        tick(sim, machine, true);
+    }
+    EXPECT_NEAR(sim.bus.changer.VmcCredit, 0.0, 1e-9) << "nothing polled while asleep";
+    EXPECT_TRUE(machine.view().display.empty()) << "the display stands still";
+    machine.wakeUp(sim.bus);
+    for (int i = 0; i < 16; ++i) {
+        tick(sim, machine, false);
+    }
+    EXPECT_NEAR(sim.bus.changer.VmcCredit, 1.00, 1e-9);
+
+    // Without the battery mode the sleep button does not exist, so nothing pauses.
+    test::SimBus plain;
+    VendingMachine mains({0, false, false, 0});
+    mains.start(plain.bus, mdb::OpenChangerSession(plain.bus, 1));
+    EXPECT_FALSE(mains.view().batteryVisible);
+    ASSERT_EQ(plain.tester.execute("coin 4"), "ok");
+    for (int i = 0; i < 16; ++i) {
+        tick(plain, mains, true);
+    }
+    EXPECT_NEAR(plain.bus.changer.VmcCredit, 1.00, 1e-9);
+}
+
 TEST(VendingMachine, TheEscrowLeverPaysTheCashBack) {
     for (const int payoutMode : {0, 2}) {
         SCOPED_TRACE(payoutMode);

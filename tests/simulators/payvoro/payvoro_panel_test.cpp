@@ -30,13 +30,28 @@ std::vector<std::string> Messages(const PayvoroView& v) {
     return out;
 }
 
+// The library outlives every panel and reports to whichever panel is open: a run an earlier case
+// left going must end (its reporting thread joined) before the next panel exists.
+bool EndEarlierRun() {
+    std::string error;
+    const PayvoroEntryPoints* e = LoadPayvoro(PAYVORO_STANDIN, error);
+    if (e == nullptr) {
+        return false;
+    }
+    static_cast<void>(e->stop());
+    return true;
+}
+
 struct PanelFixture {
     PanelFixture() {
         script(0, 0);
         script(1, 3);
         script(2, 0);
         script(3, 0);
+        moneyTypes(5);
     }
+    // The library knows n money types from now on.
+    void moneyTypes(int n) { script(4, n); }
     // Entry point k returns value from now on.
     void script(int k, int value) {
         std::string error;
@@ -53,6 +68,7 @@ struct PanelFixture {
         panel.stop();
         panel.tick();
     }
+    bool quiet = EndEarlierRun();
     platform::FakeClock clock;
     PayvoroPanel panel{PAYVORO_STANDIN, clock};
 };
@@ -188,6 +204,55 @@ TEST(PayvoroPanel, AutomaticRunReadsTheMoneyTypesAndPricesPayTheChange) {
     f.panel.price("1.5");
     EXPECT_EQ(Calls(v).front(), "SetPV(1,0,400,0) = Paid 4.00");
     EXPECT_EQ(f.panel.creditCents(), 0);
+}
+
+TEST(PayvoroPanel, MoneyTypesPastTheTableAreAskedButOnlyRows0To16Filled) {
+    struct Case {
+        int known;          // money types the library knows
+        int count;          // moneyTypeCount
+        std::size_t rows;   // table rows shown
+        std::size_t values; // SetPV(2,0,n,0) calls: up to the first 0, at most 32
+    };
+    const std::vector<Case> cases{{16, 16, 16, 17}, {17, 17, 17, 18}, {18, 18, 17, 19},
+                                  {31, 31, 17, 32}, {32, 31, 17, 32}, {40, 31, 17, 32}};
+    const auto counted = [](const PayvoroView& v, const std::string& prefix) {
+        const auto calls = Calls(v);
+        return static_cast<std::size_t>(std::count_if(
+            calls.begin(), calls.end(), [&prefix](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.known);
+        PanelFixture f;
+        f.moneyTypes(c.known);
+        f.panel.automaticRun();
+        const PayvoroView& v = f.panel.view();
+        EXPECT_EQ(f.panel.moneyTypeCount(), c.count);
+        EXPECT_EQ(v.rowsShown, c.rows);
+        EXPECT_EQ(counted(v, "SetPV(2,0,"), c.values);
+        for (const char* form : {"SetPV(2,1,", "SetPV(2,2,", "SetPV(2,3,"}) {
+            EXPECT_EQ(counted(v, form), static_cast<std::size_t>(c.count)) << form << " for every type";
+        }
+        const MoneyTypeRow& last = v.rows[c.rows - 1];
+        EXPECT_EQ(last.value, PayvoroPanel::AmountText(100 * (static_cast<int>(c.rows) - 5)));
+        EXPECT_EQ(last.kind, "coin");
+        EXPECT_EQ(last.store, "tube");
+        EXPECT_TRUE(last.enabled);
+        if (c.rows < kMoneyTypeRows) {
+            EXPECT_TRUE(v.rows[c.rows].value.empty()) << "no type, no row";
+        }
+
+        // Both ready reports read every type's state again; the rows past 16 have no check box.
+        f.panel.stop();
+        f.panel.tick();
+        EXPECT_EQ(counted(v, "SetPV(2,3,"), 3 * static_cast<std::size_t>(c.count));
+        const std::size_t before = Calls(v).size();
+        f.panel.enabledClicked(kMoneyTypeRows, true);
+        EXPECT_EQ(Calls(v).size(), before);
+        f.panel.enabledClicked(16, false);
+        if (c.rows == kMoneyTypeRows) {
+            EXPECT_EQ(Calls(v).front(), "SetPV(0,5,16,0) = 1");
+        }
+    }
 }
 
 TEST(PayvoroPanel, ALibraryWithoutAnEntryPointOrNoLibraryIsNotLoaded) {

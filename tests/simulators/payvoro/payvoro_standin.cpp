@@ -2,6 +2,8 @@
 // with results a test can choose, five money types, and scripted reports posted from a thread of
 // its own after startpayvoro (joined by stoppayvoro).
 //   setpayvoro(9, k, v, 0): entry point k (0 open, 1 start, 2 stop, 3 close) returns v from now on.
+//   setpayvoro(9, 4, n, 0): the library knows n money types from now on (the five above, then
+//   coins of 1.00, 2.00, ... into the tube), all back to their first enabled state.
 //   startpayvoro's p1 picks the script: 0 devices found and ready, a coin and a bill; 1 every
 //   report the panel knows; 2 the escrow lever after a coin.
 #include "simulators/payvoro/payvoro.h"
@@ -21,8 +23,19 @@ struct MoneyType {
     bool enabled;
 };
 
-std::array<MoneyType, 5> types{
+const std::array<MoneyType, 5> kFirstTypes{
     {{5, 1, 1, true}, {10, 1, 1, true}, {50, 1, 0, true}, {-1, 1, 0, false}, {500, 2, 0, true}}};
+
+std::vector<MoneyType> TypesOf(int count) {
+    std::vector<MoneyType> out;
+    for (int n = 0; n < count; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        out.push_back(i < kFirstTypes.size() ? kFirstTypes[i] : MoneyType{100 * (n - 4), 1, 1, true});
+    }
+    return out;
+}
+
+std::vector<MoneyType> types = TypesOf(static_cast<int>(kFirstTypes.size()));
 std::array<int, 4> results{0, 3, 0, 0};
 std::mutex guard;
 std::jthread worker; // joined at the latest when the library goes
@@ -94,6 +107,10 @@ __attribute__((visibility("default"))) int setpayvoro(int a, int b, int c, int d
     const bool known = c >= 0 && n < types.size();
     if (a == 9 && b >= 0 && b < 4) {
         results[static_cast<std::size_t>(b)] = c;
+        return 0;
+    }
+    if (a == 9 && b == 4 && c >= 0) {
+        types = TypesOf(c);
         return 0;
     }
     if (a == 1) {

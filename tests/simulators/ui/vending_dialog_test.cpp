@@ -5,9 +5,12 @@
 #include "simulators/ui/lcd_panel.h"
 #include "tests/simulators/ui/simulator_window.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 namespace tolvan::simulators::ui {
 namespace {
@@ -54,6 +57,7 @@ TEST(VendingDialog, CoinsBuyProductOneAndTheDisplayShowsIt) {
     EXPECT_EQ(FindByCtrlId<QPushButton>(&dialog, 1131)->text(), w.mainText(376));
     EXPECT_TRUE(FindByCtrlId<QLabel>(&dialog, 1013)->isVisible()) << "the English price label";
     EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, 1591), nullptr);
+    EXPECT_FALSE(FindByCtrlId<QGroupBox>(&dialog, 1166)->isVisible()) << "no battery mode";
 
     SimulatorWindow::Tick(dialog);
     EXPECT_EQ(VendingWindow::Lines(dialog),
@@ -84,6 +88,54 @@ TEST(VendingDialog, GermanDarkDisplay) {
     EXPECT_TRUE(FindByCtrlId<QLabel>(&dialog, 1591)->isVisible()) << "the German price label";
     EXPECT_TRUE(VendingWindow::ShowsSoon(dialog, "    angeschlossen   "));
     EXPECT_EQ(VendingWindow::Lines(dialog).first, "    Geldwechsler    ");
+}
+
+TEST(VendingDialog, PicturesFollowTheReferenceLabelsAndSleepStopsTheMachine) {
+    VendingWindow w;
+    w.context.state.Settings.BattMode = 1;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CVending dialog(w.context, opened, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Wait(dialog);
+
+    // The scale is the hidden labels' distance over their design distance of 638 by 333.
+    auto* first = FindByCtrlId<QLabel>(&dialog, 2180);
+    auto* second = FindByCtrlId<QLabel>(&dialog, 2181);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isHidden() && second->isHidden());
+    const double sx = (second->x() - first->x()) / 638.0;
+    const double sy = (second->y() - first->y()) / 333.0;
+    EXPECT_DOUBLE_EQ(dialog.scale().x, sx);
+    EXPECT_DOUBLE_EQ(dialog.scale().y, sy);
+    const auto scaled = [&](int width, int height) {
+        return QSize(static_cast<int>(std::lround(width * sx)), static_cast<int>(std::lround(height * sy)));
+    };
+    const auto origin = scaled(52, 89);
+    EXPECT_EQ(dialog.display().pos(), QPoint(origin.width(), origin.height()));
+    EXPECT_EQ(dialog.display().size(), QSize(326, 75)) << "the display keeps its design size";
+    for (const auto& [id, design] : std::vector<std::pair<int, QSize>>{
+             {1650, {64, 64}}, {1156, {48, 48}}, {1157, {36, 36}}, {1140, {36, 36}}, {1013, {70, 24}}}) {
+        EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, id)->size(), scaled(design.width(), design.height())) << id;
+    }
+
+    // Asleep, no device is polled: the coin waits in the changer until Active is checked again.
+    auto* battery = FindByCtrlId<QGroupBox>(&dialog, 1166);
+    auto* active = FindByCtrlId<QRadioButton>(&dialog, 4200);
+    auto* sleep = FindByCtrlId<QRadioButton>(&dialog, 4201);
+    ASSERT_TRUE(battery && active && sleep);
+    EXPECT_TRUE(battery->isVisible());
+    EXPECT_TRUE(active->isChecked());
+    sleep->click();
+    ASSERT_EQ(w.tester.execute("coin 4"), "ok");
+    for (int i = 0; i < 32; ++i) {
+        SimulatorWindow::Tick(dialog);
+    }
+    EXPECT_NEAR(w.context.bus.changer.VmcCredit, 0.0, 1e-9);
+    EXPECT_EQ(VendingWindow::Lines(dialog).second, std::string(20, ' ')) << "the display stands still";
+    SimulatorWindow::Click(dialog, 2109);
+    active->click();
+    EXPECT_TRUE(VendingWindow::ShowsSoon(dialog, "       1.00         "));
 }
 
 } // namespace
