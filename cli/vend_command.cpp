@@ -9,6 +9,7 @@
 #include "platform/decimal_text.h"
 #include "platform/json_writer.h"
 #include "simulators/credit_text.h"
+#include "simulators/display_queue.h"
 #include "simulators/vending_machine.h"
 #include "simulators/vending_messages.h"
 
@@ -24,8 +25,10 @@ using platform::JsonObject;
 using platform::JsonString;
 using simulators::VendingMachine;
 
-// After the vend: until the product and the credit were on the display.
-constexpr platform::Milliseconds kAfterVend{4000};
+// After the vend: until the product and the credit were on the display, which takes a full ring of
+// waiting messages at most. Counted in ticks, as the display counts them, not in time: a slow bus
+// makes the ticks longer, never the messages fewer.
+constexpr int kAfterVendTicks = (simulators::DisplayQueue::kSize + 1) * VendingMachine::kMessageTicks;
 constexpr double kPriceSlack = 1e-10;
 
 struct Options {
@@ -66,6 +69,17 @@ public:
             display.push_back(now);
         }
     }
+    // Ticks until done says so or the given ticks are over; whether it did.
+    template <class Done>
+    bool forTicks(const Done& done, int ticks) {
+        for (int i = 0; !done(); ++i) {
+            if (i == ticks) {
+                return false;
+            }
+            tick();
+        }
+        return true;
+    }
     // Ticks until done says so or the time is up; whether it did.
     template <class Done>
     bool until(const Done& done, platform::Milliseconds limit) {
@@ -78,6 +92,9 @@ public:
         }
         return true;
     }
+
+    // The display's text now, empty before the first tick.
+    [[nodiscard]] std::string shown() const { return display.empty() ? std::string{} : display.back(); }
 
     std::vector<std::string> display;
 
@@ -133,8 +150,8 @@ int run(const CliContext& context, const Options& options) {
     const double change = cashBefore >= price ? std::max(0.0, cashBefore - price - cashAfter) : 0.0;
     o.add("ChangePaid", platform::Cents(change));
     const std::string product = "Product " + std::to_string(options.product);
-    purchase.until([&] { return purchase.display.back().rfind(product, 0) == 0; }, kAfterVend);
-    purchase.until([&] { return purchase.display.back().find(':') != std::string::npos; }, kAfterVend);
+    purchase.forTicks([&] { return purchase.shown().rfind(product, 0) == 0; }, kAfterVendTicks);
+    purchase.forTicks([&] { return purchase.shown().find(':') != std::string::npos; }, kAfterVendTicks);
     if (!vended) {
         return finish("product " + std::to_string(options.product) + " was not vended", ExitDevice);
     }

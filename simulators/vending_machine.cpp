@@ -19,7 +19,6 @@ constexpr int kChangerPhase = 4;
 constexpr int kValidatorPhase = 8;
 constexpr int kReaderPhase = 12;
 constexpr int kPhases = 16;
-constexpr int kMessageTicks = 25;
 constexpr int kPictureTicks = 100;
 constexpr int kDisabledMessage = 40;
 constexpr int kDisabledCeiling = 50;

@@ -45,6 +45,8 @@ enum VendingLink : int {
 class VendingMachine {
 public:
     static constexpr int kTickMs = 25;
+    // Ticks each display message stays before the next waiting one.
+    static constexpr int kMessageTicks = 25;
 
     explicit VendingMachine(VendingMachineSettings settings);
     VendingMachine(const VendingMachine&) = delete;
