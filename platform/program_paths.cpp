@@ -23,6 +23,32 @@ std::filesystem::path userDataFolder() {
 
 } // namespace
 
+void UpdateUserTextfiles(const std::filesystem::path& installed, const std::filesystem::path& user) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(installed, ec)) {
+        return;
+    }
+    std::filesystem::create_directories(user, ec);
+    const auto settingsFile = FindNoCase(installed, "Booter.DEF");
+    for (const auto& entry : std::filesystem::directory_iterator(installed, ec)) {
+        if (!entry.is_regular_file(ec)) {
+            continue;
+        }
+        const std::string name = entry.path().filename().string();
+        const auto mine = FindNoCase(user, name);
+        if (!mine) {
+            std::filesystem::copy_file(entry.path(), user / name, ec);
+            continue;
+        }
+        const bool settings = settingsFile && *settingsFile == entry.path();
+        if (!settings && std::filesystem::last_write_time(entry.path(), ec) >
+                             std::filesystem::last_write_time(*mine, ec)) {
+            std::filesystem::copy_file(entry.path(), *mine, std::filesystem::copy_options::overwrite_existing,
+                                       ec);
+        }
+    }
+}
+
 std::filesystem::path ProgramFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -47,13 +73,8 @@ std::filesystem::path ResolveBaseDirectory(const std::optional<std::filesystem::
         return cwd;
     }
     std::filesystem::path user = userDataFolder();
-    if (!FindNoCase(user, "Textfiles")) {
-        const std::filesystem::path defaults = InstalledDataFolder() / "Textfiles";
-        if (std::filesystem::is_directory(defaults, ec)) {
-            std::filesystem::create_directories(user, ec);
-            std::filesystem::copy(defaults, user / "Textfiles", std::filesystem::copy_options::recursive, ec);
-        }
-    }
+    const std::filesystem::path userTexts = FindNoCase(user, "Textfiles").value_or(user / "Textfiles");
+    UpdateUserTextfiles(InstalledDataFolder() / "Textfiles", userTexts);
     return user;
 }
 
