@@ -109,7 +109,7 @@ void CPropertySheetR2Settings::closeOnBus(mdb::Bus& bus) {
 
 QWidget* CPropertySheetR2Settings::buildDevice() {
     auto* page = new QWidget(tabs_);
-    auto* f = new QFormLayout(page);
+    auto* f = new QFormLayout;
     const std::array<const char*, 3> labels{"Device number", "Model", "Software version:"};
     for (std::size_t i = 0; i < device_.size(); ++i) {
         device_[i] = Edit(kDeviceIds + static_cast<int>(i), page);
@@ -117,6 +117,7 @@ QWidget* CPropertySheetR2Settings::buildDevice() {
         device_[i]->setMaximumWidth(160);
         f->addRow(QString::fromLatin1(labels[i]), device_[i]);
     }
+    page->setLayout(f);
     return page;
 }
 
@@ -198,7 +199,7 @@ QWidget* CPropertySheetR2Settings::buildMisc() {
     fs->addRow(blockCashBox_);
     v->addWidget(special);
     auto* keyboard = new QGroupBox(QStringLiteral("Keyboard"), page);
-    auto* fk = new QVBoxLayout(keyboard);
+    auto* fk = new QVBoxLayout;
     const std::array<const char*, 3> keys{"Inventory keys enabled", "Inventory keys disabled",
                                           "Inventory keys can be enabled by machine"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -206,6 +207,7 @@ QWidget* CPropertySheetR2Settings::buildMisc() {
         app::ui::SetCtrlId(keys_[i], kKeyIds + static_cast<int>(i));
         fk->addWidget(keys_[i]);
     }
+    keyboard->setLayout(fk);
     v->addWidget(keyboard);
     v->addStretch();
     return page;
