@@ -1,5 +1,6 @@
 #include "service/k5000_settings_file.h"
 
+#include "platform/text_lines.h"
 #include "service/settings_file.h"
 
 #include <charconv>
@@ -31,16 +32,6 @@ std::vector<std::reference_wrapper<Int>> fileBytes(Store& s) {
     return out;
 }
 
-std::string_view nextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
 } // namespace
 
 std::string WriteK5000SettingsFile(const mdb::ChangerDataStore& store) {
@@ -53,12 +44,12 @@ std::string WriteK5000SettingsFile(const mdb::ChangerDataStore& store) {
 }
 
 int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store) {
-    if (nextLine(text) != kHeader) {
+    if (platform::TakeLine(text) != kHeader) {
         return kSettingsFileForeign;
     }
     std::vector<int> values;
     for (std::size_t i = 0; i < kLines; ++i) {
-        const std::string_view line = nextLine(text);
+        const std::string_view line = platform::TakeLine(text);
         const std::string key = "tabelle" + std::to_string(i + 1) + "=";
         int v = 0;
         const char* last = line.data() + line.size();

@@ -1,5 +1,6 @@
 #include "service/r2_settings_file.h"
 
+#include "platform/text_lines.h"
 #include "service/settings_file.h"
 
 #include <charconv>
@@ -9,16 +10,6 @@ namespace {
 
 constexpr std::string_view kHeader = "[R2]";
 
-std::string_view nextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
 void writeTable(std::string& out, int table, const R2Record& r, std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) {
         out += "t" + std::to_string(table) + "." + std::to_string(i) + "=" + std::to_string(r[i]) + "\n";
@@ -27,7 +18,7 @@ void writeTable(std::string& out, int table, const R2Record& r, std::size_t byte
 
 bool readTable(std::string_view& text, int table, R2Record& r, std::size_t bytes) {
     for (std::size_t i = 0; i < bytes; ++i) {
-        const std::string_view line = nextLine(text);
+        const std::string_view line = platform::TakeLine(text);
         const std::string key = "t" + std::to_string(table) + "." + std::to_string(i) + "=";
         int v = 0;
         const char* last = line.data() + line.size();
@@ -50,7 +41,7 @@ std::string WriteR2SettingsFile(const R2Record& a, const R2Record& b) {
 }
 
 int ReadR2SettingsFile(std::string_view text, R2Record& a, R2Record& b) {
-    if (nextLine(text) != kHeader) {
+    if (platform::TakeLine(text) != kHeader) {
         return kSettingsFileForeign;
     }
     R2Record newA = a;

@@ -1,22 +1,10 @@
 #include "service/settings_file.h"
 
+#include "platform/text_lines.h"
+
 #include <charconv>
 
 namespace tolvan::service {
-namespace {
-
-std::string_view nextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-} // namespace
-
 std::string WriteSettingsFile(const SettingsFamily& family, const mdb::ChangerDataStore& store) {
     std::string out = family.productWord + "\n";
     for (const TableByte& b : family.fileBytes) {
@@ -29,12 +17,12 @@ std::string WriteSettingsFile(const SettingsFamily& family, const mdb::ChangerDa
 }
 
 SettingsFileValues ParseSettingsFile(const SettingsFamily& family, std::string_view text) {
-    if (nextLine(text) != family.productWord) {
+    if (platform::TakeLine(text) != family.productWord) {
         return {kSettingsFileForeign, {}};
     }
     SettingsFileValues out;
     for (std::size_t i = 0; i < family.fileBytes.size(); ++i) {
-        const std::string_view line = nextLine(text);
+        const std::string_view line = platform::TakeLine(text);
         int v = 0;
         const char* first = line.data() + 1;
         const char* last = line.data() + line.size();
@@ -44,7 +32,7 @@ SettingsFileValues ParseSettingsFile(const SettingsFamily& family, std::string_v
         }
         out.values.push_back(v);
     }
-    if (nextLine(text) != family.versionLine) {
+    if (platform::TakeLine(text) != family.versionLine) {
         return {kSettingsFileIncomplete, {}};
     }
     return out;
