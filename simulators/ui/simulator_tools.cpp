@@ -2,7 +2,6 @@
 
 #include "app/vmc_settings_of.h"
 #include "mdb/sessions.h"
-#include "simulators/production_records.h"
 #include "simulators/ui/c_cctalk.h"
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_bv.h"
@@ -12,20 +11,10 @@
 #include "simulators/ui/register_changer_simulator.h"
 
 namespace tolvan::simulators::ui {
-namespace {
-
-// The production records the changer simulator writes; they live as long as the program.
-ProductionRecords& Production() {
-    static ProductionRecords records;
-    return records;
-}
-
-} // namespace
-
 app::ui::ToolPackage SimulatorTools() {
     app::ui::ToolPackage package;
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
-        RegisterChangerSimulator(tools, context, Production());
+        RegisterChangerSimulator(tools, context, context.production);
         RegisterCashlessSimulator(tools, context);
         tools.add(app::Tool::BillValidatorSimulator,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
@@ -70,7 +59,7 @@ app::ui::ToolPackage SimulatorTools() {
             return std::make_unique<CSimulatorBV>(context, opened, nullptr);
         }
         const int opened = mdb::OpenChangerSession(context.bus, 1);
-        return std::make_unique<CSimulatorChanger>(context, opened, &Production(), nullptr);
+        return std::make_unique<CSimulatorChanger>(context, opened, &context.production, nullptr);
     };
     return package;
 }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "cctalk/sorter_path_table.h"
 #include "mdb/bus.h"
+#include "service/production_records.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ struct ProgramContext {
     std::string version;
     // Filled by the ccTalk simulator's Save on the bus thread; kept for the whole run.
     cctalk::SorterPathTable ccTalkSorterPaths;
+    // The goods-out and customer records production loads once and writes to changer after changer.
+    service::ProductionRecords production;
 };
 
 } // namespace tolvan::app::ui
