@@ -7,6 +7,7 @@
 #include "app/ui/kit/program_context.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
+#include "service/ui/c_automatik_test.h"
 #include "service/ui/c_diagnose_k5000.h"
 #include "service/ui/c_diagnostic.h"
 #include "service/ui/c_diagnostic_r2.h"
@@ -102,6 +103,30 @@ int SettingsSession(mdb::Bus& bus, int argument, std::string& legend) {
     return result;
 }
 
+// Two records that tell apart which one the changer got last.
+ProductionRecords DemoProductionRecords() {
+    ProductionRecords records;
+    for (std::size_t i = 0; i < records.goodsOut.size(); ++i) {
+        records.goodsOut[i] = static_cast<int>(i);
+        records.customer[i] = static_cast<int>(0x80 + i);
+    }
+    records.goodsOutLoaded = true;
+    records.customerLoaded = true;
+    return records;
+}
+
+// The window over a run made to its verdict before it opens (the demo's hopper-fed V30).
+std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context) {
+    if (!context.production.goodsOutLoaded || !context.production.customerLoaded) {
+        context.production = DemoProductionRecords();
+    }
+    auto test = std::make_shared<EndTest>(context.production);
+    test->start();
+    (void)RunEndTest(context.bus, *test, [](const EndTestLine& /*line*/) {});
+    return std::make_unique<CAutomatikTest>(
+        context, [](QWidget* /*parent*/) {}, nullptr, test);
+}
+
 } // namespace
 
 app::ui::ToolPackage ServiceTools() {
@@ -119,6 +144,14 @@ app::ui::ToolPackage ServiceTools() {
                  OpenSettings(context, parent, result, *legend);
              },
              [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
+        // The run opens its own changer session; "E&instell." gets the production settings later.
+        tools.add(app::Tool::EndTest,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
+                       CAutomatikTest dialog(
+                           context, [](QWidget* /*parent*/) {}, parent);
+                       dialog.exec();
+                   },
+                   {}});
     };
     package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
@@ -148,6 +181,9 @@ app::ui::ToolPackage ServiceTools() {
             sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
             sheet->setProperty("screenshotDelay", 3000);
             return sheet;
+        }
+        if (name == "CAutomatikTest") {
+            return FinishedEndTest(context);
         }
         if (name == "CSendData") {
             context.bus.tester.TesterReadMode = 0;
