@@ -125,7 +125,12 @@ int CQuibusApp::run(int argc, char** argv) {
     std::unique_ptr<DemoTester> demo;
     if (options->demo) {
         const bool k7Shot = options->demoConfig.empty() && options->screenshotClass == "CSimulatorK7";
-        demo = DemoTester::Start(error, k7Shot ? DemoK7Config() : options->demoConfig, options->demoScenario);
+        const bool endTestShot = options->demoConfig.empty() && options->screenshotClass == "CAutomatikTest";
+        std::string config = k7Shot ? DemoK7Config() : options->demoConfig;
+        if (endTestShot) {
+            config = DemoEndTestConfig();
+        }
+        demo = DemoTester::Start(error, config, options->demoScenario);
         if (!demo) {
             std::cerr << "tolvan: " << error << "\n";
             return 1;

@@ -48,6 +48,17 @@ std::string DemoK7Config() {
     return failed || !out ? std::string() : file.string();
 }
 
+std::string DemoEndTestConfig() {
+    std::error_code failed;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path(failed) / "tolvan-demo-endtest.ini";
+    std::ofstream out(file, std::ios::trunc);
+    out << "[changer]\nmodel = KAP-TO V30\ncountry = 1978\ntube_counts = 0 0 0 0 0 0\n"
+           "[bill]\nenabled = no\n[cashless]\nenabled = no\n"
+           "[hopper]\nenabled = yes\ncoins = 1 2 3 4 1 2 3 4 1 2 3 4\n";
+    return failed || !out ? std::string() : file.string();
+}
+
 void DemoTester::connect(link::LinkContext& context, const std::string& portName) const {
     const auto name = link::ParsePortName(portName);
     if (name && name->kind == link::PortName::Kind::Com) {

@@ -33,4 +33,8 @@ private:
 // when it cannot be written.
 [[nodiscard]] std::string DemoK7Config();
 
+// The demo bus has no hopper: the end test's screenshot gets a V30 fed by the coin hopper at 58,
+// as in sim/examples/endtest_changer.ini. Its path, empty when it cannot be written.
+[[nodiscard]] std::string DemoEndTestConfig();
+
 } // namespace tolvan::app::ui
