@@ -22,6 +22,9 @@ constexpr int kList = 1600;
 constexpr int kProgress = 1601;
 constexpr int kIncoming = 1700;
 constexpr int kCashbox = 1701;
+constexpr int kTubes = 1702;
+constexpr int kPaid = 1703;
+constexpr int kSecurity = 1704;
 constexpr int kRejected = 1705;
 constexpr int kPassed = 2101;
 constexpr int kFailed = 2102;
@@ -101,6 +104,9 @@ TEST(EndTestWindow, AGoodChangerPassesWithTheNewestLineOnTopAndTheTotals) {
     const sim::Ledger ledger = w.tester.ledger();
     EXPECT_EQ(w.field(kIncoming), QString::number(ledger.hopperValue(), 'f', 2));
     EXPECT_EQ(w.field(kCashbox), QStringLiteral("0.00"));
+    EXPECT_EQ(w.field(kTubes), QStringLiteral("0.00"));
+    EXPECT_NEAR(w.field(kPaid).toDouble() + w.field(kSecurity).toDouble(), ledger.coinsPaidValue(), 1e-9)
+        << "the credit and the security stock are what the changer paid";
     EXPECT_EQ(w.field(kRejected), QStringLiteral("0"));
 
     SimulatorWindow::Click(w.dialog, kSettings);
