@@ -10,6 +10,7 @@
 #include "service/ui/c_diagnose_k5000.h"
 #include "service/ui/c_diagnostic.h"
 #include "service/ui/c_diagnostic_r2.h"
+#include "service/ui/c_fertigung.h"
 #include "service/ui/c_property_sheet_r2_settings.h"
 #include "service/ui/c_send_data.h"
 #include "service/ui/c_setting_k5000.h"
@@ -148,6 +149,14 @@ app::ui::ToolPackage ServiceTools() {
             sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
             sheet->setProperty("screenshotDelay", 3000);
             return sheet;
+        }
+        if (name == "CFertigung") {
+            context.bus.tester.TesterReadMode = 0;
+            (void)mdb::OpenSettingsSession(context.bus, 1);
+            auto dialog = std::make_unique<CFertigung>(context, 5, nullptr);
+            dialog->receive();
+            dialog->setProperty("screenshotDelay", 2000);
+            return dialog;
         }
         if (name == "CSendData") {
             context.bus.tester.TesterReadMode = 0;
