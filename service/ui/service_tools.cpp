@@ -108,6 +108,9 @@ int SettingsSession(mdb::Bus& bus, int argument, std::string& legend) {
 app::ui::ToolPackage ServiceTools() {
     app::ui::ToolPackage package;
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        context.openProductionSettings = [&context](QWidget* parent, int changerModelCode) {
+            OpenFertigung(context, parent, changerModelCode);
+        };
         tools.add(app::Tool::Diagnostics,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
                        OpenDiagnostics(context, parent, result);
