@@ -3,13 +3,11 @@
 
 #include "service/v20_settings_form.h"
 
-#include <cmath>
 #include <cstddef>
 
 namespace tolvan::service {
 namespace {
 
-constexpr double kWakeUpStep = 0.264;
 constexpr std::size_t kK5000TubeData = 6; // table 40 behind the six bytes of table 39
 constexpr std::size_t kK5000Coins = 16;
 
@@ -92,7 +90,7 @@ ProductionForm ProductionFormFromRecord(const ProductionRecordBytes& r, Producti
         f.inhibit[c] = Get(r, Inhibit(c));
     }
     if (v20) {
-        f.wakeUp = std::to_string(WakeUpSeconds(r[23]));
+        f.wakeUp = std::to_string(r[23]); // the value itself, not the settings window's seconds
         f.stringAddition = std::to_string(r[19]);
         f.hopperActivated = Get(r, kHopper);
     }
@@ -121,10 +119,7 @@ void ProductionFormToRecord(const ProductionForm& f, ProductionFamily family, Pr
     if (!v20) {
         return;
     }
-    if (f.wakeUp != std::to_string(WakeUpSeconds(r[23]))) {
-        r[23] =
-            static_cast<int>(std::lround(static_cast<double>(FieldNumber(f.wakeUp)) / kWakeUpStep) & 0xFF);
-    }
+    Number(f.wakeUp, r[23]);
     Number(f.stringAddition, r[19]);
     Set(r, kHopper, f.hopperActivated);
 }

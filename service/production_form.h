@@ -33,7 +33,7 @@ struct ProductionForm {
 [[nodiscard]] ProductionForm ProductionFormFromRecord(const ProductionRecordBytes& record,
                                                       ProductionFamily family);
 // The fields into the record; bytes and bits without a field keep their values, and so does a
-// number whose text still shows its byte (the wake-up seconds are not exact).
+// number whose text still shows its byte.
 void ProductionFormToRecord(const ProductionForm& form, ProductionFamily family,
                             ProductionRecordBytes& record);
 

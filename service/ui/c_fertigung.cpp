@@ -79,6 +79,12 @@ CFertigung::CFertigung(app::ui::ProgramContext& context, int changerModelCode, Q
     setWindowTitle(QStringLiteral("Fertigungseinstellungen"));
     build();
     fill();
+    if (family_ == ProductionFamily::K5000) { // tables 39 and 40 have no place for these
+        for (QWidget* w : std::initializer_list<QWidget*>{wakeUp_, stringAddition_, hopper_, inhibit_[16],
+                                                          inhibit_[17], inhibit_[18], inhibit_[19]}) {
+            w->setEnabled(false);
+        }
+    }
 }
 
 CFertigung::~CFertigung() {

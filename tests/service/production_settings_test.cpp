@@ -62,7 +62,7 @@ TEST(ProductionForm, EachFieldLandsInItsByteAndBitAlone) {
         {"block cash box", v20, [](ProductionForm& f) { f.blockCashboxWhenFilling = true; }, 1, 0x01},
         {"code 9 Spain", v20, [](ProductionForm& f) { f.permanentReturn = true; }, 1, 0x02},
         {"reroute", v20, [](ProductionForm& f) { f.rerouteOnString = true; }, 1, 0x10},
-        {"wake-up", v20, [](ProductionForm& f) { f.wakeUp = "10"; }, 23, 38},
+        {"wake-up", v20, [](ProductionForm& f) { f.wakeUp = "10"; }, 23, 10},
         {"string addition", v20, [](ProductionForm& f) { f.stringAddition = "12"; }, 19, 12},
         {"hopper", v20, [](ProductionForm& f) { f.hopperActivated = true; }, 22, 0x04},
         {"coin 1", v20, [](ProductionForm& f) { f.inhibit[0] = true; }, 4, 0x01},

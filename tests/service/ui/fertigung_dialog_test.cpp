@@ -8,6 +8,7 @@
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,9 +21,9 @@ using simulators::ui::test::SimulatorWindow;
 
 constexpr int kTable35 = 0x3A;
 
-sim::SimConfig V30() {
+sim::SimConfig Changer(const std::string& model) {
     sim::SimConfig config = sim::SimConfig::Default();
-    config.changer->model = "KAP-TO V30";
+    config.changer->model = model;
     return config;
 }
 
@@ -35,7 +36,8 @@ ProductionRecordBytes Record() {
 }
 
 struct FertigungWindow {
-    explicit FertigungWindow(int changerModelCode) {
+    explicit FertigungWindow(int changerModelCode, const std::string& model = "KAP-TO V30")
+        : w(Changer(model)) {
         EXPECT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
         w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
         dialog = std::make_unique<CFertigung>(w.context, changerModelCode, nullptr);
@@ -45,7 +47,7 @@ struct FertigungWindow {
     [[nodiscard]] QLineEdit* field(int id) const { return FindByCtrlId<QLineEdit>(dialog.get(), id); }
     void click(int id) { SimulatorWindow::Click(*dialog, id); }
 
-    SimulatorWindow w{V30()};
+    SimulatorWindow w;
     std::unique_ptr<CFertigung> dialog;
     QString file; // the name the file question answers
 };
@@ -102,6 +104,20 @@ TEST(FertigungWindow, AnEditedFieldGoesToTheChangerAndComesBack) {
     ASSERT_EQ(f.w.messages.size(), 2U);
     EXPECT_EQ(f.w.messages[0], f.w.mainText(97));
     EXPECT_EQ(f.w.messages[1], f.w.mainText(98)) << "cancelled";
+}
+
+TEST(FertigungWindow, AK5000GetsItsTubeDataInTable40) {
+    FertigungWindow f{4, "H-71 K5000"};
+    f.click(1656);
+    EXPECT_TRUE(f.w.messages.empty());
+    f.field(1758)->setText("33"); // maximum number of tube ML
+    f.click(1657);
+    const auto table40 = f.w.tester.ledger().tableWrites(0x3F);
+    ASSERT_EQ(table40.size(), 1U);
+    EXPECT_EQ(table40[0][5 + 1], 33);
+    EXPECT_EQ(f.w.tester.ledger().tablesWritten(0x3E), 1);
+    EXPECT_EQ(f.w.tester.ledger().tablesWritten(kTable35), 0);
+    EXPECT_FALSE(f.field(1769)->isEnabled()) << "no wake-up value in tables 39 and 40";
 }
 
 TEST(FertigungWindow, AChangerOfModelCodeThreeIsNeitherReadNorWritten) {
