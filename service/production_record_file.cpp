@@ -38,4 +38,13 @@ int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record) {
     return 0;
 }
 
+int LoadProductionRecord(std::string_view text, ProductionSlot slot, ProductionRecords& records) {
+    const bool goodsOut = slot == ProductionSlot::GoodsOut;
+    const int result = ReadProductionRecord(text, goodsOut ? records.goodsOut : records.customer);
+    if (result == 0) {
+        (goodsOut ? records.goodsOutLoaded : records.customerLoaded) = true;
+    }
+    return result;
+}
+
 } // namespace tolvan::service

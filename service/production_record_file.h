@@ -13,4 +13,11 @@ namespace tolvan::service {
 // 0 with record filled, or kSettingsFileForeign / kSettingsFileIncomplete with record unchanged.
 [[nodiscard]] int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record);
 
+// The slot a record file is loaded into.
+enum class ProductionSlot { GoodsOut, Customer };
+// A record file into its slot, which is then loaded; a refused file (the result of
+// ReadProductionRecord) leaves the slot and its flag as they were.
+[[nodiscard]] int LoadProductionRecord(std::string_view text, ProductionSlot slot,
+                                       ProductionRecords& records);
+
 } // namespace tolvan::service

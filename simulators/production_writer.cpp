@@ -66,7 +66,7 @@ void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confir
     if (changerModelCode == 5) {
         read = service::ReadChangerTable(bus, 5, service::kVariantV20V30, nullptr);
         if (read == 0) {
-            std::copy_n(data.begin(), 20, store.TableAreaE.begin());
+            std::copy(data.begin(), data.end(), store.TableAreaE.begin()); // all 28 bytes of table 35
             written = service::WriteChangerTable(bus, 4);
         }
     } else if (changerModelCode == 4) {

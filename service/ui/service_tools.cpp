@@ -11,6 +11,7 @@
 #include "service/ui/c_diagnose_k5000.h"
 #include "service/ui/c_diagnostic.h"
 #include "service/ui/c_diagnostic_r2.h"
+#include "service/ui/c_fertigung.h"
 #include "service/ui/c_property_sheet_r2_settings.h"
 #include "service/ui/c_send_data.h"
 #include "service/ui/c_setting_k5000.h"
@@ -124,7 +125,7 @@ std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context) {
     test->start();
     (void)RunEndTest(context.bus, *test, [](const EndTestLine& /*line*/) {});
     return std::make_unique<CAutomatikTest>(
-        context, [](QWidget* /*parent*/) {}, nullptr, test);
+        context, [&context](QWidget* owner) { OpenFertigung(context, owner); }, nullptr, test);
 }
 
 } // namespace
@@ -132,6 +133,9 @@ std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context) {
 app::ui::ToolPackage ServiceTools() {
     app::ui::ToolPackage package;
     package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        context.openProductionSettings = [&context](QWidget* parent, int changerModelCode) {
+            OpenFertigung(context, parent, changerModelCode);
+        };
         tools.add(app::Tool::Diagnostics,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
                        OpenDiagnostics(context, parent, result);
@@ -144,11 +148,11 @@ app::ui::ToolPackage ServiceTools() {
                  OpenSettings(context, parent, result, *legend);
              },
              [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
-        // The run opens its own changer session; "E&instell." gets the production settings later.
+        // The run opens its own changer session; "E&instell." opens the production settings.
         tools.add(app::Tool::EndTest,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
                        CAutomatikTest dialog(
-                           context, [](QWidget* /*parent*/) {}, parent);
+                           context, [&context](QWidget* owner) { OpenFertigung(context, owner); }, parent);
                        dialog.exec();
                    },
                    {}});
@@ -184,6 +188,14 @@ app::ui::ToolPackage ServiceTools() {
         }
         if (name == "CAutomatikTest") {
             return FinishedEndTest(context);
+        }
+        if (name == "CFertigung") {
+            context.bus.tester.TesterReadMode = 0;
+            (void)mdb::OpenSettingsSession(context.bus, 1);
+            auto dialog = std::make_unique<CFertigung>(context, 5, nullptr);
+            dialog->receive();
+            dialog->setProperty("screenshotDelay", 2000);
+            return dialog;
         }
         if (name == "CSendData") {
             context.bus.tester.TesterReadMode = 0;

@@ -354,7 +354,7 @@ void CSimulatorChanger::connectButtons() {
     on(1017, [this] { post([this](mdb::Bus& bus) { presenter_.vend(bus, 3); }); });
     on(1210, [this] { post([this](mdb::Bus& bus) { presenter_.refreshSensors(bus); }); });
     on(2109, [this] { post([this](mdb::Bus& bus) { presenter_.wakeUp(bus); }); });
-    on(1227, [this] { post([this](mdb::Bus& /*bus*/) { presenter_.productionSettingsDone(); }); });
+    on(1227, [this] { openProductionSettings(); });
     on(1228, [this] { productionWrite(ProductionRecord::GoodsOut); });
     on(1229, [this] { productionWrite(ProductionRecord::Customer); });
     on(1, [this] { closeAfterBus(QDialog::Accepted); });
@@ -492,6 +492,19 @@ void CSimulatorChanger::productionWrite(ProductionRecord record) {
     }
     holdTicks(); // no tick between the question and the write
     post([this, record, confirmed](mdb::Bus& bus) { presenter_.writeProduction(bus, record, confirmed); });
+}
+
+// The settings window works on the bus itself: no tick of ours runs while it is open, and both
+// write counts start again from 0 afterwards.
+void CSimulatorChanger::openProductionSettings() {
+    const int modelCode = shown().changerModelCode;
+    betweenTicks(
+        [this, modelCode] {
+            if (context_.openProductionSettings) {
+                context_.openProductionSettings(this, modelCode);
+            }
+        },
+        [this](mdb::Bus& /*bus*/) { presenter_.productionSettingsDone(); });
 }
 
 } // namespace tolvan::simulators::ui

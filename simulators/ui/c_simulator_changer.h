@@ -49,6 +49,7 @@ private:
     void askEmptyTubes();
     void askExpansion();
     void productionWrite(ProductionRecord record);
+    void openProductionSettings();
 
     app::ui::ProgramContext& context_;
     const ProductionRecords* production_;

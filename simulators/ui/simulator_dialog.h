@@ -97,6 +97,18 @@ protected:
     void post(std::function<void(mdb::Bus&)> step) { host_.post(std::move(step)); }
     // No tick until the next render.
     void holdTicks() { timer_.stop(); }
+    // Runs a modal window between two ticks (none runs while it is open), then after on the bus
+    // thread; the ticks go on from after's render.
+    void betweenTicks(std::function<void()> modal, std::function<void(mdb::Bus&)> after) {
+        timer_.stop();
+        paused_ = true;
+        host_.post([](mdb::Bus& /*bus*/) {},
+                   [this, modal = std::move(modal), after = std::move(after)]() mutable {
+                       modal();
+                       paused_ = false;
+                       post(std::move(after));
+                   });
+    }
     // Renders everything from shown(); the device's own fields through render().
     void renderAll() {
         logs_.render(shown_.commandLog, shown_.answerLog);
@@ -132,7 +144,7 @@ private:
         scheduleTick();
     }
     void scheduleTick() {
-        if (!automatic_ || host_.tickQueued() || closing()) {
+        if (!automatic_ || paused_ || host_.tickQueued() || closing()) {
             return;
         }
         if (shown_.timerMs > 0) {
@@ -147,6 +159,7 @@ private:
     View shown_;
     QTimer timer_;
     bool automatic_ = true;
+    bool paused_ = false; // a modal window runs between two ticks
     app::ui::PresenterHost<View> host_;
 };
 

@@ -170,5 +170,20 @@ TEST(ChangerMakerModels, ProductionButtonsWithoutAndWithLoadedRecords) {
     EXPECT_EQ(f.simulator.view().goodsOutWrites, 1);
 }
 
+TEST(ChangerMakerModels, ProductionWritesTheLoadedRecordByteForByte) {
+    MakerFixture f{"KAP-TO V30", 0x1978, 2};
+    f.records.goodsOutLoaded = true;
+    for (std::size_t i = 0; i < f.records.goodsOut.size(); ++i) {
+        f.records.goodsOut[i] = static_cast<int>(i + 1); // float levels and wake-up differ from the changer's
+    }
+    f.simulator.writeProduction(f.sim.bus, ProductionRecord::GoodsOut, false);
+    const auto writes = f.sim.ledger().tableWrites(0x3A);
+    ASSERT_EQ(writes.size(), 1U);
+    ASSERT_GE(writes[0].size(), f.records.goodsOut.size());
+    for (std::size_t i = 0; i < f.records.goodsOut.size(); ++i) {
+        EXPECT_EQ(writes[0][i], f.records.goodsOut[i]) << "byte " << i;
+    }
+}
+
 } // namespace
 } // namespace tolvan::simulators

@@ -5,7 +5,10 @@
 #include "mdb/bus.h"
 #include "service/production_records.h"
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace tolvan::app::ui {
 
@@ -19,6 +22,9 @@ struct ProgramContext {
     cctalk::SorterPathTable ccTalkSorterPaths;
     // The goods-out and customer records production loads once and writes to changer after changer.
     service::ProductionRecords production;
+    // Opens the production settings for the changer of that model code (filled by the changer
+    // service's tools, so the changer simulator's window need not know them).
+    std::function<void(QWidget* parent, int changerModelCode)> openProductionSettings;
 };
 
 } // namespace tolvan::app::ui

@@ -114,6 +114,37 @@ TEST(ChangerDialog, ProductionModeWithoutSensorsShowsNoSensorArea) {
     EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1241)->isVisible());
 }
 
+TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.changer->model = "KAP-TO V30";
+    ChangerWindow w{config};
+    w.context.state.ProgramMode = 2;
+    w.context.production.goodsOutLoaded = true;
+    w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CSimulatorChanger dialog(w.context, opened, &w.context.production, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    ASSERT_EQ(dialog.shown().changerModelCode, 5);
+    const auto press = [&dialog](int id) {
+        FindByCtrlId<QPushButton>(&dialog, id)->click(); // they share a stack with the sensor area
+        ChangerWindow::Wait(dialog);
+    };
+    press(1228);
+    ASSERT_EQ(ChangerWindow::Edit(dialog, 1241), "1");
+
+    std::vector<int> modelCodes;
+    w.context.openProductionSettings = [&](QWidget* parent, int modelCode) {
+        EXPECT_EQ(parent, &dialog);
+        modelCodes.push_back(modelCode);
+    };
+    press(1227);
+    EXPECT_EQ(modelCodes, std::vector<int>{5});
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1241), "0");
+    EXPECT_EQ(ChangerWindow::Edit(dialog, 1242), "0");
+}
+
 TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
     ChangerWindow w;
     ProductionRecords production;
