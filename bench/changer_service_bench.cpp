@@ -1,74 +1,39 @@
 // ChangerStartup and a full table read against the virtual Tester at real bus speed: the time the
 // program takes (virtual clock) next to the bus time of the MDB bytes exchanged, the physical floor.
+#include "bench/virtual_bus.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "platform/fake_clock.h"
 #include "service/changer_table_exchange.h"
 #include "service/end_test.h"
-#include "sim/in_process_link.h"
-#include "sim/virtual_tester.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
 using tolvan::platform::Milliseconds;
 
-// Counts the MDB bytes on the bus: message and checksum, the answer, the VMC's ACK.
-class CountingLink final : public tolvan::platform::ByteLink {
-public:
-    CountingLink(tolvan::sim::VirtualTester& tester, long& busBytes) : inner_(tester), busBytes_(busBytes) {}
-    long write(std::span<const std::uint8_t> bytes, Milliseconds timeout) override {
-        if (bytes.size() > 2 && bytes[1] == 0x88) {
-            busBytes_ += static_cast<long>(bytes.size()) - 2 + 1;
-        }
-        return inner_.write(bytes, timeout);
-    }
-    long read(std::span<std::uint8_t> buffer, Milliseconds total, Milliseconds interval) override {
-        const long n = inner_.read(buffer, total, interval);
-        if (n == 2 && buffer[0] <= 1) {
-            busBytes_ += 1;
-            if (buffer[0] == 1) {
-                busBytes_ += 1; // the ACK that follows an answer's last byte
-            }
-        }
-        return n;
-    }
-    void purgeInput() override { inner_.purgeInput(); }
-
-private:
-    tolvan::sim::InProcessLink inner_;
-    long& busBytes_;
-};
+double Ms(Milliseconds d) {
+    return static_cast<double>(d.count());
+}
 
 template <typename Job>
 void RealTiming(benchmark::State& state, Job job) {
     double programMs = 0;
     double floorMs = 0;
     for (auto _ : state) {
-        tolvan::platform::FakeClock clock;
         tolvan::sim::SimConfig config = tolvan::sim::SimConfig::Default();
-        config.tester.timing = tolvan::sim::Timing::Real;
         config.changer->model = "R2 SIX TUBE";
-        tolvan::sim::VirtualTester tester(clock, config);
-        long busBytes = 0;
-        tolvan::mdb::Bus bus;
-        bus.clock = &clock;
-        bus.debugFlags = 0x8000;
-        bus.settings.Comport = "COM1";
-        bus.backendFactory = [&](const std::string&, int) {
-            return std::make_unique<CountingLink>(tester, busBytes);
-        };
-        const int open = tolvan::mdb::OpenMdbSession(bus, 1);
-        busBytes = 0;
-        const auto start = clock.now();
-        if (open != 0 || job(bus) != 0) {
+        tolvan::bench::VirtualBus v(config);
+        const int open = tolvan::mdb::OpenMdbSession(v.bus, 1);
+        v.busBytes = 0;
+        const auto start = v.clock.now();
+        if (open != 0 || job(v.bus) != 0) {
             state.SkipWithError("the exchange failed");
             return;
         }
-        programMs += static_cast<double>((clock.now() - start).count());
-        floorMs += static_cast<double>(busBytes) * 11.0 * 1000.0 / 9600.0;
+        programMs += Ms(v.clock.now() - start);
+        floorMs += v.floorMs();
     }
     state.counters["program_ms"] = programMs / static_cast<double>(state.iterations());
     state.counters["bus_floor_ms"] = floorMs / static_cast<double>(state.iterations());
@@ -87,61 +52,87 @@ void BM_TableReadRealTiming(benchmark::State& state) {
     });
 }
 
-// The whole automatic end test of a hopper-fed V30: its virtual time next to the waits the test
-// itself prescribes (a 200 ms tick per step, 500 ms before each coin, 200 ms before the security
-// stock) and the bus time of the bytes exchanged; what is left is the program's own polling.
+// The waits a tick of this step holds by itself: 100 ms after the changer's RESET, 500 ms before
+// each coin, 200 ms before the security stock.
+Milliseconds StepWait(int step) {
+    switch (step) {
+    case 1:
+        return Milliseconds{100};
+    case 7:
+        return Milliseconds{500};
+    case 10:
+        return Milliseconds{200};
+    default:
+        return Milliseconds{0};
+    }
+}
+
+int CoinsPaid(const tolvan::sim::Ledger& ledger) {
+    int n = 0;
+    for (int type = 0; type < 16; ++type) {
+        n += ledger.coins(type).paid;
+    }
+    return n;
+}
+
+// The whole automatic end test of a hopper-fed V30 on the same tick schedule as RunEndTest. Per
+// tick the least it can take is its 200 ms, or its own waits, the bus time of its bytes and the
+// changer's payout time when they are longer; whatever a tick takes beyond that is the program's
+// own. The fixed waits are the ticks' 200 ms and their own waits.
 void BM_EndTestRealTiming(benchmark::State& state) {
     double totalMs = 0;
     double waitsMs = 0;
     double floorMs = 0;
+    double payoutMs = 0;
+    double ownMs = 0;
     const tolvan::service::ProductionRecords records{true, {}, true, {}};
     for (auto _ : state) {
-        tolvan::platform::FakeClock clock;
         tolvan::sim::SimConfig config = tolvan::sim::SimConfig::Default();
-        config.tester.timing = tolvan::sim::Timing::Real;
         config.changer->model = "KAP-TO V30";
         for (tolvan::sim::ChangerCoin& coin : config.changer->coins) {
             coin.count = 0;
         }
         config.hopper = tolvan::sim::HopperSettings{};
-        tolvan::sim::VirtualTester tester(clock, config);
-        long busBytes = 0;
-        tolvan::mdb::Bus bus;
-        bus.clock = &clock;
-        bus.debugFlags = 0x8000;
-        bus.settings.Comport = "COM1";
-        bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
-        bus.backendFactory = [&](const std::string&, int) {
-            return std::make_unique<CountingLink>(tester, busBytes);
-        };
+        const Milliseconds perCoin = config.changer->payoutPerCoin;
+        tolvan::bench::VirtualBus v(config);
+        v.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
         tolvan::service::EndTest test{records};
         test.start();
-        int ticks = 0;
-        const auto start = clock.now();
+        const auto start = v.clock.now();
+        int paidBefore = 0;
         while (test.running()) {
-            test.tick(bus);
-            ++ticks;
+            const int step = test.view().step;
+            const auto tickStart = v.clock.now();
+            const double floorBefore = v.floorMs();
+            test.tick(v.bus);
             (void)test.takeLines();
+            const int paid = CoinsPaid(v.tester.ledger());
+            const double payout = Ms(perCoin) * (paid - paidBefore);
+            paidBefore = paid;
+            const Milliseconds wait = tolvan::service::WaitToNextTick(tickStart, v.clock.now());
             if (test.running()) {
-                clock.sleep(Milliseconds{tolvan::service::EndTest::kTickMs});
+                v.clock.sleep(wait);
             }
+            const double least = Ms(StepWait(step)) + (v.floorMs() - floorBefore) + payout;
+            const double tick = test.running() ? Ms(Milliseconds{tolvan::service::EndTest::kTickMs}) : 0.0;
+            waitsMs += std::max(tick, Ms(StepWait(step)));
+            ownMs += Ms(v.clock.now() - tickStart) - std::max(tick, least);
+            payoutMs += payout;
         }
         if (!test.passed()) {
             state.SkipWithError("the end test failed");
             return;
         }
-        const double total = static_cast<double>((clock.now() - start).count());
-        // Every coin given, and the last payout that found the hopper empty.
-        const int dispenses = test.view().coinsTested + test.view().coinsRejected + 1;
-        totalMs += total;
-        waitsMs += (ticks - 1) * 200.0 + dispenses * 500.0 + 200.0;
-        floorMs += static_cast<double>(busBytes) * 11.0 * 1000.0 / 9600.0;
+        totalMs += Ms(v.clock.now() - start);
+        floorMs += v.floorMs();
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["endtest_ms"] = totalMs / n;
     state.counters["fixed_waits_ms"] = waitsMs / n;
     state.counters["bus_floor_ms"] = floorMs / n;
-    state.counters["own_ms"] = (totalMs - waitsMs - floorMs) / n;
+    state.counters["payout_ms"] = payoutMs / n;
+    state.counters["own_ms"] = ownMs / n;
+    state.counters["own_pct"] = waitsMs > 0 ? 100.0 * ownMs / waitsMs : 0.0;
 }
 
 BENCHMARK(BM_ChangerStartupRealTiming)->Unit(benchmark::kMillisecond);

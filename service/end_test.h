@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdb/bus.h"
+#include "platform/clock.h"
 #include "service/production_records.h"
 
 #include <string>
@@ -89,17 +90,28 @@ private:
     int ticksWaited_ = 0;
 };
 
+// The wait from a tick's end to the next tick, as a window timer of 200 ms ticks: 200 ms from
+// one tick's start to the next, so the bus time a step took comes out of the wait; after a step
+// that took longer (the 500 ms before each coin) the next tick comes at once.
+[[nodiscard]] inline platform::Milliseconds WaitToNextTick(platform::Milliseconds tickStart,
+                                                           platform::Milliseconds now) {
+    const platform::Milliseconds due = tickStart + platform::Milliseconds{EndTest::kTickMs};
+    return now < due ? due - now : platform::Milliseconds{0};
+}
+
 // Runs a started test to its verdict on the bus's clock, a tick every 200 ms; onLine sees each
 // line as it is written. True when the changer passed.
 template <typename OnLine>
 bool RunEndTest(mdb::Bus& bus, EndTest& test, OnLine&& onLine) {
     while (test.running()) {
+        const platform::Milliseconds tickStart = bus.clock->now();
         test.tick(bus);
         for (const EndTestLine& line : test.takeLines()) {
             onLine(line);
         }
-        if (test.running()) {
-            bus.clock->sleep(platform::Milliseconds{EndTest::kTickMs});
+        const platform::Milliseconds wait = WaitToNextTick(tickStart, bus.clock->now());
+        if (test.running() && wait.count() > 0) {
+            bus.clock->sleep(wait);
         }
     }
     return test.passed();

@@ -44,6 +44,11 @@ void BdvChanger::answer(std::uint8_t a, platform::Milliseconds now) {
         return;
     }
     if (waiting_) {
+        if (unheard_ > 0) {
+            --unheard_;
+            ++faultsFired_;
+            return; // the changer waits out its 100 ms as for no answer at all
+        }
         const Command c = *waiting_;
         waiting_.reset();
         answered(c, a);
@@ -76,6 +81,11 @@ std::optional<std::uint8_t> BdvChanger::take(platform::Milliseconds now) {
     waiting_ = queue_.front();
     queue_.pop_front();
     due_ = now + kAnswerWait;
+    if (silent_ > 0) {
+        --silent_;
+        ++faultsFired_;
+        return std::nullopt;
+    }
     return waiting_->byte;
 }
 
@@ -90,6 +100,10 @@ void BdvChanger::coin(int units) {
     credit_ += units;
     creditChanged_ = true;
     audits_.emplace_back(0x07, units);
+}
+
+void BdvChanger::arm(BdvFault fault, int count) {
+    (fault == BdvFault::Silence ? silent_ : unheard_) += count;
 }
 
 void BdvChanger::plan() {
@@ -109,6 +123,7 @@ void BdvChanger::plan() {
 }
 
 void BdvChanger::planBlock() {
+    blockHeard_ = true;
     if (simplex_) {
         const long long units = credit_ / kBaseValue;
         const std::array<int, 8> n{static_cast<int>(units & 0xF),
@@ -210,6 +225,11 @@ void BdvChanger::answered(const Command& c, std::optional<std::uint8_t> a) {
         return;
     }
     case Step::Block:
+        blockHeard_ = blockHeard_ && a.has_value();
+        if (c.byte == 0x39 && !(blockHeard_ && a && (simplex_ || *a == 0xFD))) {
+            creditChanged_ = true; // the machine did not take the block whole: it goes again
+        }
+        return;
     case Step::Handshake:
     case Step::Poll:
         return;
@@ -238,6 +258,7 @@ std::string BdvChanger::json() const {
         .add("interface", simplex_ ? "Simplex V" : "BDV")
         .add("credit", credit_)
         .add("vends", vends_)
+        .add("faults_fired", faultsFired_)
         .addRaw("audit", totals)
         .str();
 }

@@ -12,6 +12,10 @@
 
 namespace tolvan::sim {
 
+// Faults the control channel arms for the changer's next command bytes: Silence, the byte never
+// reaches the machine; Unheard, the machine's answer to it never reaches the changer.
+enum class BdvFault { Silence, Unheard };
+
 // A coin changer on a BDV or Simplex V vending-machine line, behind the Tester in its BDV
 // simulator mode. The changer is the master: it sends one command byte at a time and waits for
 // the machine's answer (02 81 a from the PC), at most 100 ms, before its next byte 10 ms later.
@@ -38,6 +42,10 @@ public:
 
     // A coin of this value (changer units) went into the tubes.
     void coin(int units);
+    // Arms a fault for the next count command bytes once the interface is known.
+    void arm(BdvFault fault, int count);
+    // Command bytes a fault has hit so far.
+    [[nodiscard]] int faultsFired() const { return faultsFired_; }
     [[nodiscard]] bool active() const { return active_; }
     [[nodiscard]] bool simplex() const { return simplex_; }
     [[nodiscard]] long long credit() const { return credit_; }
@@ -66,9 +74,13 @@ private:
     platform::Milliseconds due_{0};
     platform::Milliseconds sentAt_{0};
     bool pendingQ_ = false;
+    int silent_ = 0;
+    int unheard_ = 0;
+    int faultsFired_ = 0;
 
     long long credit_ = 0;
     bool creditChanged_ = true;
+    bool blockHeard_ = true; // every byte of the block under way was answered
     std::vector<std::uint8_t> priceBytes_;
     long long price_ = -1;                         // a price handed over and not vended yet
     std::deque<std::pair<int, long long>> audits_; // key, value (changer units)

@@ -355,14 +355,36 @@ std::string VirtualTester::bdvCommand(std::string_view line) {
     if (line == "bdv ledger") {
         return "ok " + bdv_.json();
     }
+    if (line.rfind("bdv fault ", 0) == 0) {
+        return bdvFault(line.substr(std::string_view("bdv fault ").size()));
+    }
     int units = 0;
     const std::string_view value = line.substr(std::min(line.size(), std::string_view("bdv coin ").size()));
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), units);
     if (line.rfind("bdv coin ", 0) != 0 || ec != std::errc{} || end != value.data() + value.size() ||
         units <= 0) {
-        return "error: usage: bdv coin UNITS | bdv ledger";
+        return "error: usage: bdv coin UNITS | bdv ledger | bdv fault silence|unheard [N]";
     }
     bdv_.coin(units);
+    return "ok";
+}
+
+// silence|unheard [N]: N command bytes (default 1) of 1..255.
+std::string VirtualTester::bdvFault(std::string_view words) {
+    const std::size_t space = words.find(' ');
+    const std::string_view kind = words.substr(0, space);
+    int count = 1;
+    if (space != std::string_view::npos) {
+        const std::string_view n = words.substr(space + 1);
+        const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
+        if (ec != std::errc{} || end != n.data() + n.size()) {
+            count = 0;
+        }
+    }
+    if ((kind != "silence" && kind != "unheard") || count < 1 || count > 255) {
+        return "error: usage: bdv fault silence|unheard [N (1..255)]";
+    }
+    bdv_.arm(kind == "silence" ? BdvFault::Silence : BdvFault::Unheard, count);
     return "ok";
 }
 

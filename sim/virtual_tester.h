@@ -56,8 +56,9 @@ private:
     void reply(std::uint8_t byte, std::size_t frameBytes);
     void emit(std::chrono::microseconds offset, std::uint8_t byte);
     void complain(const std::string& text) const;
-    // "bdv coin UNITS" and "bdv ledger" for the BDV/Simplex V changer.
+    // "bdv coin UNITS", "bdv ledger" and "bdv fault KIND [N]" for the BDV/Simplex V changer.
     std::string bdvCommand(std::string_view line);
+    std::string bdvFault(std::string_view words);
     void startMonitor(MonitorBus bus);
     void monitorOff(std::size_t frameBytes);
     // Queues the monitor records whose bus time has come.

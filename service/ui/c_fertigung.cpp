@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "service/production_exchange.h"
 #include "service/settings_file.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <memory>
 
@@ -31,14 +32,6 @@ constexpr int kFirstMaxId = 1757;
 constexpr int kFirstSecurityId = 1761;
 constexpr int kFirstFloatId = 1765;
 constexpr char kCommunicationError[] = "Komunikationsfehler ";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 QString AskRecordFile(QWidget* parent, bool save, ProductionSlot slot) {
     if (save) {

@@ -4,6 +4,7 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,14 +38,6 @@ constexpr int kBaseValueId = 2111;
 constexpr int kWakeUpId = 2112;
 constexpr int kBlockCashBoxId = 2113;
 constexpr int kKeyIds = 2114;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 QLineEdit* Edit(int id, QWidget* parent) {
     auto* e = new QLineEdit(parent);

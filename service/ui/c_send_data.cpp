@@ -2,6 +2,7 @@
 
 #include "app/text_tables.h"
 #include "app/ui/kit/ctrl_id.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kTextFailedTable = 547; // "Table %1 was not written (%2)."
 constexpr int kTextMixedTables = 548; // the changer may hold old and new tables
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 } // namespace
 

@@ -5,10 +5,10 @@
 #include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,23 +44,6 @@ constexpr int kPictureId = 8301;
 constexpr int kTubeIds = 8400; // + 4 x tube + column
 constexpr int kTextSending = 170;
 constexpr int kTextLoading = 231;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-QString AskSettingsFile(QWidget* parent, bool save) {
-    if (save) {
-        return QFileDialog::getSaveFileName(parent, {}, QStringLiteral("Setting.BIN.BIN"),
-                                            QStringLiteral("Binary Data (*.BIN);;Alle Dateien (*)"));
-    }
-    return QFileDialog::getOpenFileName(parent, {}, QStringLiteral("."),
-                                        QStringLiteral("Binäre Programmdatei (*.bin *.BIN);;All Files (*)"));
-}
 
 QMessageBox::Icon IconOf(K5000Message::Icon icon) {
     return icon == K5000Message::Icon::Information ? QMessageBox::Information : QMessageBox::Critical;

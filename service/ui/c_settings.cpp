@@ -7,10 +7,10 @@
 #include "platform/file_io.h"
 #include "service/settings_tables.h"
 #include "service/ui/c_send_data.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,23 +33,6 @@ constexpr std::array<int, 4> kMaxIds{1296, 1298, 1297, 1299}; // tubes L, ML, MR
 constexpr std::array<int, 4> kSecurityIds{1300, 1302, 1301, 1303};
 constexpr std::array<int, 4> kFloatIds{1304, 1306, 1305, 1307};
 constexpr std::array<const char*, 4> kTubes{"L", "ML", "MR", "R"};
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-QString AskSettingsFile(QWidget* parent, bool save) {
-    if (save) {
-        return QFileDialog::getSaveFileName(parent, {}, QStringLiteral("Setting.BIN.BIN"),
-                                            QStringLiteral("Binary Data (*.BIN);;Alle Dateien (*)"));
-    }
-    return QFileDialog::getOpenFileName(parent, {}, QStringLiteral("."),
-                                        QStringLiteral("Binäre Programmdatei (*.bin *.BIN);;All Files (*)"));
-}
 
 // A label with the maker's control id.
 QLabel* Label(const QString& text, int id, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
 #include "service/ui/diagnostic_labels.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -27,10 +28,6 @@ constexpr int kLampIds = 3000;
 constexpr int kLampRowIds = 32;
 constexpr int kStateIds = 2500;
 constexpr int kMeasurementIds = 2700;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The sensor quality bars: long or short, green or red.
 QPixmap Bar(int bitmap) {

@@ -16,15 +16,12 @@
 #include "service/ui/c_send_data.h"
 #include "service/ui/c_setting_k5000.h"
 #include "service/ui/c_settings.h"
+#include "service/ui/settings_file_dialog.h"
 
 #include <memory>
 
 namespace tolvan::service::ui {
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::unique_ptr<DiagnosticDialog> MakeDiagnostics(app::ModelChoice choice, app::ui::ProgramContext& context,
                                                   QWidget* parent) {

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace tolvan::hosts {
 namespace {
@@ -86,6 +89,73 @@ TEST(BdvSession, CreditVendsAtEachPriceAndAuditTotalsAgreeWithTheChanger) {
         }
         EXPECT_EQ(v.balance, "3.00");
         EXPECT_EQ(s.tester.ledger().vendsApproved(), 3);
+    }
+}
+
+// A credit block whose first bytes never reach the machine is sent again: the credit shown does
+// not stay at the old value until the next coin.
+TEST(BdvSession, ACreditBlockCutOnTheLineIsSentAgain) {
+    for (const int simplexV : {0, 1}) {
+        SCOPED_TRACE(simplexV == 1 ? "Simplex V" : "BDV");
+        BdvSession s(simplexV);
+        s.simulator.start(s.context);
+        const BdvSimulatorView& v = s.simulator.view();
+        ASSERT_TRUE(s.tickUntil([&] { return v.credit == "0.00"; }));
+        ASSERT_EQ(s.tester.execute("bdv coin 200"), "ok");
+        ASSERT_EQ(s.tester.execute("bdv fault silence 2"), "ok");
+        EXPECT_TRUE(s.tickUntil([&] { return v.credit == "2.00"; })) << v.credit;
+        EXPECT_EQ(s.tester.bdvChanger().faultsFired(), 2);
+    }
+}
+
+// Coins between command bytes the machine never hears, and answers the changer never hears: once
+// the line is quiet the credit shown is the changer's, each coin booked once by the changer. The
+// machine's audit totals are checked where only its bytes go missing: an unheard acceptance of a
+// record's last byte has the changer send the record again, which the machine cannot tell from
+// a new one.
+TEST(BdvSession, CoinsThroughLostBytesAndAnswersAreEachBookedOnce) {
+    struct Case {
+        std::vector<const char*> faults;
+        bool totalsKnown;
+    };
+    for (const Case& c : {Case{{"silence"}, true}, Case{{"silence", "unheard"}, false}}) {
+        for (const int simplexV : {0, 1}) {
+            SCOPED_TRACE(std::string(simplexV == 1 ? "Simplex V, " : "BDV, ") + c.faults.back());
+            BdvSession s(simplexV);
+            s.simulator.start(s.context);
+            ASSERT_EQ(s.simulator.linkLost(), 0);
+            std::mt19937 random(37); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
+            long long inserted = 0;
+            for (int round = 0; round < 400; ++round) {
+                if (random() % 4 == 0) {
+                    const long long units = 5 * static_cast<long long>(1 + random() % 40);
+                    ASSERT_EQ(s.tester.execute("bdv coin " + std::to_string(units)), "ok");
+                    inserted += units;
+                }
+                if (random() % 3 == 0) {
+                    ASSERT_EQ(s.tester.execute(std::string("bdv fault ") +
+                                               c.faults[random() % c.faults.size()] + " " +
+                                               std::to_string(1 + random() % 2)),
+                              "ok");
+                }
+                for (int t = 0; t < 10; ++t) {
+                    s.simulator.tick(s.context);
+                }
+            }
+            const BdvSimulatorView& v = s.simulator.view();
+            const std::string total = BdvAmountText(inserted, 3);
+            EXPECT_TRUE(s.tickUntil([&] {
+                return v.credit == total && s.tester.bdvChanger().booked(0) == inserted;
+            })) << v.credit
+                << " shown, " << s.tester.bdvChanger().booked(0) << " booked by the changer, " << total;
+            const sim::BdvChanger changer = s.tester.bdvChanger();
+            EXPECT_EQ(changer.credit(), inserted);
+            if (c.totalsKnown) {
+                EXPECT_TRUE(s.tickUntil([&] { return v.totals[0] == total; })) << v.totals[0] << " booked";
+            }
+            EXPECT_GT(changer.faultsFired(), 100) << "the faults did hit the line";
+            EXPECT_EQ(s.simulator.linkLost(), 0);
+        }
     }
 }
 

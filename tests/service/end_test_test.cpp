@@ -181,6 +181,30 @@ TEST(EndTest, ACoinNotTakenIsRejectedAfterTenSeconds) {
     EXPECT_LT(rejectedAfter, platform::Milliseconds{11000});
 }
 
+TEST(EndTest, OnRealBusTimingTheFiftyTicksOfARejectedCoinStillTakeTenSeconds) {
+    // Each tick polls the hopper and the changer; their bus time must come out of the 200 ms.
+    sim::SimConfig config = EndTestChanger(0);
+    config.tester.timing = sim::Timing::Real;
+    config.hopper->coins = {1, 2, 3, 4, 7, 1, 2, 3, 4, 1, 2, 3, 4};
+    test::SimBus sim{config};
+    const ProductionRecords records = LoadedRecords();
+    EndTest run{records};
+    run.start();
+    std::vector<platform::Milliseconds> dispensed;
+    RunEndTest(sim.bus, run, [&](const EndTestLine& line) {
+        if (line.text == "Hopper zahlt aus") {
+            dispensed.push_back(sim.clock.now());
+        }
+    });
+    ASSERT_TRUE(run.passed());
+    ASSERT_EQ(run.view().coinsRejected, 1);
+    ASSERT_GT(dispensed.size(), 5U);
+    // From the rejected coin's dispense to the next one: 50 ticks, then the next coin's 500 ms.
+    const platform::Milliseconds rejectedAfter = dispensed[5] - dispensed[4];
+    EXPECT_GE(rejectedAfter, platform::Milliseconds{10500});
+    EXPECT_LT(rejectedAfter, platform::Milliseconds{10550});
+}
+
 TEST(EndTest, TheMoneyCheckAllowsUpToAThousandthMissingAndLessThanOneTooMuch) {
     struct Case {
         double incoming;
