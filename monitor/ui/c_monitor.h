@@ -25,8 +25,13 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace tolvan::monitor::analysis {
+class RowMeanings;
+}
+
 namespace tolvan::monitor::ui {
 
+class MeaningsJob;
 class MonitorLoadThread;
 class ReportJob;
 class MonitorTableModel;
@@ -53,6 +58,7 @@ public:
     [[nodiscard]] MonitorTableView* table() const { return table_; }
     [[nodiscard]] bool recording() const { return running_; }
     [[nodiscard]] bool loading() const { return loadThread_ != nullptr; }
+    [[nodiscard]] bool analysing() const { return meaningsJob_ != nullptr; }
     [[nodiscard]] bool printing() const { return reportJob_ != nullptr; }
 
     void reject() override;
@@ -74,8 +80,9 @@ private:
     QGroupBox* buildSearch();
     QGroupBox* buildMarks();
     QGroupBox* buildFindings();
-    // Reads the shown rows for their meaning and findings once they are complete.
+    // Reads the shown rows for their meaning and findings on a MeaningsJob once they are complete.
     void analyseShown();
+    void showMeanings(const std::shared_ptr<const analysis::RowMeanings>& meanings);
     void jumpToFinding(int item);
     void applyTexts();
     void fitColumns();
@@ -114,6 +121,7 @@ private:
     MonitorTableModel* model_ = nullptr;
     MonitorTableView* table_ = nullptr;
     std::unique_ptr<MonitorLoadThread> loadThread_;
+    std::unique_ptr<MeaningsJob> meaningsJob_;
     std::unique_ptr<ReportJob> reportJob_;
     QTimer timer_;
     bool running_ = false;

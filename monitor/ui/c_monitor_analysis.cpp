@@ -2,6 +2,7 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "monitor/row_search.h"
 #include "monitor/ui/c_monitor.h"
+#include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
 
@@ -33,9 +34,15 @@ QGroupBox* CMonitor::buildFindings() {
 }
 
 void CMonitor::analyseShown() {
+    meaningsJob_ = std::make_unique<MeaningsJob>(
+        this, variant_, display_.coded(),
+        [this](const std::shared_ptr<const analysis::RowMeanings>& meanings) { showMeanings(meanings); });
+}
+
+void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& meanings) {
+    meaningsJob_.reset(); // it has posted its last call, so this join is short
     findings_->clear();
     findingRows_.clear();
-    auto meanings = std::make_unique<const analysis::RowMeanings>(variant_, display_.coded());
     if (meanings->rowCount() != display_.rowCount()) {
         return; // rows from a recording that began before the stored records: no row to name
     }
@@ -46,7 +53,7 @@ void CMonitor::analyseShown() {
                                .arg(f.row + 1)
                                .arg(QString::fromStdString(analysis::FindingText(f))));
     }
-    model_->setMeanings(std::move(meanings));
+    model_->setMeanings(meanings);
 }
 
 void CMonitor::jumpToFinding(int item) {

@@ -2,6 +2,7 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/c_monitor.h"
+#include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_table_view.h"
 #include "tests/monitor/ui/monitor_bench.h"
 
@@ -9,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace tolvan::monitor::ui::test {
 namespace {
@@ -60,6 +63,51 @@ TEST(MonitorAnalysisView, MeaningColumnAndAJumpFromTheFinding) {
 
     Click(dialog, 1590); // Clear data
     EXPECT_EQ(findings->count(), 0);
+}
+
+TEST(MonitorAnalysisView, AStoppedRecordingIsReadOffTheWindowAndAClearDropsTheResult) {
+    MonitorBench bench(app::ui::test::SettingsWith("Monitor", "Monitor=0"));
+    CMonitor dialog(bench.context, 0, nullptr);
+    dialog.show();
+    auto* go = FindByCtrlId<QPushButton>(&dialog, 1604);
+    const auto recordAndStop = [&] {
+        Click(dialog, 1585);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.table()->model()->rowCount() >= 12; }, 20000));
+        Click(dialog, 1589);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return go->isEnabled(); }, 20000));
+    };
+    recordAndStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.analysing(); }, 20000));
+    EXPECT_EQ(dialog.table()->model()->index(1, 5).data().toString(), "changer RESET: ACK");
+
+    recordAndStop();
+    ASSERT_TRUE(dialog.analysing()) << "the rows are read on the job, not in the stop";
+    Click(dialog, 1590); // Clear data
+    EXPECT_FALSE(dialog.analysing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 2303)->count(), 0);
+    EXPECT_EQ(dialog.table()->model()->rowCount(), 0);
+}
+
+TEST(MeaningsJob, ACancelledJobNeverCallsBack) {
+    QObject receiver;
+    const std::vector<CodedRecord> polls(100000, CodedRecord{{0x10, 10, 0x0b}, 3});
+    int calls = 0;
+    std::size_t rows = 0;
+    {
+        MeaningsJob done(&receiver, MonitorVariant::Mdb, polls, [&](const auto& meanings) {
+            ++calls;
+            rows = meanings->rowCount();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 20000));
+        EXPECT_GT(rows, 0U);
+    }
+    {
+        MeaningsJob cancelled(&receiver, MonitorVariant::Mdb, polls, [&](const auto&) { ++calls; });
+        cancelled.cancel();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace
