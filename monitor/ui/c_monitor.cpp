@@ -195,6 +195,7 @@ void CMonitor::clearData() {
     model_->clearAll();
     findings_->clear();
     findingRows_.clear();
+    fillFilters();
     received_->clear();
     shown_->clear();
     errors_->clear();

@@ -24,6 +24,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 
 namespace tolvan::monitor::analysis {
 class RowMeanings;
@@ -84,6 +85,12 @@ private:
     void analyseShown();
     void showMeanings(const std::shared_ptr<const analysis::RowMeanings>& meanings);
     void jumpToFinding(int item);
+    // The fold switch, the device and command filter and "findings only", over the table's row map.
+    QLayout* buildViewControls();
+    QTableWidget* buildStatisticsPage();
+    void fillFilters();
+    void fillCommands();
+    void applyView();
     void applyTexts();
     void fitColumns();
     void applyOptions();
@@ -157,6 +164,11 @@ private:
     QCheckBox* meaningShown_ = nullptr;
     QGroupBox* findingsGroup_ = nullptr;
     QListWidget* findings_ = nullptr;
+    QCheckBox* folded_ = nullptr;
+    QComboBox* deviceFilter_ = nullptr;
+    QComboBox* commandFilter_ = nullptr;
+    QCheckBox* findingsOnly_ = nullptr;
+    QTableWidget* statisticsTable_ = nullptr;
     std::vector<std::uint32_t> findingRows_;
     std::vector<QWidget*> dataControls_;
     std::vector<QGroupBox*> groups_;

@@ -2,6 +2,7 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "monitor/row_search.h"
 #include "monitor/ui/c_monitor.h"
+#include "monitor/ui/meaning_setting.h"
 #include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
@@ -9,6 +10,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tolvan::monitor::ui {
@@ -19,16 +22,24 @@ QGroupBox* CMonitor::buildFindings() {
     app::ui::SetCtrlId(findingsGroup_, 2302);
     findings_ = new QListWidget(findingsGroup_);
     app::ui::SetCtrlId(findings_, 2303);
-    findings_->setMaximumHeight(96);
     meaningShown_ = new QCheckBox(
         german ? QStringLiteral("Bedeutung zeigen") : QStringLiteral("Show meaning"), findingsGroup_);
     app::ui::SetCtrlId(meaningShown_, 2301);
-    meaningShown_->setChecked(true);
+    const bool hidden = MeaningHidden(context_.state.BaseDirectory);
+    meaningShown_->setChecked(!hidden);
+    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden);
+    auto* pages = new QTabWidget(findingsGroup_);
+    app::ui::SetCtrlId(pages, 2308);
+    pages->setMaximumHeight(150);
+    pages->addTab(findings_, german ? QStringLiteral("Befunde") : QStringLiteral("Findings"));
+    pages->addTab(buildStatisticsPage(), german ? QStringLiteral("Statistik") : QStringLiteral("Statistics"));
     auto* layout = new QVBoxLayout(findingsGroup_);
-    layout->addWidget(meaningShown_);
-    layout->addWidget(findings_);
-    connect(meaningShown_, &QCheckBox::toggled, this,
-            [this](bool on) { table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on); });
+    layout->addLayout(buildViewControls());
+    layout->addWidget(pages);
+    connect(meaningShown_, &QCheckBox::toggled, this, [this](bool on) {
+        table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on);
+        SetMeaningHidden(context_.state.BaseDirectory, !on);
+    });
     connect(findings_, &QListWidget::currentRowChanged, this, [this](int item) { jumpToFinding(item); });
     return findingsGroup_;
 }
@@ -54,6 +65,8 @@ void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& 
                                .arg(QString::fromStdString(analysis::FindingText(f))));
     }
     model_->setMeanings(meanings);
+    fillFilters();
+    applyView();
 }
 
 void CMonitor::jumpToFinding(int item) {
