@@ -1,5 +1,6 @@
 // The meaning column and the findings panel of the monitor dialog.
 #include "app/ui/kit/ctrl_id.h"
+#include "monitor/analysis/german_texts.h"
 #include "monitor/row_search.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/meaning_setting.h"
@@ -60,9 +61,11 @@ void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& 
     const bool german = context_.state.Settings.Language == 1;
     for (const analysis::Finding& f : meanings->findings()) {
         findingRows_.push_back(f.row);
-        findings_->addItem((german ? QStringLiteral("Zeile %1: %2") : QStringLiteral("row %1: %2"))
-                               .arg(f.row + 1)
-                               .arg(QString::fromStdString(analysis::FindingText(f))));
+        findings_->addItem(
+            (german ? QStringLiteral("Zeile %1: %2") : QStringLiteral("row %1: %2"))
+                .arg(f.row + 1)
+                .arg(QString::fromStdString(german ? analysis::GermanText(analysis::FindingText(f))
+                                                   : analysis::FindingText(f))));
     }
     model_->setMeanings(meanings);
     fillFilters();

@@ -63,6 +63,7 @@ QLayout* CMonitor::buildTitles() {
 
 void CMonitor::buildTable() {
     model_ = new MonitorTableModel(display_, this);
+    model_->setGerman(context_.state.Settings.Language == 1);
     table_ = new MonitorTableView(this);
     app::ui::SetCtrlId(table_, 1597);
     table_->setRowModel(model_);

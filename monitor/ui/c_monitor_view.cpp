@@ -1,6 +1,7 @@
 // What the monitor dialog shows of a recording it has read: idle polls folded, the device and
 // command filter, findings only, and the statistics page.
 #include "app/ui/kit/ctrl_id.h"
+#include "monitor/analysis/german_texts.h"
 #include "monitor/analysis/mdb_meaning.h"
 #include "monitor/analysis/shown_lines.h"
 #include "monitor/ui/c_monitor.h"
@@ -27,6 +28,11 @@ QString CommandLabel(std::optional<std::uint8_t> address, int command) {
     const std::string name = address || shared ? analysis::MdbCommandName(exchange, {}) : std::string();
     return name.empty() ? QString::number(command)
                         : QStringLiteral("%1 %2").arg(command).arg(QString::fromStdString(name));
+}
+
+QString DeviceName(std::uint8_t address, bool german) {
+    const std::string english = analysis::MdbDeviceName(address);
+    return QString::fromStdString(german ? analysis::GermanText(english) : english);
 }
 
 } // namespace
@@ -70,11 +76,10 @@ QTableWidget* CMonitor::buildStatisticsPage() {
     statisticsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statisticsTable_->verticalHeader()->hide();
     const bool german = context_.state.Settings.Language == 1;
-    const QStringList headings = german
-                                     ? QStringList{"Gerät",  "Austausche", "POLLs",  "Ereignisse", "Fehler",
-                                                   "min µs", "Median µs",  "p99 µs", "max µs"}
-                                     : QStringList{"device", "exchanges", "polls",  "events", "errors",
-                                                   "min us", "median us", "p99 us", "max us"};
+    QStringList headings;
+    for (const std::string_view heading : analysis::StatisticsHeadings(german)) {
+        headings.push_back(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())));
+    }
     statisticsTable_->setColumnCount(static_cast<int>(headings.size()));
     statisticsTable_->setHorizontalHeaderLabels(headings);
     return statisticsTable_;
@@ -92,7 +97,7 @@ void CMonitor::fillFilters() {
              mdb ? meanings->statistics() : std::vector<analysis::DeviceStatistics>{}) {
             deviceFilter_->addItem(QStringLiteral("%1 %2")
                                        .arg(d.address, 2, 16, QLatin1Char('0'))
-                                       .arg(QString::fromStdString(analysis::MdbDeviceName(d.address))),
+                                       .arg(DeviceName(d.address, german)),
                                    d.address);
         }
     }
@@ -109,15 +114,10 @@ void CMonitor::fillFilters() {
     statisticsTable_->setRowCount(static_cast<int>(statistics.size()));
     for (std::size_t i = 0; i < statistics.size(); ++i) {
         const analysis::DeviceStatistics& d = statistics[i];
-        const QStringList cells{QString::fromStdString(analysis::MdbDeviceName(d.address)),
-                                QString::number(d.exchanges),
-                                QString::number(d.polls),
-                                QString::number(d.events),
-                                QString::number(d.errors),
-                                QString::number(d.minUs),
-                                QString::number(d.medianUs),
-                                QString::number(d.p99Us),
-                                QString::number(d.maxUs)};
+        const QStringList cells{
+            DeviceName(d.address, german), QString::number(d.exchanges), QString::number(d.polls),
+            QString::number(d.events),     QString::number(d.errors),    QString::number(d.minUs),
+            QString::number(d.medianUs),   QString::number(d.p99Us),     QString::number(d.maxUs)};
         for (int c = 0; c < cells.size(); ++c) {
             statisticsTable_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells.at(c)));
         }

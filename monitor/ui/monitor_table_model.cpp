@@ -1,5 +1,7 @@
 #include "monitor/ui/monitor_table_model.h"
 
+#include "monitor/analysis/german_texts.h"
+
 #include <algorithm>
 
 #include <QFont>
@@ -37,14 +39,18 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
     // A meaning wider than its column reads in full as the tooltip.
     if (index.column() == kMeaningColumn && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
         if (folded != nullptr) {
-            return QString::fromStdString(analysis::FoldText(*folded));
+            return shownText(analysis::FoldText(*folded));
         }
-        return meanings_ ? QString::fromStdString(meanings_->meaning(row)) : QString();
+        return meanings_ ? shownText(meanings_->meaning(row)) : QString();
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
     return QString::fromStdString(display_.text(row, static_cast<DisplayColumn>(index.column())));
+}
+
+QString MonitorTableModel::shownText(std::string english) const {
+    return QString::fromStdString(german_ ? analysis::GermanText(english) : std::move(english));
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

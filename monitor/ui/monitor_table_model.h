@@ -28,6 +28,8 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void setHeadings(const QStringList& headings);
+    // Meanings and folded lines in German.
+    void setGerman(bool german) { german_ = german; }
     // Adds rows and coded lines at the end.
     void append(const MonitorRows& rows, const std::vector<CodedRecord>& coded);
     // Clear data, or a recording that starts again.
@@ -56,6 +58,8 @@ private:
     QStringList headings_;
     std::shared_ptr<const analysis::RowMeanings> meanings_;
     std::optional<std::vector<analysis::FoldLine>> lines_;
+    bool german_ = false;
+    [[nodiscard]] QString shownText(std::string english) const;
     [[nodiscard]] std::size_t rowOfLine(int line) const;
     void dropLines();
 };
