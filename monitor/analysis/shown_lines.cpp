@@ -7,26 +7,44 @@ std::optional<std::vector<FoldLine>> ShownLines(const RowMeanings& meanings, con
     if (view.everyRow() || mdb == nullptr) {
         return std::nullopt;
     }
-    const bool filtered = view.filter.address || view.filter.command || view.filter.findingsOnly;
-    if (!filtered) {
+    const ExchangeFilter& filter = view.filter;
+    if (!filter.address && !filter.command && !filter.findingsOnly) {
         return meanings.foldedLines();
     }
-    const std::vector<std::uint32_t> rows = FilterRows(*mdb, view.filter);
+    const std::vector<Exchange>& ex = mdb->exchanges();
+    std::vector<bool> flagged;
+    if (filter.findingsOnly) {
+        flagged.resize(ex.size());
+        for (const Finding& f : mdb->findings()) {
+            flagged[f.exchange] = true;
+        }
+    }
+    // One look per exchange and per line, never per row: a million rows stay quick.
+    const auto passes = [&](std::size_t i) {
+        return (!filter.address || ex[i].address() == *filter.address) &&
+               (!filter.command || ex[i].command() == *filter.command) &&
+               (!filter.findingsOnly || flagged[i]);
+    };
     std::vector<FoldLine> lines;
     if (!view.folded) {
-        lines.reserve(rows.size());
-        for (const std::uint32_t row : rows) {
-            lines.push_back(FoldLine{row});
+        const std::size_t rows = mdb->rows().size();
+        for (std::size_t i = 0; i < ex.size(); ++i) {
+            if (passes(i)) {
+                for (std::size_t r = ex[i].commandRow; r < mdb->endRow(i) && r < rows; ++r) {
+                    lines.push_back(FoldLine{static_cast<std::uint32_t>(r)});
+                }
+            }
         }
         return lines;
     }
-    // A folded run belongs to one device and command and has no findings: it passes whole or not.
-    std::vector<bool> passes(mdb->rows().size());
-    for (const std::uint32_t row : rows) {
-        passes[row] = true;
-    }
+    // A folded run belongs to one exchange's device and command and has no findings: it passes
+    // whole or not, as its first exchange does.
+    std::size_t i = 0;
     for (const FoldLine& line : meanings.foldedLines()) {
-        if (passes[line.firstRow]) {
+        while (i + 1 < ex.size() && ex[i + 1].commandRow <= line.firstRow) {
+            ++i;
+        }
+        if (i < ex.size() && ex[i].commandRow <= line.firstRow && passes(i)) {
             lines.push_back(line);
         }
     }
