@@ -6,7 +6,7 @@
 namespace tolvan::monitor::ui {
 namespace {
 
-const QString kKey = QStringLiteral("Monitor/MeaningHidden");
+constexpr const char* kKey = "Monitor/MeaningHidden";
 
 QString StorePath(const std::filesystem::path& baseDirectory) {
     return QString::fromStdString((baseDirectory / "Tolvan.ini").string());
@@ -16,12 +16,12 @@ QString StorePath(const std::filesystem::path& baseDirectory) {
 
 bool MeaningHidden(const std::filesystem::path& baseDirectory) {
     const QSettings store(StorePath(baseDirectory), QSettings::IniFormat);
-    return store.value(kKey, false).toBool();
+    return store.value(QLatin1String(kKey), false).toBool();
 }
 
 void SetMeaningHidden(const std::filesystem::path& baseDirectory, bool hidden) {
     QSettings store(StorePath(baseDirectory), QSettings::IniFormat);
-    store.setValue(kKey, hidden);
+    store.setValue(QLatin1String(kKey), hidden);
 }
 
 } // namespace tolvan::monitor::ui
