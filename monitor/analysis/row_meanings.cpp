@@ -4,12 +4,21 @@
 
 namespace tolvan::monitor::analysis {
 
-RowMeanings::RowMeanings(MonitorVariant variant, std::span<const CodedRecord> coded) {
+RowMeanings::RowMeanings(MonitorVariant variant, std::span<const CodedRecord> coded) : RowMeanings(variant) {
+    add(coded);
+    finish();
+}
+
+RowMeanings::RowMeanings(MonitorVariant variant) {
     if (variant == MonitorVariant::Mdb) {
         mdb_ = std::make_unique<RecordingAnalysis>();
     } else if (variant == MonitorVariant::CcTalk) {
         ccTalk_ = std::make_unique<CcTalkAnalysis>();
-    } else {
+    }
+}
+
+void RowMeanings::add(std::span<const CodedRecord> coded) {
+    if (!mdb_ && !ccTalk_) {
         return;
     }
     for (const CodedRecord& c : coded) {
@@ -22,9 +31,14 @@ RowMeanings::RowMeanings(MonitorVariant variant, std::span<const CodedRecord> co
             ccTalk_->add(c.record);
         }
     }
+}
+
+void RowMeanings::finish() {
     if (mdb_) {
         mdb_->finish();
-    } else {
+        folded_ = FoldPollRuns(*mdb_);
+        statistics_ = BusStatistics(*mdb_);
+    } else if (ccTalk_) {
         ccTalk_->finish();
     }
 }

@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "app/text_tables.h"
 #include "app/ui/kit/message_box.h"
+#include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_load_thread.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
@@ -61,6 +62,7 @@ CMonitor::~CMonitor() {
     stopBus(); // the bus jobs use the presenter host
     timer_.stop();
     loadThread_.reset();
+    meaningsJob_.reset();
     reportJob_.reset();
 }
 
@@ -189,9 +191,11 @@ void CMonitor::enableDataControls(bool enable) {
 }
 
 void CMonitor::clearData() {
+    meaningsJob_.reset(); // a result for the rows that go now would be stale
     model_->clearAll();
     findings_->clear();
     findingRows_.clear();
+    fillFilters();
     received_->clear();
     shown_->clear();
     errors_->clear();

@@ -24,9 +24,15 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
+
+namespace tolvan::monitor::analysis {
+class RowMeanings;
+}
 
 namespace tolvan::monitor::ui {
 
+class MeaningsJob;
 class MonitorLoadThread;
 class ReportJob;
 class MonitorTableModel;
@@ -53,6 +59,7 @@ public:
     [[nodiscard]] MonitorTableView* table() const { return table_; }
     [[nodiscard]] bool recording() const { return running_; }
     [[nodiscard]] bool loading() const { return loadThread_ != nullptr; }
+    [[nodiscard]] bool analysing() const { return meaningsJob_ != nullptr; }
     [[nodiscard]] bool printing() const { return reportJob_ != nullptr; }
 
     void reject() override;
@@ -74,9 +81,16 @@ private:
     QGroupBox* buildSearch();
     QGroupBox* buildMarks();
     QGroupBox* buildFindings();
-    // Reads the shown rows for their meaning and findings once they are complete.
+    // Reads the shown rows for their meaning and findings on a MeaningsJob once they are complete.
     void analyseShown();
+    void showMeanings(const std::shared_ptr<const analysis::RowMeanings>& meanings);
     void jumpToFinding(int item);
+    // The fold switch, the device and command filter and "findings only", over the table's row map.
+    QLayout* buildViewControls();
+    QTableWidget* buildStatisticsPage();
+    void fillFilters();
+    void fillCommands();
+    void applyView();
     void applyTexts();
     void fitColumns();
     void applyOptions();
@@ -114,6 +128,7 @@ private:
     MonitorTableModel* model_ = nullptr;
     MonitorTableView* table_ = nullptr;
     std::unique_ptr<MonitorLoadThread> loadThread_;
+    std::unique_ptr<MeaningsJob> meaningsJob_;
     std::unique_ptr<ReportJob> reportJob_;
     QTimer timer_;
     bool running_ = false;
@@ -149,6 +164,11 @@ private:
     QCheckBox* meaningShown_ = nullptr;
     QGroupBox* findingsGroup_ = nullptr;
     QListWidget* findings_ = nullptr;
+    QCheckBox* folded_ = nullptr;
+    QComboBox* deviceFilter_ = nullptr;
+    QComboBox* commandFilter_ = nullptr;
+    QCheckBox* findingsOnly_ = nullptr;
+    QTableWidget* statisticsTable_ = nullptr;
     std::vector<std::uint32_t> findingRows_;
     std::vector<QWidget*> dataControls_;
     std::vector<QGroupBox*> groups_;

@@ -1,13 +1,18 @@
 // The meaning column and the findings panel of the monitor dialog.
 #include "app/ui/kit/ctrl_id.h"
+#include "monitor/analysis/german_texts.h"
 #include "monitor/row_search.h"
 #include "monitor/ui/c_monitor.h"
+#include "monitor/ui/meaning_setting.h"
+#include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tolvan::monitor::ui {
@@ -18,35 +23,53 @@ QGroupBox* CMonitor::buildFindings() {
     app::ui::SetCtrlId(findingsGroup_, 2302);
     findings_ = new QListWidget(findingsGroup_);
     app::ui::SetCtrlId(findings_, 2303);
-    findings_->setMaximumHeight(96);
     meaningShown_ = new QCheckBox(
         german ? QStringLiteral("Bedeutung zeigen") : QStringLiteral("Show meaning"), findingsGroup_);
     app::ui::SetCtrlId(meaningShown_, 2301);
-    meaningShown_->setChecked(true);
+    const bool hidden = MeaningHidden(context_.state.BaseDirectory);
+    meaningShown_->setChecked(!hidden);
+    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden);
+    auto* pages = new QTabWidget(findingsGroup_);
+    app::ui::SetCtrlId(pages, 2308);
+    pages->setMaximumHeight(150);
+    pages->addTab(findings_, german ? QStringLiteral("Befunde") : QStringLiteral("Findings"));
+    pages->addTab(buildStatisticsPage(), german ? QStringLiteral("Statistik") : QStringLiteral("Statistics"));
     auto* layout = new QVBoxLayout(findingsGroup_);
-    layout->addWidget(meaningShown_);
-    layout->addWidget(findings_);
-    connect(meaningShown_, &QCheckBox::toggled, this,
-            [this](bool on) { table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on); });
+    layout->addLayout(buildViewControls());
+    layout->addWidget(pages);
+    connect(meaningShown_, &QCheckBox::toggled, this, [this](bool on) {
+        table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on);
+        SetMeaningHidden(context_.state.BaseDirectory, !on);
+    });
     connect(findings_, &QListWidget::currentRowChanged, this, [this](int item) { jumpToFinding(item); });
     return findingsGroup_;
 }
 
 void CMonitor::analyseShown() {
+    meaningsJob_ = std::make_unique<MeaningsJob>(
+        this, variant_, display_.coded(),
+        [this](const std::shared_ptr<const analysis::RowMeanings>& meanings) { showMeanings(meanings); });
+}
+
+void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& meanings) {
+    meaningsJob_.reset(); // it has posted its last call, so this join is short
     findings_->clear();
     findingRows_.clear();
-    auto meanings = std::make_unique<const analysis::RowMeanings>(variant_, display_.coded());
     if (meanings->rowCount() != display_.rowCount()) {
         return; // rows from a recording that began before the stored records: no row to name
     }
     const bool german = context_.state.Settings.Language == 1;
     for (const analysis::Finding& f : meanings->findings()) {
         findingRows_.push_back(f.row);
-        findings_->addItem((german ? QStringLiteral("Zeile %1: %2") : QStringLiteral("row %1: %2"))
-                               .arg(f.row + 1)
-                               .arg(QString::fromStdString(analysis::FindingText(f))));
+        findings_->addItem(
+            (german ? QStringLiteral("Zeile %1: %2") : QStringLiteral("row %1: %2"))
+                .arg(f.row + 1)
+                .arg(QString::fromStdString(german ? analysis::GermanText(analysis::FindingText(f))
+                                                   : analysis::FindingText(f))));
     }
-    model_->setMeanings(std::move(meanings));
+    model_->setMeanings(meanings);
+    fillFilters();
+    applyView();
 }
 
 void CMonitor::jumpToFinding(int item) {

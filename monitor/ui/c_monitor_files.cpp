@@ -119,9 +119,9 @@ void CMonitor::load() {
         model_->append(chunk->rows, chunk->coded);
         loadProgress_->setValue(chunk->progress);
     };
-    callbacks.finished = [this] {
+    callbacks.finished = [this](const std::shared_ptr<const analysis::RowMeanings>& meanings) {
         loadProgress_->setValue(100);
-        analyseShown();
+        showMeanings(meanings);
         endLoad();
         message(kLoadedText, QMessageBox::Information);
     };

@@ -63,9 +63,10 @@ QLayout* CMonitor::buildTitles() {
 
 void CMonitor::buildTable() {
     model_ = new MonitorTableModel(display_, this);
+    model_->setGerman(context_.state.Settings.Language == 1);
     table_ = new MonitorTableView(this);
     app::ui::SetCtrlId(table_, 1597);
-    table_->setModel(model_);
+    table_->setRowModel(model_);
     table_->setMinimumSize(640, 360);
     table_->onMarkClicked = [this](std::size_t row) { markClicked(row); };
     table_->onCopy = [this] { copySelection(); };

@@ -49,12 +49,14 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
     if (result != FileLoad::Ok) {
         return;
     }
+    auto meanings = std::make_shared<analysis::RowMeanings>(variant);
     std::size_t size = kFirstChunk;
     while (!shared->cancel) {
         auto chunk = std::make_shared<LoadChunk>();
         if (!loader.nextChunk(size, *chunk)) {
             break;
         }
+        meanings->add(chunk->coded);
         size = kChunk;
         {
             const std::lock_guard lock(shared->mutex);
@@ -76,11 +78,15 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
         std::unique_lock lock(shared->mutex);
         shared->taken.wait(lock, [&] { return shared->inFlight < kMaxInFlight || shared->cancel; });
     }
+    if (shared->cancel) {
+        return;
+    }
+    meanings->finish();
     QMetaObject::invokeMethod(
         receiver,
-        [shared] {
+        [shared, meanings = std::shared_ptr<const analysis::RowMeanings>(std::move(meanings))] {
             if (!shared->cancel) {
-                shared->callbacks.finished();
+                shared->callbacks.finished(meanings);
             }
         },
         Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/analysis/row_meanings.h"
 #include "monitor/monitor_file_loader.h"
 
 #include <atomic>
@@ -14,7 +15,8 @@
 
 namespace tolvan::monitor::ui {
 
-// Loads a monitor file on a thread of its own and hands the pieces to the GUI thread.
+// Loads a monitor file on a thread of its own and hands the pieces to the GUI thread, and at the
+// end the meaning of the rows, read on the same thread as they were made.
 // Threading: the loader and its file bytes belong to the thread; the head, every chunk and the
 // end travel to the GUI thread as queued calls on receiver (dropped once receiver is gone).
 // cancel() stops the thread between chunks and silences it: after it no callback runs. The
@@ -24,7 +26,8 @@ public:
     struct Callbacks {
         std::function<void(FileLoad result, const MonitorRecording& head, std::size_t records)> opened;
         std::function<void(const std::shared_ptr<LoadChunk>& chunk)> chunk;
-        std::function<void()> finished; // the whole file was read
+        // The whole file was read.
+        std::function<void(const std::shared_ptr<const analysis::RowMeanings>& meanings)> finished;
     };
 
     MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path,

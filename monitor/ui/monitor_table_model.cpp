@@ -1,12 +1,21 @@
 #include "monitor/ui/monitor_table_model.h"
 
+#include "monitor/analysis/german_texts.h"
+
+#include <algorithm>
+
+#include <QFont>
+
 namespace tolvan::monitor::ui {
 
 MonitorTableModel::MonitorTableModel(MonitorDisplay& display, QObject* parent)
     : QAbstractTableModel(parent), display_(display) {}
 
 int MonitorTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(display_.rowCount());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(lines_ ? lines_->size() : display_.rowCount());
 }
 
 int MonitorTableModel::columnCount(const QModelIndex& parent) const {
@@ -17,16 +26,31 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
+    const analysis::FoldLine* folded = lines_ ? &(*lines_)[static_cast<std::size_t>(index.row())] : nullptr;
+    if (folded != nullptr && !folded->folded()) {
+        folded = nullptr;
+    }
+    if (folded != nullptr && role == Qt::FontRole) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
+    const std::size_t row = rowOfLine(index.row());
     // A meaning wider than its column reads in full as the tooltip.
     if (index.column() == kMeaningColumn && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
-        return meanings_ ? QString::fromStdString(meanings_->meaning(static_cast<std::size_t>(index.row())))
-                         : QString();
+        if (folded != nullptr) {
+            return shownText(analysis::FoldText(*folded));
+        }
+        return meanings_ ? shownText(meanings_->meaning(row)) : QString();
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    return QString::fromStdString(
-        display_.text(static_cast<std::size_t>(index.row()), static_cast<DisplayColumn>(index.column())));
+    return QString::fromStdString(display_.text(row, static_cast<DisplayColumn>(index.column())));
+}
+
+QString MonitorTableModel::shownText(std::string english) const {
+    return QString::fromStdString(german_ ? analysis::GermanText(english) : std::move(english));
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -48,13 +72,15 @@ void MonitorTableModel::append(const MonitorRows& rows, const std::vector<CodedR
         return;
     }
     meanings_.reset(); // new rows: read again when the recording stops
+    dropLines();
     const int first = static_cast<int>(display_.rowCount());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     display_.append(rows, coded);
     endInsertRows();
 }
 
-void MonitorTableModel::setMeanings(std::unique_ptr<const analysis::RowMeanings> meanings) {
+void MonitorTableModel::setMeanings(std::shared_ptr<const analysis::RowMeanings> meanings) {
+    dropLines();
     meanings_ = std::move(meanings);
     if (display_.rowCount() > 0) {
         Q_EMIT dataChanged(index(0, kMeaningColumn),
@@ -66,6 +92,7 @@ void MonitorTableModel::setMeanings(std::unique_ptr<const analysis::RowMeanings>
 void MonitorTableModel::clearAll() {
     beginResetModel();
     meanings_.reset();
+    lines_.reset();
     display_.clear();
     endResetModel();
 }
@@ -73,22 +100,86 @@ void MonitorTableModel::clearAll() {
 void MonitorTableModel::clearRecords() {
     beginResetModel();
     meanings_.reset();
+    lines_.reset();
     display_.clearRecords();
     endResetModel();
 }
 
 void MonitorTableModel::markChanged(std::size_t row) {
-    const QModelIndex cell = index(static_cast<int>(row), static_cast<int>(DisplayColumn::Marking));
+    const std::optional<int> line = lineOfRow(row);
+    if (!line || rowOfLine(*line) != row) {
+        return; // not on show
+    }
+    const QModelIndex cell = index(*line, static_cast<int>(DisplayColumn::Marking));
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
 void MonitorTableModel::marksChanged() {
-    if (display_.rowCount() == 0) {
+    if (rowCount(QModelIndex()) == 0) {
         return;
     }
     const int column = static_cast<int>(DisplayColumn::Marking);
-    Q_EMIT dataChanged(index(0, column), index(static_cast<int>(display_.rowCount()) - 1, column),
-                       {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(0, column), index(rowCount(QModelIndex()) - 1, column), {Qt::DisplayRole});
+}
+
+void MonitorTableModel::showLines(std::optional<std::vector<analysis::FoldLine>> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+void MonitorTableModel::dropLines() {
+    if (lines_) {
+        showLines(std::nullopt);
+    }
+}
+
+void MonitorTableModel::unfold(int line) {
+    const analysis::FoldLine* folded = this->line(line);
+    if (folded == nullptr || !folded->folded()) {
+        return;
+    }
+    const int added = static_cast<int>(folded->rowCount) - 1;
+    beginInsertRows(QModelIndex(), line + 1, line + added);
+    analysis::UnfoldLine(*lines_, static_cast<std::size_t>(line));
+    endInsertRows();
+    Q_EMIT dataChanged(index(line, 0), index(line, kMeaningColumn));
+}
+
+const analysis::FoldLine* MonitorTableModel::line(int line) const {
+    if (!lines_ || line < 0 || static_cast<std::size_t>(line) >= lines_->size()) {
+        return nullptr;
+    }
+    return &(*lines_)[static_cast<std::size_t>(line)];
+}
+
+std::size_t MonitorTableModel::rowOfLine(int line) const {
+    return lines_ ? (*lines_)[static_cast<std::size_t>(line)].firstRow : static_cast<std::size_t>(line);
+}
+
+std::vector<std::size_t> MonitorTableModel::rowsOfLine(int line) const {
+    const std::size_t first = rowOfLine(line);
+    const analysis::FoldLine* l = this->line(line);
+    std::vector<std::size_t> rows(l != nullptr ? l->rowCount : 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        rows[k] = first + k;
+    }
+    return rows;
+}
+
+std::optional<int> MonitorTableModel::lineOfRow(std::size_t row) const {
+    if (!lines_) {
+        return row < display_.rowCount() ? std::optional<int>(static_cast<int>(row)) : std::nullopt;
+    }
+    // The first line that ends after the row.
+    const auto it =
+        std::lower_bound(lines_->begin(), lines_->end(), row, [](const analysis::FoldLine& l, std::size_t r) {
+            return l.firstRow + l.rowCount <= r;
+        });
+    if (it == lines_->end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(it - lines_->begin());
 }
 
 } // namespace tolvan::monitor::ui

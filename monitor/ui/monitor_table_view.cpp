@@ -1,6 +1,7 @@
 #include "monitor/ui/monitor_table_view.h"
 
 #include "monitor/monitor_display.h"
+#include "monitor/ui/monitor_table_model.h"
 
 #include <algorithm>
 
@@ -28,6 +29,23 @@ MonitorTableView::MonitorTableView(QWidget* parent) : QTableView(parent) {
     setFont(QFont(QStringLiteral("Monospace"), 9));
 }
 
+void MonitorTableView::setRowModel(MonitorTableModel* model) {
+    rows_ = model;
+    setModel(model);
+}
+
+std::size_t MonitorTableView::firstRowOf(int line) const {
+    return rows_ != nullptr ? rows_->rowsOfLine(line).front() : static_cast<std::size_t>(line);
+}
+
+int MonitorTableView::lineOf(std::size_t row) const {
+    if (rows_ == nullptr) {
+        return static_cast<int>(row);
+    }
+    // A row the filter hides goes to the next line shown.
+    return rows_->lineOfRow(row).value_or(std::max(0, model()->rowCount() - 1));
+}
+
 void MonitorTableView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex cell = indexAt(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
@@ -39,7 +57,7 @@ void MonitorTableView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && cell.isValid() &&
         cell.column() == static_cast<int>(DisplayColumn::Marking)) {
         if (onMarkClicked) {
-            onMarkClicked(static_cast<std::size_t>(cell.row()));
+            onMarkClicked(firstRowOf(cell.row()));
         }
         return;
     }
@@ -52,8 +70,13 @@ std::vector<std::size_t> MonitorTableView::selectedRowList() const {
         return rows;
     }
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            rows.push_back(static_cast<std::size_t>(row));
+        for (int line = range.top(); line <= range.bottom(); ++line) {
+            if (rows_ == nullptr) {
+                rows.push_back(static_cast<std::size_t>(line));
+                continue;
+            }
+            const std::vector<std::size_t> shown = rows_->rowsOfLine(line); // a folded line: its run
+            rows.insert(rows.end(), shown.begin(), shown.end());
         }
     }
     std::sort(rows.begin(), rows.end());
@@ -67,7 +90,7 @@ std::optional<std::size_t> MonitorTableView::firstSelectedRow() const {
         return first;
     }
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        const auto top = static_cast<std::size_t>(range.top());
+        const std::size_t top = firstRowOf(range.top());
         if (!first || top < *first) {
             first = top;
         }
@@ -75,7 +98,15 @@ std::optional<std::size_t> MonitorTableView::firstSelectedRow() const {
     return first;
 }
 
-void MonitorTableView::selectRows(const std::vector<std::size_t>& rows) {
+void MonitorTableView::selectRows(const std::vector<std::size_t>& shownRows) {
+    std::vector<std::size_t> rows; // the lines that show them
+    rows.reserve(shownRows.size());
+    for (const std::size_t row : shownRows) {
+        const auto line = static_cast<std::size_t>(lineOf(row));
+        if (rows.empty() || rows.back() != line) {
+            rows.push_back(line);
+        }
+    }
     QItemSelection selection;
     const int last = model()->columnCount() - 1;
     for (std::size_t i = 0; i < rows.size();) {
@@ -92,17 +123,16 @@ void MonitorTableView::selectRows(const std::vector<std::size_t>& rows) {
 
 void MonitorTableView::selectOnly(std::size_t row) {
     selectRows({row});
-    selectionModel()->setCurrentIndex(model()->index(static_cast<int>(row), 0),
-                                      QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(model()->index(lineOf(row), 0), QItemSelectionModel::NoUpdate);
 }
 
 std::size_t MonitorTableView::topRow() const {
-    const int row = rowAt(0);
-    return row < 0 ? 0 : static_cast<std::size_t>(row);
+    const int line = rowAt(0);
+    return line < 0 ? 0 : firstRowOf(line);
 }
 
 void MonitorTableView::setTopRow(std::size_t row) {
-    verticalScrollBar()->setValue(static_cast<int>(row));
+    verticalScrollBar()->setValue(lineOf(row));
 }
 
 } // namespace tolvan::monitor::ui

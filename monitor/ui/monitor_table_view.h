@@ -9,11 +9,15 @@
 
 namespace tolvan::monitor::ui {
 
+class MonitorTableModel;
+
 // The five columns as one table: rows select and scroll together by construction. A click into
 // the Marking column toggles a mark and leaves the selection alone; the right button copies.
 class MonitorTableView : public QTableView {
 public:
     explicit MonitorTableView(QWidget* parent);
+    // The model whose row map turns lines into display rows; the rows below are display rows.
+    void setRowModel(MonitorTableModel* model);
 
     std::function<void(std::size_t row)> onMarkClicked;
     std::function<void()> onCopy;
@@ -28,6 +32,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    MonitorTableModel* rows_ = nullptr;
+    [[nodiscard]] std::size_t firstRowOf(int line) const;
+    [[nodiscard]] int lineOf(std::size_t row) const;
 };
 
 } // namespace tolvan::monitor::ui
