@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "monitor/analysis/bus_statistics.h"
+#include "monitor/analysis/cctalk_analysis.h"
 #include "monitor/analysis/mdb_meaning.h"
 #include "monitor/analysis/mdb_pcap.h"
 #include "monitor/analysis/recording_analysis.h"
@@ -10,12 +11,15 @@
 #include "platform/hex_text.h"
 #include "platform/json_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace tolvan::cli {
 
+using monitor::analysis::CcTalkAnalysis;
 using monitor::analysis::Finding;
 using monitor::analysis::RecordingAnalysis;
 using monitor::analysis::Severity;
@@ -25,25 +29,34 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
 
-// The analysis of an MDB recording file, or nullptr after saying why not.
-std::unique_ptr<RecordingAnalysis> analyseFile(const std::filesystem::path& file, std::ostream& err) {
+// The coded lines of a recording file of one of the variants given, or nullopt after saying why not.
+std::optional<monitor::LoadedRecording> loadFile(const std::filesystem::path& file,
+                                                 std::initializer_list<monitor::MonitorVariant> variants,
+                                                 monitor::MonitorVariant& variant, std::ostream& err) {
     const std::string name = file.string();
     const platform::FileBytes read = platform::ReadFileBytes(file, kMaxFileBytes);
     if (read.status != platform::ReadStatus::Ok) {
         err << "tolvan-cli: cannot read " << name << '\n';
-        return nullptr;
+        return std::nullopt;
     }
-    const auto variant = monitor::VariantOfHeader(read.bytes);
-    if (variant != monitor::MonitorVariant::Mdb) {
-        err << "tolvan-cli: " << name << " is not an MDB recording\n";
-        return nullptr;
+    const auto found = monitor::VariantOfHeader(read.bytes);
+    if (!found || std::find(variants.begin(), variants.end(), *found) == variants.end()) {
+        err << "tolvan-cli: " << name
+            << (variants.size() == 1 ? " is not an MDB recording\n" : " is not an MDB or ccTalk recording\n");
+        return std::nullopt;
     }
-    const monitor::LoadedRecording loaded = monitor::ParseMonitorFile(*variant, read.bytes);
+    variant = *found;
+    monitor::LoadedRecording loaded = monitor::ParseMonitorFile(variant, read.bytes);
     if (loaded.result != monitor::LoadResult::Ok) {
         err << "tolvan-cli: " << name << " has no \"Data - Coded:\" line within its first 500 bytes\n";
-        return nullptr;
+        return std::nullopt;
     }
-    auto analysis = std::make_unique<RecordingAnalysis>();
+    return loaded;
+}
+
+template <typename Analysis>
+std::unique_ptr<Analysis> analyseLoaded(const monitor::LoadedRecording& loaded) {
+    auto analysis = std::make_unique<Analysis>();
     for (const monitor::CodedRecord& line : loaded.recording.coded) {
         if (line.complete()) {
             analysis->add(line.record);
@@ -51,6 +64,13 @@ std::unique_ptr<RecordingAnalysis> analyseFile(const std::filesystem::path& file
     }
     analysis->finish();
     return analysis;
+}
+
+// The analysis of an MDB recording file, or nullptr after saying why not.
+std::unique_ptr<RecordingAnalysis> analyseFile(const std::filesystem::path& file, std::ostream& err) {
+    monitor::MonitorVariant variant{};
+    const auto loaded = loadFile(file, {monitor::MonitorVariant::Mdb}, variant, err);
+    return loaded ? analyseLoaded<RecordingAnalysis>(*loaded) : nullptr;
 }
 
 Severity leastFailing(const std::string& failOn) {
@@ -65,17 +85,32 @@ std::string deviceText(std::uint8_t address) {
 } // namespace
 
 int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err) {
-    const auto analysis = analyseFile(request.file, err);
-    if (!analysis) {
+    monitor::MonitorVariant variant{};
+    const auto loaded =
+        loadFile(request.file, {monitor::MonitorVariant::Mdb, monitor::MonitorVariant::CcTalk}, variant, err);
+    if (!loaded) {
         return ExitData;
     }
+    // A ccTalk recording has findings but no per-device statistics.
+    std::unique_ptr<RecordingAnalysis> mdb;
+    std::unique_ptr<CcTalkAnalysis> ccTalk;
+    if (variant == monitor::MonitorVariant::CcTalk) {
+        ccTalk = analyseLoaded<CcTalkAnalysis>(*loaded);
+    } else {
+        mdb = analyseLoaded<RecordingAnalysis>(*loaded);
+    }
+    const std::vector<Finding>& found = mdb ? mdb->findings() : ccTalk->findings();
+    const auto meaning = [&](const Finding& f) {
+        return mdb ? mdb->meaning(f.exchange) : ccTalk->meaning(f.exchange);
+    };
     const bool never = request.failOn == "never";
     const Severity least = leastFailing(request.failOn);
     bool failed = false;
-    const auto stats = monitor::analysis::BusStatistics(*analysis);
+    const std::vector<monitor::analysis::DeviceStatistics> stats =
+        mdb ? monitor::analysis::BusStatistics(*mdb) : std::vector<monitor::analysis::DeviceStatistics>{};
     if (request.format == "json") {
         std::string findings;
-        for (const Finding& f : analysis->findings()) {
+        for (const Finding& f : found) {
             failed = failed || (!never && f.severity >= least);
             JsonObject o;
             o.add("Row", static_cast<long long>(f.row) + 1)
@@ -83,7 +118,7 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
                 .add("Finding", monitor::analysis::FindingName(f.kind))
                 .add("MeasuredUs", static_cast<long long>(f.measuredUs))
                 .add("LimitUs", static_cast<long long>(f.limitUs))
-                .add("Meaning", analysis->meaning(f.exchange));
+                .add("Meaning", meaning(f));
             findings += (findings.empty() ? "" : ", ") + o.str();
         }
         std::string devices;
@@ -103,13 +138,15 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
         }
         out << "{\"Findings\": [" << findings << "], \"Statistics\": [" << devices << "]}\n";
     } else {
-        out << "Findings: " << analysis->findings().size() << '\n';
-        for (const Finding& f : analysis->findings()) {
+        out << "Findings: " << found.size() << '\n';
+        for (const Finding& f : found) {
             failed = failed || (!never && f.severity >= least);
             out << "  row " << f.row + 1 << "  " << monitor::analysis::SeverityName(f.severity) << "  "
-                << monitor::analysis::FindingText(f) << "  (" << analysis->meaning(f.exchange) << ")\n";
+                << monitor::analysis::FindingText(f) << "  (" << meaning(f) << ")\n";
         }
-        out << "Statistics (response times in us after the command's last byte):\n";
+        if (mdb) {
+            out << "Statistics (response times in us after the command's last byte):\n";
+        }
         for (const auto& s : stats) {
             out << "  " << deviceText(s.address) << ": " << s.exchanges << " exchanges, " << s.polls
                 << " polls, " << s.events << " events, " << s.errors << " errors, response min " << s.minUs
@@ -184,8 +221,8 @@ int ExportMonitorFile(const ExportRequest& request, std::ostream& out, std::ostr
 void AddMonitorAnalysisCommands(CLI::App& monitor, bool& json) {
     auto analyse = std::make_shared<AnalyseRequest>();
     auto file = std::make_shared<std::string>();
-    CLI::App* an =
-        monitor.add_subcommand("analyse", "Timing and protocol findings and statistics of an MDB recording");
+    CLI::App* an = monitor.add_subcommand(
+        "analyse", "Timing and protocol findings of an MDB or ccTalk recording, statistics of an MDB one");
     an->add_option("file", *file, "Monitor.BIN or a long-term file")->required();
     an->add_option("--format", analyse->format, "text or json (also --json)")
         ->check(CLI::IsMember({"text", "json"}));

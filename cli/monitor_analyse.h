@@ -13,8 +13,8 @@ struct AnalyseRequest {
     std::string failOn = "error"; // the least severity that fails: error, warning, info or never
 };
 
-// Prints the findings and per-device statistics of an MDB recording; ExitDevice when a finding of
-// the chosen severity or worse exists, so a factory can gate on a recording.
+// Prints the findings of an MDB or ccTalk recording and the per-device statistics of an MDB one; ExitDevice
+// when a finding of the chosen severity or worse exists, so a factory can gate on a recording.
 int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err);
 
 struct ExportRequest {

@@ -3,6 +3,9 @@
 #include "cctalk/answer_texts.h"
 #include "cctalk/buffered_events.h"
 #include "cctalk/header_catalogue.h"
+#include "monitor/analysis/bus_exchange.h"
+
+#include <algorithm>
 
 namespace tolvan::monitor::analysis {
 namespace {
@@ -14,10 +17,18 @@ constexpr std::uint8_t kBusyHeader = 6;
 constexpr std::uint8_t kBufferedCredit = 229;
 constexpr std::size_t kFrame = 5; // destination, length, source, header, checksum
 constexpr std::int16_t kNone = -1;
+constexpr std::uint8_t kBroadcast = 0;
+// One byte on the bus: 10 bits at 9600 baud, rounded.
+constexpr std::int32_t kCcTalkByteUs = 1042;
 
 // A pause as long as the display's own makes the next byte start a new message.
 bool CutsMessage(const CaptureRecord& r) {
     return r.coarseTime() || (r.status & 0x0F) > 1;
+}
+
+// The quiet bus before a byte: the Tester counts from the start of the previous byte.
+std::int32_t IdleBefore(const CaptureRecord& r) {
+    return std::max(GapMicroseconds(r) - kCcTalkByteUs, 0);
 }
 
 std::string EventsText(std::span<const std::uint8_t> data, int counter) {
@@ -93,13 +104,14 @@ CcTalkAnalysis::CcTalkAnalysis() : builder_(MonitorVariant::CcTalk, rows_) {
 void CcTalkAnalysis::add(const CaptureRecord& record) {
     builder_.add(record);
     if (open_ && CutsMessage(record)) {
-        close();
+        close(IdleBefore(record));
     }
     if (!open_) {
         CcTalkMessage m;
         m.row = static_cast<std::uint32_t>(rows_.size());
         m.firstByte = static_cast<std::uint32_t>(bytes_.size());
         m.start = builder_.absoluteTime();
+        m.idleBeforeUs = IdleBefore(record);
         messages_.push_back(m);
         open_ = true;
     }
@@ -112,7 +124,7 @@ void CcTalkAnalysis::add(const CaptureRecord& record) {
     }
 }
 
-void CcTalkAnalysis::close() {
+void CcTalkAnalysis::close(std::int32_t pauseUs) {
     open_ = false;
     CcTalkMessage& m = messages_.back();
     const std::span<const std::uint8_t> b = bytes(messages_.size() - 1);
@@ -121,6 +133,7 @@ void CcTalkAnalysis::close() {
         sum += x;
     }
     m.checksumOk = m.complete && sum % 256 == 0;
+    check(messages_.size() - 1, pauseUs);
     if (!m.checksumOk) {
         return;
     }
@@ -136,6 +149,53 @@ void CcTalkAnalysis::close() {
     if (m.requestHeader == kBufferedCredit && header == kAckHeader && b.size() == kFrame + 11) {
         m.eventCounter = counters_.at(source);
         counters_.at(source) = b[4];
+    }
+}
+
+void CcTalkAnalysis::note(FindingKind kind, std::size_t message, std::int64_t measured, std::int64_t limit) {
+    findings_.push_back(Finding{kind, SeverityOf(kind), messages_[message].row,
+                                static_cast<std::uint32_t>(message), measured, limit});
+}
+
+void CcTalkAnalysis::check(std::size_t message, std::int32_t pauseUs) {
+    const CcTalkMessage& m = messages_[message];
+    const std::span<const std::uint8_t> b = bytes(message);
+    const bool toHost = b[0] == kHost;
+    if (!m.complete) {
+        if (pauseUs > kCcTalkInterByteLimitUs) {
+            note(FindingKind::InterByteGap, message, pauseUs, kCcTalkInterByteLimitUs);
+        } else if (pauseUs >= 0 && toHost) {
+            note(FindingKind::Incomplete, message);
+        }
+    } else if (!m.checksumOk) {
+        note(FindingKind::ChecksumError, message);
+    }
+    if (!toHost) {
+        if (!m.checksumOk) {
+            return; // no device takes a broken command
+        }
+        if (waiting_) {
+            note(FindingKind::NoAnswer, *waiting_);
+        }
+        waiting_ = message;
+        return;
+    }
+    // An answer, broken or not, ends the wait; one seen before any command says nothing.
+    const std::optional<std::size_t> request = waiting_;
+    waiting_.reset();
+    if (!request || !m.checksumOk) {
+        return;
+    }
+    const std::uint8_t asked = bytes(*request)[0];
+    if (asked != kBroadcast && b[2] != asked) {
+        note(FindingKind::WrongAddress, message);
+        return;
+    }
+    if (*request + 1 == message && m.idleBeforeUs > kCcTalkReplyLimitUs) {
+        note(FindingKind::LateAnswer, message, m.idleBeforeUs, kCcTalkReplyLimitUs);
+    }
+    if (b[3] == kNakHeader) {
+        note(FindingKind::Nak, message);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/analysis/findings.h"
 #include "monitor/capture_record.h"
 #include "monitor/monitor_rows.h"
 #include "monitor/row_builder.h"
@@ -22,6 +23,7 @@ struct CcTalkMessage {
     bool complete = false;    // all bytes the length byte announced
     bool checksumOk = false;
     MicroSeconds start = 0;
+    std::int32_t idleBeforeUs = 0;   // the quiet bus before its first byte
     std::int16_t requestHeader = -1; // for a reply: the header of the request it answers
     std::int16_t eventCounter = -1;  // for a reply to 229: the counter remembered before it
 
@@ -29,7 +31,8 @@ struct CcTalkMessage {
 };
 
 // A ccTalk recording read for its meaning: the display rows and the messages in them, each
-// reply tied to its request. Records go in oldest first; texts are made only when asked for.
+// reply tied to its request, and the timing and protocol findings (a finding's exchange is the
+// index of its message). Records go in oldest first; texts are made only when asked for.
 class CcTalkAnalysis {
 public:
     CcTalkAnalysis();
@@ -42,19 +45,26 @@ public:
 
     [[nodiscard]] const MonitorRows& rows() const { return rows_; }
     [[nodiscard]] const std::vector<CcTalkMessage>& messages() const { return messages_; }
+    [[nodiscard]] const std::vector<Finding>& findings() const { return findings_; }
     [[nodiscard]] std::span<const std::uint8_t> bytes(std::size_t message) const;
     // "to 2: Header 229 Read Buffered Credit or Error Codes", "from 2: 2 new events: coin 3 to sorter path 1,
     // ..."
     [[nodiscard]] std::string meaning(std::size_t message) const;
 
 private:
-    void close();
+    // pauseUs: the quiet bus that cut the message short, -1 when it ended or the recording did.
+    void close(std::int32_t pauseUs = -1);
+    void check(std::size_t message, std::int32_t pauseUs);
+    void note(FindingKind kind, std::size_t message, std::int64_t measured = 0, std::int64_t limit = 0);
 
     MonitorRows rows_;
     RowBuilder builder_;
     std::vector<CcTalkMessage> messages_;
     std::vector<std::uint8_t> bytes_;
+    std::vector<Finding> findings_;
     bool open_ = false;
+    // The last intact command still waiting for its answer.
+    std::optional<std::size_t> waiting_;
     // The last request's header by the address it went to, and each address' event counter.
     std::array<std::int16_t, 256> pending_{};
     std::array<std::int16_t, 256> counters_{};

@@ -16,6 +16,7 @@ Severity SeverityOf(FindingKind kind) {
     case FindingKind::MissingAck:
     case FindingKind::ChecksumError:
     case FindingKind::Incomplete:
+    case FindingKind::WrongAddress:
         break;
     }
     return Severity::Error;
@@ -53,6 +54,8 @@ std::string_view FindingName(FindingKind kind) {
         return "retransmitted answer";
     case FindingKind::ChecksumError:
         return "checksum error";
+    case FindingKind::WrongAddress:
+        return "answer from the wrong address";
     case FindingKind::Incomplete:
         break;
     }

@@ -19,6 +19,7 @@ enum class FindingKind : std::uint8_t {
     Retransmitted, // the peripheral sent its answer again
     ChecksumError, // a command or answer whose checksum does not match
     Incomplete,    // an answer without its last byte
+    WrongAddress,  // a ccTalk answer from another address than the one asked
 };
 
 struct Finding {
@@ -39,5 +40,10 @@ struct Finding {
 // The limits of the MDB conventions.
 inline constexpr std::int64_t kResponseLimitUs = 5000;
 inline constexpr std::int64_t kInterByteLimitUs = 1000;
+
+// The limits of the ccTalk conventions: a sender keeps the bytes of a message within 10 ms of each
+// other, and a device answers within 50 ms of the command's last byte.
+inline constexpr std::int64_t kCcTalkInterByteLimitUs = 10000;
+inline constexpr std::int64_t kCcTalkReplyLimitUs = 50000;
 
 } // namespace tolvan::monitor::analysis

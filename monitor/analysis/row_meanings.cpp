@@ -69,7 +69,10 @@ std::string RowMeanings::meaning(std::size_t row) const {
 }
 
 std::span<const Finding> RowMeanings::findings() const {
-    return mdb_ ? std::span<const Finding>(mdb_->findings()) : std::span<const Finding>();
+    if (mdb_) {
+        return mdb_->findings();
+    }
+    return ccTalk_ ? std::span<const Finding>(ccTalk_->findings()) : std::span<const Finding>();
 }
 
 } // namespace tolvan::monitor::analysis

@@ -15,7 +15,7 @@
 
 namespace tolvan::monitor::analysis {
 
-// The meaning of each display row that starts an MDB exchange or a ccTalk message, and the MDB
+// The meaning of each display row that starts an MDB exchange or a ccTalk message, and the
 // findings, for the rows a monitor shows. Other buses have no meaning yet: their rows stay empty.
 class RowMeanings {
 public:

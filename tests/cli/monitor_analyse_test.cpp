@@ -78,6 +78,42 @@ TEST(MonitorAnalyse, ExitsNonZeroOnAFindingOfTheChosenSeverityAndNamesItsRow) {
     EXPECT_NE(run.out.find("row 6  error  late answer"), std::string::npos) << run.out;
 }
 
+// A ccTalk buffered credit poll answered after answerCoarseTicks steps of 8.192 ms, and a simple poll.
+std::string ccTalkFile(int answerCoarseTicks) {
+    using monitor::analysis::test::Bytes;
+    std::vector<monitor::test::Rec> recs;
+    const auto message = [&](Bytes m, int firstTicks) {
+        m.push_back(static_cast<std::uint8_t>(0x100 - monitor::analysis::test::Sum(m)));
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            recs.push_back({monitor::test::S, false, m[i], i == 0 ? firstTicks : 130});
+        }
+    };
+    message({2, 0, 1, 229}, 0x300);
+    message({1, 11, 2, 0, 3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+            answerCoarseTicks | monitor::analysis::test::kCoarse);
+    message({2, 0, 1, 254}, 0x300);
+    message({1, 0, 2, 0}, 0x300);
+    monitor::MonitorRecording rec;
+    for (const auto& r : recs) {
+        rec.coded.push_back({monitor::analysis::test::MakeRecord(r), 3});
+    }
+    return monitor::MonitorFileBytes(monitor::MonitorVariant::CcTalk, rec);
+}
+
+TEST(MonitorAnalyse, ACcTalkRecordingGatesOnItsFindingsToo) {
+    const tolvan::test::TempDir dir;
+    const Result ok = analyse(dir.write("clean.BIN", ccTalkFile(6)), "text", "error");
+    EXPECT_EQ(ok.rc, 0) << ok.out;
+    EXPECT_EQ(ok.out, "Findings: 0\n");
+
+    const Result late = analyse(dir.write("late.BIN", ccTalkFile(7)), "json", "error");
+    EXPECT_EQ(late.rc, ExitDevice);
+    EXPECT_EQ(late.out,
+              "{\"Findings\": [{\"Row\": 2, \"Severity\": \"error\", \"Finding\": \"late answer\", "
+              "\"MeasuredUs\": 56302, \"LimitUs\": 50000, \"Meaning\": \"from 2: Read Buffered Credit or "
+              "Error Codes: event counter 3\"}], \"Statistics\": []}\n");
+}
+
 TEST(MonitorExport, WritesEveryRowWithItsTimesAndMeaning) {
     const tolvan::test::TempDir dir;
     const auto file = dir.write("rec.BIN", recordingFile(10));
