@@ -97,6 +97,7 @@ constexpr Phrase kPhrases[] = {
     {"incomplete answer", "unvollständige Antwort"},
     {"no answer", "keine Antwort"},
     {"late answer", "späte Antwort"},
+    {"answer from the wrong address", "Antwort von der falschen Adresse"},
     {"inter-byte gap", "Lücke zwischen Bytes"},
     {"silent too long", "zu lange stumm"},
     {"missing ACK", "fehlendes ACK"},

@@ -58,7 +58,7 @@ QLabel* Picture(EndTestPicture picture, int id, QWidget* parent) {
 
 CAutomatikTest::CAutomatikTest(app::ui::ProgramContext& context, OpenSettings openSettings, QWidget* parent,
                                std::shared_ptr<EndTest> finished)
-    : BusDialog(context.bus, parent), context_(context), openSettings_(std::move(openSettings)),
+    : BusDialog(context.bus, parent), openSettings_(std::move(openSettings)),
       test_(finished ? std::move(finished) : std::make_shared<EndTest>(context.production)),
       host_(
           *this, [test = test_] { return test->view(); }, [this](EndTestView& v) { render(v); }) {

@@ -48,7 +48,6 @@ private:
     void start();
     void render(EndTestView& view);
 
-    app::ui::ProgramContext& context_;
     OpenSettings openSettings_;
     std::shared_ptr<EndTest> test_;
     app::ui::PresenterHost<EndTestView> host_;

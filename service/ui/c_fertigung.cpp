@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,9 @@ QLineEdit* Field(QWidget* parent, int id) {
     auto* e = new QLineEdit(parent);
     app::ui::SetCtrlId(e, id);
     e->setMaximumWidth(48);
+    // Every field is one byte of the record: a larger number would reach the changer cut short.
+    static const QRegularExpression kByte(QStringLiteral("25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9]"));
+    e->setValidator(new QRegularExpressionValidator(kByte, e));
     return e;
 }
 

@@ -1,4 +1,5 @@
 // The German reading of meanings, findings and folded lines.
+#include "monitor/analysis/findings.h"
 #include "monitor/analysis/german_texts.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,15 @@ TEST(GermanTexts, PhrasesAreReplacedAsWholeWordsLongestFirst) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GermanText(c.english), c.german) << c.english;
+    }
+}
+
+TEST(GermanTexts, EveryFindingHasAGermanName) {
+    for (int k = 0; k <= static_cast<int>(FindingKind::WrongAddress); ++k) {
+        const std::string_view name = FindingName(static_cast<FindingKind>(k));
+        if (name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos) { // not NAK, RET
+            EXPECT_NE(GermanText(name), name);
+        }
     }
 }
 

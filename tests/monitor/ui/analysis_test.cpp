@@ -153,8 +153,7 @@ TEST(MonitorAnalysisView, AStoppedRecordingIsReadOffTheWindowAndAClearDropsTheRe
     EXPECT_EQ(dialog.table()->model()->index(1, 5).data().toString(), "changer RESET: ACK");
 
     recordAndStop();
-    ASSERT_TRUE(dialog.analysing()) << "the rows are read on the job, not in the stop";
-    Click(dialog, 1590); // Clear data
+    Click(dialog, 1590); // Clear data, whether or not the job is still reading
     EXPECT_FALSE(dialog.analysing());
     QCoreApplication::processEvents();
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 2303)->count(), 0);

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace tolvan::service::ui {
 namespace {
@@ -104,6 +105,10 @@ TEST(FertigungWindow, AnEditedFieldGoesToTheChangerAndComesBack) {
     ASSERT_EQ(f.w.messages.size(), 2U);
     EXPECT_EQ(f.w.messages[0], f.w.mainText(97));
     EXPECT_EQ(f.w.messages[1], f.w.mainText(98)) << "cancelled";
+
+    f.field(1761)->clear();
+    QTest::keyClicks(f.field(1761), "300");
+    EXPECT_EQ(f.field(1761)->text(), "30") << "a field holds one byte of the record";
 }
 
 TEST(FertigungWindow, AK5000GetsItsTubeDataInTable40) {
