@@ -13,24 +13,11 @@ namespace tolvan::monitor::analysis {
 namespace {
 
 using namespace std::chrono_literals;
+using test::AppendBytes;
 using test::Bytes;
+using test::CcTalkMessage;
 using test::kCoarse;
-
-constexpr int kApart = 0x300; // a pause that starts a row of its own
-
-// A message as the bus carries it, the checksum making the sum 0; ticks before its first byte.
-Bytes Message(std::uint8_t to, std::uint8_t from, std::uint8_t header, const Bytes& data = {}) {
-    Bytes m{to, static_cast<std::uint8_t>(data.size()), from, header};
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(static_cast<std::uint8_t>(0x100 - test::Sum(m)));
-    return m;
-}
-
-void Append(std::vector<CaptureRecord>& out, const Bytes& bytes, int firstTicks = kApart) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out.push_back(test::MakeRecord({test::S, false, bytes[i], i == 0 ? firstTicks : 130}));
-    }
-}
+using test::RecordsOfStream;
 
 // What a finding says, where it points: "late answer: 56302 us, limit 50000 us @2".
 std::vector<std::string> Said(const CcTalkAnalysis& a) {
@@ -62,16 +49,16 @@ TEST(CcTalkFindings, AnswerTimeAndInterByteGapAgainstTheirLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<CaptureRecord> records;
-        Append(records, Message(2, 1, 229));
-        const Bytes answer = Message(1, 2, 0, {3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0});
+        AppendBytes(records, CcTalkMessage(2, 1, 229));
+        const Bytes answer = CcTalkMessage(1, 2, 0, {3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0});
         if (c.gapInAnswer) {
-            Append(records, Bytes(answer.begin(), answer.begin() + 6), 200); // the rest never comes
-            Append(records, Message(2, 1, 254), c.ticks);
+            AppendBytes(records, Bytes(answer.begin(), answer.begin() + 6), 200); // the rest never comes
+            AppendBytes(records, CcTalkMessage(2, 1, 254), c.ticks);
         } else {
-            Append(records, answer, c.ticks);
-            Append(records, Message(2, 1, 254));
+            AppendBytes(records, answer, c.ticks);
+            AppendBytes(records, CcTalkMessage(2, 1, 254));
         }
-        Append(records, Message(1, 2, 0));
+        AppendBytes(records, CcTalkMessage(1, 2, 0));
         const auto a = AnalyseCcTalkRecords(records);
         EXPECT_EQ(Said(*a), c.said);
     }
@@ -83,31 +70,37 @@ TEST(CcTalkFindings, ProtocolFaultsNameTheMessage) {
         std::vector<Bytes> messages;
         std::vector<std::string> said;
     };
-    Bytes badSum = Message(1, 2, 0, {2});
+    Bytes badSum = CcTalkMessage(1, 2, 0, {2});
     badSum.back() ^= 0x01;
-    Bytes badCommand = Message(2, 1, 248);
+    Bytes badCommand = CcTalkMessage(2, 1, 248);
     badCommand.back() ^= 0x01;
     const std::vector<Case> cases{
-        {"clean", {Message(2, 1, 248), Message(1, 2, 0, {0}), Message(3, 1, 254), Message(1, 3, 0)}, {}},
-        {"NAK", {Message(2, 1, 231, {0xFF, 0xFF}), Message(1, 2, 5)}, {"NAK @1"}},
+        {"clean",
+         {CcTalkMessage(2, 1, 248), CcTalkMessage(1, 2, 0, {0}), CcTalkMessage(3, 1, 254),
+          CcTalkMessage(1, 3, 0)},
+         {}},
+        {"NAK", {CcTalkMessage(2, 1, 231, {0xFF, 0xFF}), CcTalkMessage(1, 2, 5)}, {"NAK @1"}},
         {"answer from another address",
-         {Message(2, 1, 248), Message(1, 3, 0, {0})},
+         {CcTalkMessage(2, 1, 248), CcTalkMessage(1, 3, 0, {0})},
          {"answer from the wrong address @1"}},
-        {"any address answers a broadcast", {Message(0, 1, 254), Message(1, 3, 0)}, {}},
-        {"answer checksum", {Message(2, 1, 248), badSum}, {"checksum error @1"}},
+        {"any address answers a broadcast", {CcTalkMessage(0, 1, 254), CcTalkMessage(1, 3, 0)}, {}},
+        {"answer checksum", {CcTalkMessage(2, 1, 248), badSum}, {"checksum error @1"}},
         {"a broken command is not answered",
-         {badCommand, Message(2, 1, 254), Message(1, 2, 0)},
+         {badCommand, CcTalkMessage(2, 1, 254), CcTalkMessage(1, 2, 0)},
          {"checksum error @0"}},
         {"no answer",
-         {Message(2, 1, 254), Message(3, 1, 254), Message(1, 3, 0), Message(2, 1, 254)},
+         {CcTalkMessage(2, 1, 254), CcTalkMessage(3, 1, 254), CcTalkMessage(1, 3, 0),
+          CcTalkMessage(2, 1, 254)},
          {"no answer @0"}},
-        {"an answer before any command", {Message(1, 2, 0, {0}), Message(2, 1, 254), Message(1, 2, 0)}, {}},
+        {"an answer before any command",
+         {CcTalkMessage(1, 2, 0, {0}), CcTalkMessage(2, 1, 254), CcTalkMessage(1, 2, 0)},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<CaptureRecord> records;
         for (const Bytes& m : c.messages) {
-            Append(records, m);
+            AppendBytes(records, m);
         }
         const auto a = AnalyseCcTalkRecords(records);
         EXPECT_EQ(Said(*a), c.said);
@@ -121,8 +114,8 @@ TEST(CcTalkFindings, ProtocolFaultsNameTheMessage) {
 TEST(CcTalkFindings, TheMonitorsFindingsListHoldsThemAndTheVirtualTesterStreamHasNone) {
     std::vector<CodedRecord> coded;
     std::vector<CaptureRecord> records;
-    Append(records, Message(2, 1, 254));
-    Append(records, Message(1, 2, 5));
+    AppendBytes(records, CcTalkMessage(2, 1, 254));
+    AppendBytes(records, CcTalkMessage(1, 2, 5));
     for (const CaptureRecord& r : records) {
         coded.push_back({r, 3});
     }
@@ -138,10 +131,7 @@ TEST(CcTalkFindings, TheMonitorsFindingsListHoldsThemAndTheVirtualTesterStreamHa
     for (sim::test::Bytes part = sim.ready(); !part.empty(); part = sim.ready()) {
         stream.insert(stream.end(), part.begin(), part.end());
     }
-    std::vector<CaptureRecord> fromSim;
-    for (std::size_t i = 0; i + 2 < stream.size(); i += 3) {
-        fromSim.push_back({stream[i], stream[i + 1], stream[i + 2]});
-    }
+    const std::vector<CaptureRecord> fromSim = RecordsOfStream(stream);
     const auto a = AnalyseCcTalkRecords(fromSim);
     ASSERT_GT(a->messages().size(), 24U);
     EXPECT_EQ(Said(*a), std::vector<std::string>{});

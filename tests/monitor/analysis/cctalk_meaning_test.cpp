@@ -12,15 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 using test::Bytes;
 
-// A message as the bus carries it, the checksum making the sum 0; a first gap of ticks.
+// A message as the bus carries it; a first gap of ticks.
 void Message(std::vector<CaptureRecord>& out, std::uint8_t to, std::uint8_t from, std::uint8_t header,
              const Bytes& data, int firstTicks = 0x300) {
-    Bytes m{to, static_cast<std::uint8_t>(data.size()), from, header};
-    m.insert(m.end(), data.begin(), data.end());
-    m.push_back(static_cast<std::uint8_t>(0x100 - test::Sum(m)));
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        out.push_back(monitor::test::Make({test::S, false, m[i], i == 0 ? firstTicks : 130}));
-    }
+    test::AppendBytes(out, test::CcTalkMessage(to, from, header, data), firstTicks);
 }
 
 std::vector<std::string> Meanings(const std::vector<CaptureRecord>& records) {
@@ -132,10 +127,7 @@ TEST(CcTalkMeaning, VirtualTesterStreamReadsAsBufferedCreditPolls) {
     for (sim::test::Bytes part = sim.ready(); !part.empty(); part = sim.ready()) {
         stream.insert(stream.end(), part.begin(), part.end());
     }
-    std::vector<CaptureRecord> records;
-    for (std::size_t i = 0; i + 2 < stream.size(); i += 3) {
-        records.push_back({stream[i], stream[i + 1], stream[i + 2]});
-    }
+    const std::vector<CaptureRecord> records = test::RecordsOfStream(stream);
     const std::vector<std::string> m = Meanings(records);
     ASSERT_GT(m.size(), 24U);
     EXPECT_EQ(m[0], "to 2: Header 229 - Read Buffered Credit or Error Codes");

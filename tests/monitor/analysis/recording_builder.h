@@ -33,6 +33,32 @@ inline CaptureRecord MakeRecord(const Rec& r) {
     return c;
 }
 
+// A ccTalk message as the bus carries it: destination, length, source, header, data, and the
+// checksum that makes the sum 0.
+inline Bytes CcTalkMessage(std::uint8_t to, std::uint8_t from, std::uint8_t header, const Bytes& data = {}) {
+    Bytes m{to, static_cast<std::uint8_t>(data.size()), from, header};
+    m.insert(m.end(), data.begin(), data.end());
+    m.push_back(static_cast<std::uint8_t>(0x100 - Sum(m)));
+    return m;
+}
+
+// A message's bytes as the monitor records them: firstTicks before the first (0x300 starts a row of
+// its own), one byte time at 9600 baud between the others.
+inline void AppendBytes(std::vector<CaptureRecord>& out, const Bytes& bytes, int firstTicks = 0x300) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out.push_back(MakeRecord({S, false, bytes[i], i == 0 ? firstTicks : 130}));
+    }
+}
+
+// The Tester's monitor stream, three bytes a record.
+inline std::vector<CaptureRecord> RecordsOfStream(const Bytes& stream) {
+    std::vector<CaptureRecord> records;
+    for (std::size_t i = 0; i + 2 < stream.size(); i += 3) {
+        records.push_back({stream[i], stream[i + 1], stream[i + 2]});
+    }
+    return records;
+}
+
 // An MDB recording written exchange by exchange; times in 8 us ticks as the Tester counts them.
 struct RecordingBuilder {
     std::vector<Rec> recs;
