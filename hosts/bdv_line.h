@@ -64,30 +64,29 @@ private:
     void evaluateSimplexBlock();
     [[nodiscard]] bool bdv() const { return interface_ == BdvInterface::Bdv; }
 
-    BdvInterface interface_;
+    // Widest first, so the line packs without padding.
     long long credit_ = 0;
-    int baseValue_ = 0;
-    int decimalPosition_ = 0;
-    bool tubeEmpty_ = false;
-
+    std::array<long long, 8> totals_{}; // by kBdvAuditKeys
     std::vector<std::uint8_t> price_;
     std::size_t pricePending_ = 0;
-    bool vendAllowed_ = false;
-    bool priceFetched_ = false;
-
-    std::array<std::uint8_t, kDataEntries> data_{};
     std::size_t nibbles_ = 0;
-    bool dataOverflow_ = false;
-    int transfer_ = 0; // 0 idle, 1 receiving, 2 complete
-    bool dataReady_ = false;
-
-    std::array<std::uint8_t, 8> audit_{};
     std::size_t auditCount_ = 0;
-    bool auditReady_ = false;
 
-    std::array<long long, 8> totals_{};
+    BdvInterface interface_;
+    int baseValue_ = 0;
+    int decimalPosition_ = 0;
+    int transfer_ = 0; // 0 idle, 1 receiving, 2 complete
     int priceRequests_ = 0;
     int vends_ = 0;
+
+    bool tubeEmpty_ = false;
+    bool vendAllowed_ = false;
+    bool priceFetched_ = false;
+    bool dataOverflow_ = false;
+    bool dataReady_ = false;
+    bool auditReady_ = false;
+    std::array<std::uint8_t, 8> audit_{};
+    std::array<std::uint8_t, kDataEntries> data_{};
 };
 
 } // namespace tolvan::hosts

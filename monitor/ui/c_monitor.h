@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/kit/bus_dialog.h"
+#include "app/ui/kit/gui_delivery.h"
 #include "app/ui/kit/presenter_host.h"
 #include "app/ui/kit/program_context.h"
 #include "monitor/monitor_display.h"
@@ -127,6 +128,8 @@ private:
     app::ui::PresenterHost<MonitorUpdate> host_;
     MonitorTableModel* model_ = nullptr;
     MonitorTableView* table_ = nullptr;
+    // Runs the load thread's and the meanings job's results on the GUI thread; it outlives both.
+    std::unique_ptr<QObject> delivery_ = app::ui::MakeGuiDelivery();
     std::unique_ptr<MonitorLoadThread> loadThread_;
     std::unique_ptr<MeaningsJob> meaningsJob_;
     std::unique_ptr<ReportJob> reportJob_;

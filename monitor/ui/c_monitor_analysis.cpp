@@ -47,7 +47,7 @@ QGroupBox* CMonitor::buildFindings() {
 
 void CMonitor::analyseShown() {
     meaningsJob_ = std::make_unique<MeaningsJob>(
-        this, variant_, display_.coded(),
+        delivery_.get(), variant_, display_.coded(),
         [this](const std::shared_ptr<const analysis::RowMeanings>& meanings) { showMeanings(meanings); });
 }
 

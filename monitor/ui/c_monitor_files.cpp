@@ -125,7 +125,8 @@ void CMonitor::load() {
         endLoad();
         message(kLoadedText, QMessageBox::Information);
     };
-    loadThread_ = std::make_unique<MonitorLoadThread>(this, variant_, LocalPath(path), std::move(callbacks));
+    loadThread_ =
+        std::make_unique<MonitorLoadThread>(delivery_.get(), variant_, LocalPath(path), std::move(callbacks));
 }
 
 void CMonitor::cancelLoad() {

@@ -1,15 +1,15 @@
 #include "monitor/ui/meanings_job.h"
 
-#include <algorithm>
+#include "app/ui/kit/gui_delivery.h"
 
-#include <QMetaObject>
+#include <algorithm>
 
 namespace tolvan::monitor::ui {
 
-MeaningsJob::MeaningsJob(QObject* receiver, MonitorVariant variant, std::vector<CodedRecord> coded, Done done)
+MeaningsJob::MeaningsJob(QObject* delivery, MonitorVariant variant, std::vector<CodedRecord> coded, Done done)
     : shared_(std::make_shared<Shared>()) {
     shared_->done = std::move(done);
-    thread_ = std::thread([receiver, shared = shared_, variant, coded = std::move(coded)] {
+    thread_ = std::thread([delivery, shared = shared_, variant, coded = std::move(coded)] {
         auto meanings = std::make_shared<analysis::RowMeanings>(variant);
         const std::span<const CodedRecord> all(coded);
         for (std::size_t at = 0; at < all.size(); at += kPiece) {
@@ -19,14 +19,12 @@ MeaningsJob::MeaningsJob(QObject* receiver, MonitorVariant variant, std::vector<
             meanings->add(all.subspan(at, std::min(kPiece, all.size() - at)));
         }
         meanings->finish();
-        QMetaObject::invokeMethod(
-            receiver,
-            [shared, meanings = std::shared_ptr<const analysis::RowMeanings>(std::move(meanings))] {
+        app::ui::Deliver(
+            delivery, [shared, meanings = std::shared_ptr<const analysis::RowMeanings>(std::move(meanings))] {
                 if (!shared->cancel) {
                     shared->done(meanings);
                 }
-            },
-            Qt::QueuedConnection);
+            });
     });
 }
 

@@ -13,14 +13,14 @@
 namespace tolvan::monitor::ui {
 
 // Reads a finished recording for its meaning on a thread of its own, so the window stays free,
-// and hands the result to the GUI thread as a queued call on receiver.
+// and hands the result to the GUI thread through delivery (app/ui/kit/gui_delivery.h).
 // Threading: the records belong to the thread; cancel() makes it stop at the next piece and
 // silences it, so a stale result never reaches the window. The destructor cancels and joins.
 class MeaningsJob {
 public:
     using Done = std::function<void(const std::shared_ptr<const analysis::RowMeanings>& meanings)>;
 
-    MeaningsJob(QObject* receiver, MonitorVariant variant, std::vector<CodedRecord> coded, Done done);
+    MeaningsJob(QObject* delivery, MonitorVariant variant, std::vector<CodedRecord> coded, Done done);
     ~MeaningsJob();
     MeaningsJob(const MeaningsJob&) = delete;
     MeaningsJob& operator=(const MeaningsJob&) = delete;

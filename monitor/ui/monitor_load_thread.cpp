@@ -1,6 +1,6 @@
 #include "monitor/ui/monitor_load_thread.h"
 
-#include <QMetaObject>
+#include "app/ui/kit/gui_delivery.h"
 
 namespace tolvan::monitor::ui {
 namespace {
@@ -10,12 +10,12 @@ constexpr int kMaxInFlight = 2;
 
 } // namespace
 
-MonitorLoadThread::MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path,
+MonitorLoadThread::MonitorLoadThread(QObject* delivery, MonitorVariant variant, std::filesystem::path path,
                                      Callbacks callbacks)
     : shared_(std::make_shared<Shared>()) {
     shared_->callbacks = std::move(callbacks);
-    thread_ = std::thread([receiver, shared = shared_, variant, path = std::move(path)] {
-        Run(receiver, shared, variant, path);
+    thread_ = std::thread([delivery, shared = shared_, variant, path = std::move(path)] {
+        Run(delivery, shared, variant, path);
     });
 }
 
@@ -32,20 +32,17 @@ void MonitorLoadThread::cancel() {
     shared_->taken.notify_all();
 }
 
-void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& shared, MonitorVariant variant,
+void MonitorLoadThread::Run(QObject* delivery, const std::shared_ptr<Shared>& shared, MonitorVariant variant,
                             const std::filesystem::path& path) {
     MonitorFileLoader loader(variant, path);
     const FileLoad result = loader.open();
     auto head = std::make_shared<MonitorRecording>(loader.head());
     const std::size_t records = loader.totalRecords();
-    QMetaObject::invokeMethod(
-        receiver,
-        [shared, result, head, records] {
-            if (!shared->cancel) {
-                shared->callbacks.opened(result, *head, records);
-            }
-        },
-        Qt::QueuedConnection);
+    app::ui::Deliver(delivery, [shared, result, head, records] {
+        if (!shared->cancel) {
+            shared->callbacks.opened(result, *head, records);
+        }
+    });
     if (result != FileLoad::Ok) {
         return;
     }
@@ -62,19 +59,16 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
             const std::lock_guard lock(shared->mutex);
             ++shared->inFlight;
         }
-        QMetaObject::invokeMethod(
-            receiver,
-            [shared, chunk] {
-                {
-                    const std::lock_guard lock(shared->mutex);
-                    --shared->inFlight;
-                    shared->taken.notify_all();
-                }
-                if (!shared->cancel) {
-                    shared->callbacks.chunk(chunk);
-                }
-            },
-            Qt::QueuedConnection);
+        app::ui::Deliver(delivery, [shared, chunk] {
+            {
+                const std::lock_guard lock(shared->mutex);
+                --shared->inFlight;
+                shared->taken.notify_all();
+            }
+            if (!shared->cancel) {
+                shared->callbacks.chunk(chunk);
+            }
+        });
         std::unique_lock lock(shared->mutex);
         shared->taken.wait(lock, [&] { return shared->inFlight < kMaxInFlight || shared->cancel; });
     }
@@ -82,14 +76,12 @@ void MonitorLoadThread::Run(QObject* receiver, const std::shared_ptr<Shared>& sh
         return;
     }
     meanings->finish();
-    QMetaObject::invokeMethod(
-        receiver,
-        [shared, meanings = std::shared_ptr<const analysis::RowMeanings>(std::move(meanings))] {
-            if (!shared->cancel) {
-                shared->callbacks.finished(meanings);
-            }
-        },
-        Qt::QueuedConnection);
+    app::ui::Deliver(delivery,
+                     [shared, meanings = std::shared_ptr<const analysis::RowMeanings>(std::move(meanings))] {
+                         if (!shared->cancel) {
+                             shared->callbacks.finished(meanings);
+                         }
+                     });
 }
 
 } // namespace tolvan::monitor::ui

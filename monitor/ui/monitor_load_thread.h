@@ -18,7 +18,7 @@ namespace tolvan::monitor::ui {
 // Loads a monitor file on a thread of its own and hands the pieces to the GUI thread, and at the
 // end the meaning of the rows, read on the same thread as they were made.
 // Threading: the loader and its file bytes belong to the thread; the head, every chunk and the
-// end travel to the GUI thread as queued calls on receiver (dropped once receiver is gone).
+// end travel to the GUI thread through delivery (dropped once it is gone).
 // cancel() stops the thread between chunks and silences it: after it no callback runs. The
 // destructor cancels and joins.
 class MonitorLoadThread {
@@ -30,7 +30,7 @@ public:
         std::function<void(const std::shared_ptr<const analysis::RowMeanings>& meanings)> finished;
     };
 
-    MonitorLoadThread(QObject* receiver, MonitorVariant variant, std::filesystem::path path,
+    MonitorLoadThread(QObject* delivery, MonitorVariant variant, std::filesystem::path path,
                       Callbacks callbacks);
     ~MonitorLoadThread();
     MonitorLoadThread(const MonitorLoadThread&) = delete;
@@ -51,7 +51,7 @@ private:
         std::condition_variable taken;
         int inFlight = 0; // chunks posted but not yet taken by the GUI thread
     };
-    static void Run(QObject* receiver, const std::shared_ptr<Shared>& shared, MonitorVariant variant,
+    static void Run(QObject* delivery, const std::shared_ptr<Shared>& shared, MonitorVariant variant,
                     const std::filesystem::path& path);
 
     std::shared_ptr<Shared> shared_;

@@ -1,40 +1,17 @@
 #include "app/ui/kit/bus_worker.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include "app/ui/kit/gui_delivery.h"
+
+#include <QObject>
 
 namespace tolvan::app::ui {
 namespace {
 
 BusWorker* gCurrent = nullptr; // GUI thread only
 
-const QEvent::Type kDoneEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// A job's done function on its way to the GUI thread.
-class DoneEvent : public QEvent {
-public:
-    explicit DoneEvent(std::function<void()> done) : QEvent(kDoneEvent), done_(std::move(done)) {}
-    void run() const { done_(); }
-
-private:
-    std::function<void()> done_;
-};
-
-class Delivery : public QObject {
-public:
-    bool event(QEvent* event) override {
-        if (event->type() == kDoneEvent) {
-            static_cast<DoneEvent*>(event)->run();
-            return true;
-        }
-        return QObject::event(event);
-    }
-};
-
 } // namespace
 
-BusWorker::BusWorker(mdb::Bus& bus)
-    : bus_(bus), delivery_(std::make_unique<Delivery>()), thread_([this] { run(); }) {}
+BusWorker::BusWorker(mdb::Bus& bus) : bus_(bus), delivery_(MakeGuiDelivery()), thread_([this] { run(); }) {}
 
 BusWorker::~BusWorker() {
     {
@@ -98,8 +75,8 @@ void BusWorker::post(std::function<void(mdb::Bus&)> job, std::function<void()> d
     post([job = std::move(job), delivery, done = std::move(done)](mdb::Bus& bus) mutable {
         job(bus);
         if (done) {
-            // Qt owns the event; it is dropped with the delivery object if the worker goes first.
-            QCoreApplication::postEvent(delivery, new DoneEvent(std::move(done)));
+            // Dropped with the delivery object if the worker goes first.
+            Deliver(delivery, std::move(done));
         }
     });
 }

@@ -1,5 +1,6 @@
 // The meaning column and the findings panel over a loaded recording with one late answer.
 #include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/gui_delivery.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/meanings_job.h"
@@ -161,12 +162,12 @@ TEST(MonitorAnalysisView, AStoppedRecordingIsReadOffTheWindowAndAClearDropsTheRe
 }
 
 TEST(MeaningsJob, ACancelledJobNeverCallsBack) {
-    QObject receiver;
+    const std::unique_ptr<QObject> delivery = app::ui::MakeGuiDelivery();
     const std::vector<CodedRecord> polls(100000, CodedRecord{{0x10, 10, 0x0b}, 3});
     int calls = 0;
     std::size_t rows = 0;
     {
-        MeaningsJob done(&receiver, MonitorVariant::Mdb, polls, [&](const auto& meanings) {
+        MeaningsJob done(delivery.get(), MonitorVariant::Mdb, polls, [&](const auto& meanings) {
             ++calls;
             rows = meanings->rowCount();
         });
@@ -174,7 +175,7 @@ TEST(MeaningsJob, ACancelledJobNeverCallsBack) {
         EXPECT_GT(rows, 0U);
     }
     {
-        MeaningsJob cancelled(&receiver, MonitorVariant::Mdb, polls, [&](const auto&) { ++calls; });
+        MeaningsJob cancelled(delivery.get(), MonitorVariant::Mdb, polls, [&](const auto&) { ++calls; });
         cancelled.cancel();
     }
     QCoreApplication::processEvents();
