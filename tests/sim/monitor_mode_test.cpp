@@ -60,10 +60,7 @@ struct BusByte {
 
 std::vector<BusByte> streamed(SimFixture& sim, std::chrono::milliseconds span) {
     sim.clock.advance(span);
-    Bytes all;
-    for (Bytes part = sim.ready(); !part.empty(); part = sim.ready()) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
+    const Bytes all = sim.drain();
     std::vector<BusByte> out;
     for (std::size_t i = 0; i + 2 < all.size(); i += 3) {
         out.push_back({(all[i] & 0x40) != 0, all[i + 2]});

@@ -26,6 +26,14 @@ struct SimFixture {
         out.resize(tester.takeReady(out));
         return out;
     }
+    // Everything the Tester has ready, however many reads it takes.
+    Bytes drain() {
+        Bytes all;
+        for (Bytes part = ready(); !part.empty(); part = ready()) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    }
     // One MDB message through command 88; the answer as (flag, data) pairs.
     Bytes pairs(const Bytes& message) {
         Bytes frame{static_cast<std::uint8_t>(message.size() + 1), 0x88};

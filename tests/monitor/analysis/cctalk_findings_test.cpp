@@ -127,10 +127,7 @@ TEST(CcTalkFindings, TheMonitorsFindingsListHoldsThemAndTheVirtualTesterStreamHa
     sim::test::SimFixture sim;
     (void)sim.raw({0x01, 0x8E});
     sim.clock.advance(3s);
-    sim::test::Bytes stream;
-    for (sim::test::Bytes part = sim.ready(); !part.empty(); part = sim.ready()) {
-        stream.insert(stream.end(), part.begin(), part.end());
-    }
+    const sim::test::Bytes stream = sim.drain();
     const std::vector<CaptureRecord> fromSim = RecordsOfStream(stream);
     const auto a = AnalyseCcTalkRecords(fromSim);
     ASSERT_GT(a->messages().size(), 24U);

@@ -123,10 +123,7 @@ TEST(CcTalkMeaning, VirtualTesterStreamReadsAsBufferedCreditPolls) {
     sim::test::SimFixture sim;
     (void)sim.raw({0x01, 0x8E});
     sim.clock.advance(3s);
-    sim::test::Bytes stream;
-    for (sim::test::Bytes part = sim.ready(); !part.empty(); part = sim.ready()) {
-        stream.insert(stream.end(), part.begin(), part.end());
-    }
+    const sim::test::Bytes stream = sim.drain();
     const std::vector<CaptureRecord> records = test::RecordsOfStream(stream);
     const std::vector<std::string> m = Meanings(records);
     ASSERT_GT(m.size(), 24U);
