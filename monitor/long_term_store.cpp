@@ -63,7 +63,7 @@ std::optional<std::filesystem::path> StoreLongTermFile(const std::vector<std::fi
         }
         const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes);
         ::close(fd);
-        const std::filesystem::path target = folder / name;
+        std::filesystem::path target = folder / name;
         const bool linked = written && ::link(tmp.c_str(), target.c_str()) == 0;
         ::unlink(tmp.c_str());
         if (linked) {

@@ -10,7 +10,7 @@ packages=(
   libarchive-dev
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang clang-14 libclang-rt-14-dev clang-format clang-tidy
+  clang clang-14 libclang-rt-14-dev clang-format clang-tidy-22
   xvfb xauth poppler-utils fonts-dejavu-core locales
 )
 

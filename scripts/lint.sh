@@ -26,7 +26,7 @@ PY
 # A new compiler or library version checks every unit again.
 common=$( {
   cat .clang-tidy
-  clang-tidy --version
+  clang-tidy-22 --version
   dpkg-query -W g++ qt6-base-dev libcli11-dev libgtest-dev libfmt-dev libhidapi-dev 2>/dev/null || true
 } | sha256sum | cut -c1-64)
 # Each unit's key: its compile command with the clone's folder taken out, and the contents of the
@@ -79,7 +79,7 @@ fi
 echo "clang-tidy: ${#todo[@]} of ${#units[@]} units to check"
 [ ${#todo[@]} -eq 0 ] && exit 0
 log="$build/clang-tidy.log"
-if ! run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$db" -j "$(nproc)" \
+if ! run-clang-tidy-22 -quiet -extra-arg=-Wno-unknown-warning-option -p "$db" -j "$(nproc)" \
     "${todo[@]/#/$PWD/}" >"$log" 2>&1; then
   grep -E 'error:|warning:' "$log" | sort -u | head -50
   echo "clang-tidy found problems (full log: $log)"

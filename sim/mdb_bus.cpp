@@ -57,6 +57,7 @@ bool MdbBus::setPlugged(std::string_view name, bool plugged) {
 
 std::vector<std::string_view> MdbBus::names() const {
     std::vector<std::string_view> out;
+    out.reserve(slots_.size());
     for (const auto& slot : slots_) {
         out.push_back(slot.device->name());
     }

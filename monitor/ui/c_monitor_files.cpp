@@ -210,7 +210,7 @@ void CMonitor::startReport(std::unique_ptr<QPrinter> printer, bool selectedOnly,
     print_->setEnabled(false);
     pdf_->setEnabled(false);
     reportJob_ = std::make_unique<ReportJob>(
-        this, std::move(printer), reportSetup(), display_.rows(), std::move(only),
+        delivery_.get(), std::move(printer), reportSetup(), display_.rows(), std::move(only),
         [this, pdfPath](int pages) {
             reportJob_.reset(); // the thread has ended its work; this join is short
             print_->setEnabled(!running_);

@@ -50,7 +50,7 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QString MonitorTableModel::shownText(std::string english) const {
-    return QString::fromStdString(german_ ? analysis::GermanText(english) : std::move(english));
+    return QString::fromStdString(german_ ? analysis::GermanText(english) : english);
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,22 +1,21 @@
 #include "monitor/ui/report_job.h"
 
+#include "app/ui/kit/gui_delivery.h"
 #include "monitor/ui/monitor_report_printer.h"
 
-#include <QMetaObject>
 #include <QPrinter>
 
 namespace tolvan::monitor::ui {
 
-ReportJob::ReportJob(QObject* receiver, std::unique_ptr<QPrinter> printer, ReportSetup setup,
+ReportJob::ReportJob(QObject* delivery, std::unique_ptr<QPrinter> printer, ReportSetup setup,
                      MonitorRows rows, std::optional<std::vector<std::size_t>> only,
                      std::function<void(int pages)> done) {
-    thread_ = std::thread([receiver, printer = std::move(printer), setup = std::move(setup),
+    thread_ = std::thread([delivery, printer = std::move(printer), setup = std::move(setup),
                            rows = std::move(rows), only = std::move(only), done = std::move(done)]() mutable {
         const int pages = PrintReport(
             *printer, setup, rows, only ? std::optional<std::span<const std::size_t>>(*only) : std::nullopt);
         printer.reset(); // a PDF file is complete once its printer is gone
-        QMetaObject::invokeMethod(
-            receiver, [done, pages] { done(pages); }, Qt::QueuedConnection);
+        app::ui::Deliver(delivery, [done, pages] { done(pages); });
     });
 }
 

@@ -18,10 +18,11 @@ namespace tolvan::monitor::ui {
 // Prints the report (on paper or into a PDF file) on a thread of its own, from its own copy of
 // the rows, so a report of a million rows never holds the window.
 // Threading: the printer and the copy belong to the thread; done(pages) runs afterwards on the
-// receiver's thread (dropped once the receiver is gone). The destructor waits for the thread.
+// delivery's thread (app/ui/kit/gui_delivery.h; dropped once it is gone). The destructor waits for
+// the thread.
 class ReportJob {
 public:
-    ReportJob(QObject* receiver, std::unique_ptr<QPrinter> printer, ReportSetup setup, MonitorRows rows,
+    ReportJob(QObject* delivery, std::unique_ptr<QPrinter> printer, ReportSetup setup, MonitorRows rows,
               std::optional<std::vector<std::size_t>> only, std::function<void(int pages)> done);
     ~ReportJob();
     ReportJob(const ReportJob&) = delete;
