@@ -49,7 +49,7 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
     return QString::fromStdString(display_.text(row, static_cast<DisplayColumn>(index.column())));
 }
 
-QString MonitorTableModel::shownText(std::string english) const {
+QString MonitorTableModel::shownText(const std::string& english) const {
     return QString::fromStdString(german_ ? analysis::GermanText(english) : english);
 }
 

@@ -59,7 +59,7 @@ private:
     std::shared_ptr<const analysis::RowMeanings> meanings_;
     std::optional<std::vector<analysis::FoldLine>> lines_;
     bool german_ = false;
-    [[nodiscard]] QString shownText(std::string english) const;
+    [[nodiscard]] QString shownText(const std::string& english) const;
     [[nodiscard]] std::size_t rowOfLine(int line) const;
     void dropLines();
 };

@@ -58,7 +58,8 @@ COptional::COptional(const std::string& hexAnswer, int mode, const std::vector<s
     if (mode == 1) {
         auto* tubes = new QGroupBox(Text(texts, 12), this);
         app::ui::SetCtrlId(tubes, 2095);
-        auto* tubeRow = new QHBoxLayout(tubes);
+        auto* tubeRow = new QHBoxLayout;
+        tubes->setLayout(tubeRow);
         const std::array<const char*, 4> names{"L", "ML", "MR", "R"};
         for (std::size_t b = 0; b < names.size(); ++b) {
             tubeRow->addWidget(
@@ -68,7 +69,8 @@ COptional::COptional(const std::string& hexAnswer, int mode, const std::vector<s
     }
     auto* chute = new QGroupBox(Text(texts, 15), this);
     app::ui::SetCtrlId(chute, 2096);
-    auto* chuteRow = new QHBoxLayout(chute);
+    auto* chuteRow = new QHBoxLayout;
+    chute->setLayout(chuteRow);
     const std::array<const char*, 3> chuteNames{"F", "CP4", "CP3"};
     for (std::size_t b = 0; b < chuteNames.size(); ++b) {
         chuteRow->addWidget(
