@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: one GCC debug build with warnings as errors under the address
-# and undefined-behaviour sanitizers (preset asan), then formatting and clang-tidy over its sources.
+# and undefined-behaviour sanitizers (preset asan), then the release build users get (benchmarks
+# included, warnings as errors too), then formatting and clang-tidy over the sources.
 #   --fast   the plain dev build and its tests only: the quick loop while working
-# Benchmarks and fuzz harnesses are not part of it: scripts/bench.sh and scripts/fuzz.sh.
+# The benchmarks are built, not run (scripts/bench.sh); fuzzing is scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=asan
@@ -20,6 +21,9 @@ cmake --build --preset "$preset"
 stamp "tests $preset"
 ctest --preset "$preset" -j"$(nproc)"
 if [ "$preset" = asan ]; then
+  stamp "build release"
+  cmake --preset release >/dev/null
+  cmake --build --preset release
   stamp lint
   ./scripts/lint.sh "build/$preset"
 fi
