@@ -145,6 +145,10 @@ void PayvoroPanel::open() {
         std::string error;
         entries_ = LoadPayvoro(library_, error);
         if (entries_ == nullptr) {
+            // The reason without the folder, so the line fits the list.
+            if (const std::string folder = library_.string() + ": "; error.rfind(folder, 0) == 0) {
+                error.erase(0, folder.size());
+            }
             calls({"OpenPV = No Payvoro", "         DLL found", "Error code = " + error});
             return;
         }

@@ -266,11 +266,9 @@ TEST(PayvoroPanel, ALibraryWithoutAnEntryPointOrNoLibraryIsNotLoaded) {
         ASSERT_EQ(calls.size(), 3U);
         EXPECT_EQ(calls[0], "OpenPV = No Payvoro");
         EXPECT_EQ(calls[1], "         DLL found");
-        EXPECT_EQ(calls[2].rfind("Error code = ", 0), 0U);
-        EXPECT_NE(
-            calls[2].find(file.find("nonexistent") != std::string::npos ? "no such file" : "stoppayvoro"),
-            std::string::npos)
-            << calls[2];
+        EXPECT_EQ(calls[2], file.find("nonexistent") != std::string::npos
+                                ? "Error code = no such file"
+                                : "Error code = no entry point stoppayvoro");
         panel.start();
         panel.set();
         EXPECT_EQ(Calls(panel.view()).size(), 3U) << "nothing else works";

@@ -1,6 +1,6 @@
-// A stand-in for the maker's payment library, built with the tests only: the five entry points
-// with results a test can choose, five money types, and scripted reports posted from a thread of
-// its own after startpayvoro (joined by stoppayvoro).
+// A stand-in for the maker's payment library, for the demo and the tests (never installed): the
+// five entry points with results a test can choose, five money types, and scripted reports posted
+// from a thread of its own after startpayvoro (joined by stoppayvoro).
 //   setpayvoro(9, k, v, 0): entry point k (0 open, 1 start, 2 stop, 3 close) returns v from now on.
 //   setpayvoro(9, 4, n, 0): the library knows n money types from now on (the five above, then
 //   coins of 1.00, 2.00, ... into the tube), all back to their first enabled state.
