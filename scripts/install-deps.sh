@@ -11,7 +11,7 @@ packages=(
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-14 libclang-rt-14-dev clang-format clang-tidy-22
-  xvfb xauth poppler-utils fonts-dejavu-core locales
+  xvfb xauth poppler-utils fonts-dejavu-core locales qt6-translations-l10n
 )
 
 missing=()

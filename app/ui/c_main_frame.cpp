@@ -12,6 +12,7 @@
 #include "app/ui/c_com_search.h"
 #include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
+#include "app/ui/kit/qt_language.h"
 #include "app/vmc_settings_of.h"
 #include "platform/debug_output.h"
 
@@ -232,6 +233,7 @@ void CMainFrame::switchLanguage(int language) {
     }
     languageSwitched_ = true;
     const SaveResult saved = SwitchLanguage(context_.state, language);
+    FollowProgramLanguage(context_.state.Settings.Language > 0);
     translateMenus();
     updateMenuStates();
     reportSave(saved);

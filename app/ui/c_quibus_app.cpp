@@ -8,6 +8,7 @@
 #include "app/ui/c_main_frame.h"
 #include "app/ui/demo_tester.h"
 #include "app/ui/kit/program_context.h"
+#include "app/ui/kit/qt_language.h"
 #include "app/ui/kit/resources_init.h"
 #include "platform/program_paths.h"
 #include "platform/real_clock.h"
@@ -119,6 +120,7 @@ int CQuibusApp::run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     InitResources();
+    FollowProgramLanguage(context.state.Settings.Language > 0);
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +53,7 @@ TEST(MainFrame, MenusSwitchToGermanAndBack) {
     EXPECT_NE(fixture.settingsFile().find("Sprache=1"), std::string::npos);
     EXPECT_EQ(frame.messagePane(), fixture.mainText(23)); // the idle text, now in German
     const QString germanIdle = frame.messagePane();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Ja") << "Qt's own buttons too";
 
     frame.action(cmd::kGerman)->trigger(); // already German: nothing happens
     EXPECT_TRUE(frame.action(cmd::kGerman)->isChecked());
@@ -61,6 +63,7 @@ TEST(MainFrame, MenusSwitchToGermanAndBack) {
     EXPECT_EQ(frame.action(cmd::kExit)->text(), "E&xit");
     EXPECT_NE(fixture.settingsFile().find("Sprache=0"), std::string::npos);
     EXPECT_NE(frame.messagePane(), germanIdle);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
     EXPECT_TRUE(fixture.messages.empty());
 }
 
