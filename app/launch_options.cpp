@@ -61,12 +61,16 @@ std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& 
             }
             options.screenshotDelayMs = ms;
         } else if (arg == "--screenshot") {
-            if (i + 2 >= args.size()) {
+            if (i + 1 < args.size() && args[i + 1] == "list") {
+                options.listScreenshots = true;
+                ++i;
+            } else if (i + 2 >= args.size()) {
                 error = "--screenshot needs a class name and a file name";
                 return std::nullopt;
+            } else {
+                options.screenshotClass = args[++i];
+                options.screenshotFile = args[++i];
             }
-            options.screenshotClass = args[++i];
-            options.screenshotFile = args[++i];
         } else {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -84,9 +88,8 @@ std::string LaunchUsage() {
            "  --base-dir DIR           folder holding Textfiles/ (default: working folder or per-user data)\n"
            "  --port-map COMn=PATH     use the serial device PATH for COMn (repeatable)\n"
            "  --language 0|1           English or German for this run\n"
-           "  --screenshot CLASS FILE  save a PNG of a window (CMainFrame, CComSearch, CAboutDlg,\n"
-           "                           CSimulatorChanger, CMonitor, CMonitor1..5, CTalkMonitor, CRemark,\n"
-           "                           CTextrange) and end\n"
+           "  --screenshot CLASS FILE  save a PNG of a window (CMainFrame, CSimulatorChanger, ...) and end\n"
+           "  --screenshot list        print the window classes it takes\n"
            "  --screenshot-delay MS    let the window run MS milliseconds first (default: its own, or 300)\n"
            "  --measure-startup        print the time to a shown window and end\n"
            "  --version                print the version\n"

@@ -18,9 +18,10 @@ struct LaunchOptions {
     std::optional<int> language;       // 0 English, 1 German, for this run only
     std::string screenshotClass;       // with screenshotFile: save a picture of that window and end
     std::string screenshotFile;
-    int screenshotDelayMs = 0; // how long the window runs before its picture; 0: its own, or 300 ms
-    std::string demoConfig;    // the virtual Tester's device file
-    std::string demoScenario;  // and its scenario
+    bool listScreenshots = false; // --screenshot list
+    int screenshotDelayMs = 0;    // how long the window runs before its picture; 0: its own, or 300 ms
+    std::string demoConfig;       // the virtual Tester's device file
+    std::string demoScenario;     // and its scenario
 };
 
 // nullopt with error filled for an unknown option or a missing value.

@@ -88,6 +88,15 @@ int CQuibusApp::run(int argc, char** argv) {
         std::cout << "tolvan " << TOLVAN_VERSION << "\n";
         return 0;
     }
+    if (options->listScreenshots) {
+        std::cout << "CMainFrame\nCComSearch\nCAboutDlg\n";
+        for (const ToolPackage& package : packages_) {
+            for (const std::string& name : package.screenshotClasses) {
+                std::cout << name << "\n";
+            }
+        }
+        return 0;
+    }
     const bool screenshot = !options->screenshotClass.empty();
     if (screenshot || options->measureStartup) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // NOLINT(concurrency-mt-unsafe): before any thread

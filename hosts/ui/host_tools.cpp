@@ -27,6 +27,7 @@ app::ui::ToolPackage HostTools() {
         }
         return std::make_unique<Cirda>(context, nullptr);
     };
+    package.screenshotClasses = {"CSimplexV", "Cirda"};
     return package;
 }
 

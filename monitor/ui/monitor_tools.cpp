@@ -91,6 +91,7 @@ app::ui::ToolPackage MonitorTools() {
                    {}});
     };
     package.screenshotWindow = ScreenshotWindow;
+    package.screenshotClasses = {"CMonitor", "CMonitor1..5", "CTalkMonitor", "CRemark", "CTextrange"};
     return package;
 }
 

@@ -213,6 +213,18 @@ app::ui::ToolPackage ServiceTools() {
         (void)mdb::OpenDiagnosticSession(context.bus, 1);
         return MakeDiagnostics(choice, context, nullptr);
     };
+    package.screenshotClasses = {"CDiagnostic",
+                                 "CDiagnose_K5000",
+                                 "CDiagnostic_R2",
+                                 "CSettings",
+                                 "CSettings0..8",
+                                 "CSetting_K5000",
+                                 "CSetting_K50000..8",
+                                 "CPropertySheetR2Settings",
+                                 "CPropertySheetR2Settings0..3",
+                                 "CSendData",
+                                 "CFertigung",
+                                 "CAutomatikTest"};
     return package;
 }
 

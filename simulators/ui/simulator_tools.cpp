@@ -61,6 +61,8 @@ app::ui::ToolPackage SimulatorTools() {
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         return std::make_unique<CSimulatorChanger>(context, opened, &context.production, nullptr);
     };
+    package.screenshotClasses = {"CSimulatorChanger", "CSimulatorBV", "CGeldkarte", "CSimulatorK7",
+                                 "CCCTalk"};
     return package;
 }
 

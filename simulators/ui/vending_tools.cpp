@@ -64,6 +64,7 @@ app::ui::ToolPackage VendingTools() {
         machine->setProperty("screenshotDelay", 3000); // the devices started, the first messages shown
         return machine;
     };
+    package.screenshotClasses = {"CVending", "CPreise", "CToken", "CPC_Vending"};
     return package;
 }
 

@@ -26,6 +26,10 @@ TEST(LaunchOptions, TheProgramsOptionsAndTheirMistakes) {
         EXPECT_FALSE(error.empty());
     }
     EXPECT_TRUE(ParseLaunchOptions({"--help"}, error)->help);
+    const auto list = ParseLaunchOptions({"--screenshot", "list", "--language", "1"}, error);
+    ASSERT_TRUE(list) << error;
+    EXPECT_TRUE(list->listScreenshots);
+    EXPECT_TRUE(list->screenshotClass.empty());
 }
 
 } // namespace
