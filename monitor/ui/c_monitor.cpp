@@ -156,9 +156,7 @@ void CMonitor::apply(MonitorUpdate& update) {
     showLight(update.light);
     activity_->setValue(update.activity);
     running_ = update.running;
-    for (QPushButton* b : {save_, loadButton_, print_, pdf_}) {
-        b->setEnabled(!running_);
-    }
+    enableFileButtons();
     if (running_ && update.rows.size() > 0) {
         table_->scrollToBottom(); // the continuous display follows the newest row
     }
@@ -181,6 +179,14 @@ void CMonitor::showLight(MonitorLight light) {
     for (int i = 0; i < 3; ++i) {
         lights_[i]->setVisible(i == shownLight);
     }
+}
+
+void CMonitor::enableFileButtons() {
+    const bool idle = !running_ && !loading();
+    save_->setEnabled(idle && !saving_);
+    loadButton_->setEnabled(idle);
+    print_->setEnabled(idle && !printing());
+    pdf_->setEnabled(idle && !printing());
 }
 
 void CMonitor::enableDataControls(bool enable) {

@@ -102,6 +102,8 @@ private:
     void apply(MonitorUpdate& update);
     void clearData();
     void enableDataControls(bool enable);
+    // Save, Load, Print and As PDF only while nothing records, loads, saves or prints.
+    void enableFileButtons();
     void showLight(MonitorLight light);
     void setOption(int bit, bool on);
     void search(bool next);
@@ -116,6 +118,8 @@ private:
     void print();
     void exportPdfAsked();
     void startReport(std::unique_ptr<QPrinter> printer, bool selectedOnly, const QString& pdfPath);
+    // Says how the report ended: the pages printed or written, or that it failed.
+    void reportDone(const QString& pdfPath, int pages);
     [[nodiscard]] std::optional<int> askRange();
     [[nodiscard]] ReportSetup reportSetup() const;
     void message(int text, QMessageBox::Icon icon);
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<ReportJob> reportJob_;
     QTimer timer_;
     bool running_ = false;
+    bool saving_ = false;
     int printRange_ = 0; // 0 all rows, 1 the selected ones; kept between prints
 
     QComboBox* baud_ = nullptr;

@@ -50,13 +50,15 @@ void CMonitor::save() {
         MonitorRecording{display_.remarks(), display_.dateLine(), display_.coded()});
     auto written = std::make_shared<platform::WriteStatus>(platform::WriteStatus::Failed);
     const MonitorVariant variant = variant_;
-    save_->setEnabled(false);
+    saving_ = true;
+    enableFileButtons();
     runOnBus(
         [recording, written, variant, file = LocalPath(path)](mdb::Bus&) {
             *written = platform::WriteFileAtomically(file, MonitorFileBytes(variant, *recording));
         },
         [this, written, path] {
-            save_->setEnabled(!running_);
+            saving_ = false;
+            enableFileButtons();
             if (*written != platform::WriteStatus::Ok) {
                 app::ui::ShowMessage(this, QStringLiteral("The file %1 could not be created.").arg(path),
                                      QStringLiteral("Error"), QMessageBox::Critical);
@@ -77,7 +79,8 @@ void CMonitor::load() {
     if (path.isEmpty()) {
         return;
     }
-    for (QPushButton* b : {start_, save_, loadButton_, print_, pdf_}) {
+    start_->setEnabled(false);
+    for (QPushButton* b : {save_, loadButton_, print_, pdf_}) {
         b->setEnabled(false);
     }
     loadProgress_->setValue(5);
@@ -121,6 +124,11 @@ void CMonitor::load() {
     };
     callbacks.finished = [this](const std::shared_ptr<const analysis::RowMeanings>& meanings) {
         loadProgress_->setValue(100);
+        // A loaded recording read without errors: every record of it is shown.
+        const QString records = QString::number(display_.coded().size());
+        received_->setText(records);
+        shown_->setText(records);
+        errors_->setText(QStringLiteral("0"));
         showMeanings(meanings);
         endLoad();
         message(kLoadedText, QMessageBox::Information);
@@ -136,21 +144,26 @@ void CMonitor::cancelLoad() {
     loadThread_.reset();
     clearData(); // no part of a file passes for the whole of it
     endLoad();
+    const bool german = context_.state.Settings.Language == 1;
+    app::ui::ShowMessage(
+        this,
+        german ? QStringLiteral("Laden abgebrochen: ein Teil einer Aufnahme wird nicht gezeigt.")
+               : QStringLiteral("Loading cancelled: part of a recording is not shown."),
+        text(kMessageCaption), QMessageBox::Information);
 }
 
 void CMonitor::endLoad() {
     loadProgress_->hide();
     loadLabel_->hide();
     loadCancel_->hide();
-    for (QPushButton* b : {start_, save_, loadButton_, print_, pdf_}) {
-        b->setEnabled(true);
-    }
+    // The thread has posted its last call, so this join is short.
+    loadThread_.reset();
+    start_->setEnabled(true);
+    enableFileButtons();
     enableDataControls(true);
     if (!display_.dateLine().empty()) {
         dateField_->show();
     }
-    // The thread has posted its last call, so this join is short.
-    loadThread_.reset();
 }
 
 void CMonitor::editRemarks() {
@@ -207,19 +220,40 @@ void CMonitor::startReport(std::unique_ptr<QPrinter> printer, bool selectedOnly,
     if (selectedOnly) {
         only = table_->selectedRowList();
     }
-    print_->setEnabled(false);
-    pdf_->setEnabled(false);
     reportJob_ = std::make_unique<ReportJob>(
         delivery_.get(), std::move(printer), reportSetup(), display_.rows(), std::move(only),
         [this, pdfPath](int pages) {
             reportJob_.reset(); // the thread has ended its work; this join is short
-            print_->setEnabled(!running_);
-            pdf_->setEnabled(!running_);
-            if (!pdfPath.isEmpty() && (pages == 0 || !QFile::exists(pdfPath))) {
-                app::ui::ShowMessage(this, QStringLiteral("The file %1 could not be created.").arg(pdfPath),
-                                     QStringLiteral("Error"), QMessageBox::Critical);
-            }
+            enableFileButtons();
+            reportDone(pdfPath, pages);
         });
+    enableFileButtons();
+}
+
+void CMonitor::reportDone(const QString& pdfPath, int pages) {
+    const bool german = context_.state.Settings.Language == 1;
+    if (!pdfPath.isEmpty() && (pages == 0 || !QFile::exists(pdfPath))) {
+        app::ui::ShowMessage(this, QStringLiteral("The file %1 could not be created.").arg(pdfPath),
+                             QStringLiteral("Error"), QMessageBox::Critical);
+        return;
+    }
+    if (pages == 0) {
+        app::ui::ShowMessage(this,
+                             german ? QStringLiteral("Der Drucker hat den Bericht nicht angenommen.")
+                                    : QStringLiteral("The printer did not take the report."),
+                             text(kMessageCaption), QMessageBox::Critical);
+        return;
+    }
+    const QString count =
+        pages == 1 ? (german ? QStringLiteral("1 Seite") : QStringLiteral("1 page"))
+                   : (german ? QStringLiteral("%1 Seiten") : QStringLiteral("%1 pages")).arg(pages);
+    const QString done =
+        pdfPath.isEmpty()
+            ? (german ? QStringLiteral("%1 an den Drucker gegeben.") : QStringLiteral("%1 printed."))
+                  .arg(count)
+            : (german ? QStringLiteral("%1 geschrieben, %2.") : QStringLiteral("%1 written, %2."))
+                  .arg(pdfPath, count);
+    app::ui::ShowMessage(this, done, text(kMessageCaption), QMessageBox::Information);
 }
 
 void CMonitor::exportPdfAsked() {

@@ -75,10 +75,16 @@ TEST(MonitorFiles, ALargeLoadShowsItsFirstRowsAndCanBeCancelled) {
     if (dialog.loading()) {
         EXPECT_FALSE(progress->isHidden());
         EXPECT_GE(progress->value(), 10);
+        for (const int button : {1433, 1434, 1601, 2207, 1585}) {
+            EXPECT_FALSE(FindByCtrlId<QPushButton>(&dialog, button)->isEnabled())
+                << button << " during a load";
+        }
         Click(dialog, 2126);
         EXPECT_FALSE(dialog.loading());
         EXPECT_EQ(dialog.table()->model()->rowCount(), 0) << "a cancelled load leaves no part of the file";
         EXPECT_FALSE(bench.saw(157));
+        ASSERT_FALSE(bench.messages.empty()) << "a cancelled load says so";
+        EXPECT_TRUE(bench.messages.back().contains("cancelled")) << bench.messages.back().toStdString();
     }
     EXPECT_TRUE(progress->isHidden());
 
@@ -86,6 +92,12 @@ TEST(MonitorFiles, ALargeLoadShowsItsFirstRowsAndCanBeCancelled) {
     LoadThroughButton(bench, dialog, big);
     EXPECT_EQ(dialog.table()->model()->rowCount(), 300000);
     EXPECT_TRUE(bench.saw(157));
+    EXPECT_EQ(FindByCtrlId<QLineEdit>(&dialog, 1607)->text(), "300000") << "bytes received";
+    EXPECT_EQ(FindByCtrlId<QLineEdit>(&dialog, 1595)->text(), "300000") << "bytes shown";
+    EXPECT_EQ(FindByCtrlId<QLineEdit>(&dialog, 1596)->text(), "0") << "errors";
+    for (const int button : {1433, 1434, 1601, 2207, 1585}) {
+        EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, button)->isEnabled()) << button << " after the load";
+    }
 }
 
 TEST(MonitorFiles, TheReportGoesToPdfAndTheRangeFollowsTheSelection) {
@@ -111,7 +123,9 @@ TEST(MonitorFiles, TheReportGoesToPdfAndTheRangeFollowsTheSelection) {
         << "the report is made in the background";
     dialog.exportPdf(some, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.printing(); }, 20000));
-    EXPECT_TRUE(bench.messages.empty());
+    ASSERT_EQ(bench.messages.size(), 2U) << "each report says where it went";
+    EXPECT_TRUE(bench.messages[0].startsWith(all + " written, ")) << bench.messages[0].toStdString();
+    EXPECT_EQ(bench.messages[1], some + " written, 1 page.");
     const auto pages = [](const QString& file) {
         QFile pdf(file);
         EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
