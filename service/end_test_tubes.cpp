@@ -58,6 +58,19 @@ double TubeValue(const mdb::Bus& bus) {
     return value;
 }
 
+double SmallestTubeCoin(const mdb::Bus& bus) {
+    const mdb::ChangerState& c = bus.changer;
+    double smallest = 0.0;
+    const auto used = static_cast<std::size_t>(std::clamp(c.UsedCoinCount, 0, mdb::kTubes));
+    for (std::size_t i = 0; i < used; ++i) {
+        const double value = mdb::CreditValue(bus, c.UsedCoinType[i]);
+        if (value > 0.0 && (smallest == 0.0 || value < smallest)) {
+            smallest = value;
+        }
+    }
+    return smallest;
+}
+
 TubeRun EmptyTubes(mdb::Bus& bus, double& moved) {
     moved = 0.0;
     if (mdb::ChangerTubeStatus(bus, false) != 0) {
@@ -107,7 +120,15 @@ TubeRun PayCredit(mdb::Bus& bus, double credit, double& paid, double& tubesAfter
         return TubeRun::NoTubeStatus;
     }
     tubesAfter = TubeValue(bus);
-    return std::abs(before - tubesAfter - paid) > kCent ? TubeRun::LeftInTubes : TubeRun::Done;
+    if (std::abs(before - tubesAfter - paid) > kCent) {
+        return TubeRun::LeftInTubes;
+    }
+    // The credit is owed as far as the tubes held it (money they never held is the money
+    // check's); tubes that cannot make it up exactly keep less than their smallest coin of it. A
+    // changer that truthfully pays a coin short has not paid the credit.
+    const double missing = std::min(credit, before) - paid;
+    const bool paidShort = missing > kCent && missing > SmallestTubeCoin(bus) - kCent;
+    return paidShort || paid > credit + kCent ? TubeRun::NotTheCredit : TubeRun::Done;
 }
 
 } // namespace tolvan::service
