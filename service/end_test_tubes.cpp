@@ -14,6 +14,8 @@ constexpr platform::Milliseconds kPayoutPollPause{200};
 constexpr int kPayoutPolls = 300;
 constexpr int kMostPerDispense = 15;
 constexpr int kMostPerAltPayout = 255;
+// More than any credit a hopper run brings needs (255 units a message).
+constexpr int kMostAltPayouts = 16;
 constexpr double kCent = 0.001;
 
 // POLL until the changer no longer reports a payout under way.
@@ -107,13 +109,24 @@ TubeRun PayCredit(mdb::Bus& bus, double credit, double& paid, double& tubesAfter
         return TubeRun::NoTubeStatus;
     }
     const double before = TubeValue(bus);
-    for (long units = std::lround(credit / unit); units > 0; units -= kMostPerAltPayout) {
+    // Each message asks for what is still owed: a part the tubes could not make exactly is asked
+    // for again with the next, until nothing is owed or the tubes give nothing more.
+    for (int message = 0; message < kMostAltPayouts; ++message) {
+        const long units = std::lround((credit - paid) / unit);
+        if (units <= 0) {
+            break;
+        }
         const auto chunk = static_cast<std::uint8_t>(std::min<long>(units, kMostPerAltPayout));
         if (mdb::ChangerAltPayout(bus, chunk) != 0 || !waitPayoutReport(bus)) {
             return TubeRun::NoPayout;
         }
+        double given = 0.0;
         for (int t = 0; t < mdb::kCoinTypes; ++t) {
-            paid += bus.changer.PayoutCoins[static_cast<std::size_t>(t)] * mdb::CreditValue(bus, t);
+            given += bus.changer.PayoutCoins[static_cast<std::size_t>(t)] * mdb::CreditValue(bus, t);
+        }
+        paid += given;
+        if (given <= 0.0) {
+            break;
         }
     }
     if (mdb::ChangerTubeStatus(bus, false) != 0) {

@@ -218,6 +218,17 @@ TEST(EndTest, ACoinDuringTheSensorReadIsNoVerdictOnTheSensors) {
     }
 }
 
+TEST(EndTest, ACreditBeyondOnePayoutMessageIsPaidInFull) {
+    // 14.00 is 280 units: the first message's 255 leave 15 the 1.00 tubes cannot give.
+    sim::SimConfig config = EndTestChanger(0);
+    config.hopper->coins.assign(14, 4);
+    test::SimBus sim{config};
+    const RunResult run = RunOn(sim, LoadedRecords());
+    EXPECT_TRUE(run.passed) << run.lines.back().text;
+    EXPECT_NEAR(run.view.paidValue, 14.00, 1e-9);
+    EXPECT_NEAR(run.view.tubeValue, 0.0, 1e-9);
+}
+
 TEST(EndTest, ACoinNotTakenIsRejectedAfterTenSeconds) {
     sim::SimConfig config = EndTestChanger(0);
     config.hopper->coins = {1, 2, 3, 4, 7, 1, 2, 3, 4, 1, 2, 3, 4};
