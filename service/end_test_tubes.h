@@ -18,7 +18,7 @@ enum class TubeRun {
 // Empties every tube by DISPENSE and waits for each payout; moved is the value that left the
 // tubes by their counts before and after.
 [[nodiscard]] TubeRun EmptyTubes(mdb::Bus& bus, double& moved);
-// The value of the smallest coin the tubes hold by type, 0 without tubes.
+// The value of the smallest coin type kept in a tube, 0 without tubes.
 [[nodiscard]] double SmallestTubeCoin(const mdb::Bus& bus);
 // Pays credit out by ALTERNATIVE PAYOUT (at most 255 units a message); paid is what the changer
 // reports paid, which must be what left its tubes, and the credit (as far as the tubes held it)

@@ -22,9 +22,8 @@ namespace tolvan::service::ui {
 // "E&instell." opens the production settings while no run is under way; Stop ends a run between
 // two ticks, and closing during a run stops it first; both say what the changer was left with.
 // Control ids: Start 1652; our own: E&instell. 1650, Stop 1651, list 1600, progress 1601, the
-// totals 1700..1705 (incoming
-// credit, cash box, tubes, paid out, security stock paid, rejected coins); the result pictures
-// are their bitmaps: passed 2101, failed 2102, running 2103.
+// totals 1700..1705 (incoming credit, cash box, tubes, paid out, security stock paid, rejected
+// coins); the result pictures are their bitmaps: passed 2101, failed 2102, running 2103.
 class CAutomatikTest final : public app::ui::BusDialog {
 public:
     using OpenSettings = std::function<void(QWidget* parent)>;
