@@ -106,17 +106,18 @@ std::string EndTest::changerLeftWith() const {
     std::string text = customerWritten_   ? "GW hat die Kundeneinstellung"
                        : goodsOutWritten_ ? "GW hat die Warenausgangseinstellung, keine Kundeneinstellung"
                                           : "Einstellungen des GW unverändert";
-    // The credit fed in stays in the tubes until the payout, the security stock until it is paid.
+    if (view_.step <= kEmptying) {
+        return text; // the tubes hold what they held
+    }
+    // Emptied; then the credit fed in stays in them until the payout, the security stock until
+    // it is paid.
     double inTubes = 0.0;
     if (view_.step >= kDispense && view_.step <= kPayout) {
         inTubes = view_.incomingCredit - view_.cashboxValue;
     } else if (view_.step == kSecurityStock) {
         inTubes = view_.tubeValue;
     }
-    if (inTubes > 0.0) {
-        text += ", Testmünzen in den Tuben: " + Money(inTubes);
-    }
-    return text;
+    return text + (inTubes > 0.0 ? ", Testmünzen in den Tuben: " + Money(inTubes) : ", Tuben leer");
 }
 
 std::vector<EndTestLine> EndTest::takeLines() {

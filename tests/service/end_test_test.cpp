@@ -229,6 +229,38 @@ TEST(EndTest, ACreditBeyondOnePayoutMessageIsPaidInFull) {
     EXPECT_NEAR(run.view.tubeValue, 0.0, 1e-9);
 }
 
+TEST(EndTest, AStopBetweenTwoStepsSaysWhatTheChangerWasLeftWith) {
+    struct Case {
+        const char* after;
+        const char* left;
+    };
+    for (const Case c : {
+             Case{"Erkennung V20 -> OK", "Einstellungen des GW unverändert"},
+             Case{"Warenausgang -> geladen",
+                  "GW hat die Warenausgangseinstellung, keine Kundeneinstellung, Tuben leer"},
+             Case{"Einzahlung beendet", "GW hat die Warenausgangseinstellung, keine Kundeneinstellung, "
+                                        "Testmünzen in den Tuben: 5.40"},
+             Case{"Kundeeinstellung -> geladen", "GW hat die Kundeneinstellung, Tuben leer"},
+         }) {
+        SCOPED_TRACE(c.after);
+        test::SimBus sim{EndTestChanger(0)};
+        const ProductionRecords records = LoadedRecords();
+        EndTest run{records};
+        run.start();
+        std::vector<EndTestLine> lines;
+        EXPECT_FALSE(RunEndTest(sim.bus, run, [&](const EndTestLine& line) {
+            lines.push_back(line);
+            if (line.text == c.after) {
+                run.stop();
+            }
+        }));
+        EXPECT_FALSE(run.running());
+        EXPECT_EQ(run.view().picture, EndTestPicture::None) << "no verdict";
+        EXPECT_EQ(run.view().lines.front(), std::string("Endtest abgebrochen: ") + c.left);
+        EXPECT_EQ(lines.back().text, c.after) << "nothing runs after the stop";
+    }
+}
+
 TEST(EndTest, ACoinNotTakenIsRejectedAfterTenSeconds) {
     sim::SimConfig config = EndTestChanger(0);
     config.hopper->coins = {1, 2, 3, 4, 7, 1, 2, 3, 4, 1, 2, 3, 4};

@@ -167,8 +167,9 @@ TEST(EndTestWindow, ClosingDuringARunStopsItAndTellsTheChangersStateFirst) {
     QTest::keyClick(&w.dialog, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialog.isVisible(); }));
     ASSERT_EQ(w.messages.size(), 1U);
-    EXPECT_EQ(w.messages[0].toStdString(),
-              "Endtest abgebrochen: GW hat die Warenausgangseinstellung, keine Kundeneinstellung");
+    EXPECT_EQ(
+        w.messages[0].toStdString(),
+        "Endtest abgebrochen: GW hat die Warenausgangseinstellung, keine Kundeneinstellung, Tuben leer");
     EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 1) << "the goods-out record only";
 
     EndTestWindow idle{HopperFedV30()};
