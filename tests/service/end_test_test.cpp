@@ -204,18 +204,14 @@ TEST(EndTest, EachFaultFailsAtItsStepWithItsMessage) {
     }
 }
 
-TEST(EndTest, ACoinDuringTheSensorReadIsNoVerdictOnTheSensors) {
-    // The coin's event cuts the status read short; only a read to its end tells the sensors.
-    for (const bool faulty : {false, true}) {
-        SCOPED_TRACE(faulty ? "faulty sensor" : "good sensor");
-        sim::SimConfig config = EndTestChanger(0);
-        config.changer->faultTubeSensor = faulty;
-        test::SimBus sim{config};
-        const RunResult run = RunOn(sim, LoadedRecords(), After("Erkennung V20 -> OK", {"coin 3"}));
-        ASSERT_GE(run.lines.size(), 3U);
-        EXPECT_EQ(run.lines[2].text, faulty ? "V20 Tubensensorik fehlerhaft" : "V20 Tubensensorik -> OK");
-        EXPECT_EQ(run.passed, !faulty) << run.lines.back().text;
-    }
+TEST(EndTest, ACoinDuringTheSensorReadOnlyMakesItReadAgain) {
+    // The coin's event cuts the status read short; the read to its end passes a good changer (a
+    // faulty one is in the table above).
+    test::SimBus sim{EndTestChanger(0)};
+    const RunResult run = RunOn(sim, LoadedRecords(), After("Erkennung V20 -> OK", {"coin 3"}));
+    ASSERT_GE(run.lines.size(), 3U);
+    EXPECT_EQ(run.lines[2].text, "V20 Tubensensorik -> OK");
+    EXPECT_TRUE(run.passed) << run.lines.back().text;
 }
 
 TEST(EndTest, ACreditBeyondOnePayoutMessageIsPaidInFull) {
