@@ -9,6 +9,9 @@
 #include "service/end_test_tubes.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace tolvan::service {
 namespace {
@@ -47,9 +50,18 @@ bool IsV20V30(const std::string& model) {
     return model.starts_with("KAP-TO");
 }
 
-// Read request 0's answer may end with a coin event the changer reported meanwhile (1..4).
-bool StatusRead(int result) {
-    return result >= 0 && result <= mdb::kPollCoinRejected;
+// Read request 0 stops at a coin event the changer reported meanwhile (1..4), before the status
+// block came: the flags are then unread, and the read starts again.
+constexpr int kStatusReads = 5;
+
+bool CoinEvent(int result) {
+    return result >= mdb::kPollDispensedManually && result <= mdb::kPollCoinRejected;
+}
+
+std::string Money(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    return text.data();
 }
 
 // The record into the changer's settings record (table 35): 0, or the failing write's result.
@@ -61,10 +73,9 @@ int WriteRecord(mdb::Bus& bus, const ProductionRecordBytes& record) {
 } // namespace
 
 bool CreditAddsUp(double incoming, double tubes, double paid) {
-    // The limits are the check's own; the small allowance only absorbs binary rounding.
-    constexpr double kRounding = 1e-9;
-    const double d = incoming - (tubes + paid);
-    return d > -0.9999 && d <= 0.001 + kRounding;
+    // A thousandth either way: below any coin, above binary rounding.
+    constexpr double kAllowance = 0.001 + 1e-9;
+    return std::abs(incoming - (tubes + paid)) <= kAllowance;
 }
 
 void EndTest::start() {
@@ -76,6 +87,37 @@ void EndTest::start() {
     failedStep_ = 0;
     coinGiven_ = false;
     ticksWaited_ = 0;
+    goodsOutWritten_ = false;
+    customerWritten_ = false;
+}
+
+void EndTest::stop() {
+    if (!running()) {
+        return;
+    }
+    write("Endtest abgebrochen: " + changerLeftWith(), true);
+    failedStep_ = view_.step;
+    view_.picture = EndTestPicture::None;
+    view_.progressVisible = false;
+    view_.step = kIdle;
+}
+
+std::string EndTest::changerLeftWith() const {
+    std::string text = customerWritten_   ? "GW hat die Kundeneinstellung"
+                       : goodsOutWritten_ ? "GW hat die Warenausgangseinstellung, keine Kundeneinstellung"
+                                          : "Einstellungen des GW unverändert";
+    if (view_.step <= kEmptying) {
+        return text; // the tubes hold what they held
+    }
+    // Emptied; then the credit fed in stays in them until the payout, the security stock until
+    // it is paid.
+    double inTubes = 0.0;
+    if (view_.step >= kDispense && view_.step <= kPayout) {
+        inTubes = view_.incomingCredit - view_.cashboxValue;
+    } else if (view_.step == kSecurityStock) {
+        inTubes = view_.tubeValue;
+    }
+    return text + (inTubes > 0.0 ? ", Testmünzen in den Tuben: " + Money(inTubes) : ", Tuben leer");
 }
 
 std::vector<EndTestLine> EndTest::takeLines() {
@@ -151,10 +193,12 @@ void EndTest::stepRecognition(mdb::Bus& bus) {
 void EndTest::stepTubeSensors(mdb::Bus& bus) {
     // Error flags, and no tube may look full or 75 % full before it was emptied.
     constexpr int kFullAnd75Frames = 0xF0F0;
-    const int r = ReadChangerTable(bus, 0, kVariantV20V30, nullptr);
+    int r = ReadChangerTable(bus, 0, kVariantV20V30, nullptr);
+    for (int read = 1; CoinEvent(r) && read < kStatusReads; ++read) {
+        r = ReadChangerTable(bus, 0, kVariantV20V30, nullptr);
+    }
     const mdb::StatusStore& s = bus.store.Status;
-    if (!StatusRead(r) || s.errorSummary != 0 || s.endTestSummary != 0 ||
-        (s.frameFlags & kFullAnd75Frames) != 0) {
+    if (r != 0 || s.errorSummary != 0 || s.endTestSummary != 0 || (s.frameFlags & kFullAnd75Frames) != 0) {
         fail("V20 Tubensensorik fehlerhaft");
         return;
     }
@@ -189,6 +233,10 @@ void EndTest::stepGoodsOut(mdb::Bus& bus) {
         fail("Noch kein Warenausgang bereitgestellt");
         return;
     }
+    if (records_.goodsOutFamily != ProductionFamily::V20V30) {
+        fail("Keine V20 Warenausgangseinstellungen");
+        return;
+    }
     // The read fills the record's bytes behind the 28 the write sends.
     if (ReadChangerTable(bus, kReadSettingsRecord, kVariantV20V30, nullptr) != 0) {
         fail("Warenausgang konnte nicht vom V20 gelesen werden");
@@ -198,6 +246,7 @@ void EndTest::stepGoodsOut(mdb::Bus& bus) {
         fail("Warenausgang konnte nicht in V20 übertragen werden");
         return;
     }
+    goodsOutWritten_ = true;
     pass("Warenausgang -> geladen", view_.progress, kHopper);
 }
 
@@ -317,10 +366,15 @@ void EndTest::stepCustomer(mdb::Bus& bus) {
         fail("Noch keine Kundeneinstellung bereitgestellt");
         return;
     }
+    if (records_.customerFamily != ProductionFamily::V20V30) {
+        fail("Keine V20 Kundeneinstellungen");
+        return;
+    }
     if (WriteRecord(bus, records_.customer) != 0) {
         fail("Kundeneinstellung konnte nicht in V20 übertragen werden");
         return;
     }
+    customerWritten_ = true;
     pass("Kundeeinstellung -> geladen", 99, kVerdict);
 }
 

@@ -35,7 +35,8 @@ struct EndTestView {
     int coinsRejected = 0;
 };
 
-// The money check: the credit that came in must be what was paid out plus what stayed in the tubes.
+// The money check: the credit that came in must be what was paid out plus what stayed in the
+// tubes, to the cent.
 [[nodiscard]] bool CreditAddsUp(double incoming, double tubes, double paid);
 
 // The automatic end test of a finished V20/V30 changer, one step per 200 ms tick: session,
@@ -52,9 +53,15 @@ public:
     void start();
     // One timer tick; nothing while idle.
     void tick(mdb::Bus& bus);
+    // Ends a run between two ticks without a verdict and writes what the changer was left with;
+    // nothing while idle.
+    void stop();
+    // What the changer holds of the run so far: its settings record, and test coins left in
+    // its tubes.
+    [[nodiscard]] std::string changerLeftWith() const;
 
     [[nodiscard]] bool running() const { return view_.step != 0; }
-    // Set once a run ended: passed, or failed at failedStep().
+    // Set once a run ended: passed, or failed (or stopped) at failedStep().
     [[nodiscard]] bool passed() const { return view_.picture == EndTestPicture::Passed; }
     [[nodiscard]] int failedStep() const { return failedStep_; }
     [[nodiscard]] const EndTestView& view() const { return view_; }
@@ -88,6 +95,8 @@ private:
     int failedStep_ = 0;
     bool coinGiven_ = false;
     int ticksWaited_ = 0;
+    bool goodsOutWritten_ = false;
+    bool customerWritten_ = false;
 };
 
 // The wait from a tick's end to the next tick, as a window timer of 200 ms ticks: 200 ms from

@@ -14,6 +14,8 @@ constexpr platform::Milliseconds kPayoutPollPause{200};
 constexpr int kPayoutPolls = 300;
 constexpr int kMostPerDispense = 15;
 constexpr int kMostPerAltPayout = 255;
+// More than any credit a hopper run brings needs (255 units a message).
+constexpr int kMostAltPayouts = 16;
 constexpr double kCent = 0.001;
 
 // POLL until the changer no longer reports a payout under way.
@@ -58,6 +60,19 @@ double TubeValue(const mdb::Bus& bus) {
     return value;
 }
 
+double SmallestTubeCoin(const mdb::Bus& bus) {
+    const mdb::ChangerState& c = bus.changer;
+    double smallest = 0.0;
+    const auto used = static_cast<std::size_t>(std::clamp(c.UsedCoinCount, 0, mdb::kTubes));
+    for (std::size_t i = 0; i < used; ++i) {
+        const double value = mdb::CreditValue(bus, c.UsedCoinType[i]);
+        if (value > 0.0 && (smallest == 0.0 || value < smallest)) {
+            smallest = value;
+        }
+    }
+    return smallest;
+}
+
 TubeRun EmptyTubes(mdb::Bus& bus, double& moved) {
     moved = 0.0;
     if (mdb::ChangerTubeStatus(bus, false) != 0) {
@@ -94,20 +109,39 @@ TubeRun PayCredit(mdb::Bus& bus, double credit, double& paid, double& tubesAfter
         return TubeRun::NoTubeStatus;
     }
     const double before = TubeValue(bus);
-    for (long units = std::lround(credit / unit); units > 0; units -= kMostPerAltPayout) {
+    // Each message asks for what is still owed: a part the tubes could not make exactly is asked
+    // for again with the next, until nothing is owed or the tubes give nothing more.
+    for (int message = 0; message < kMostAltPayouts; ++message) {
+        const long units = std::lround((credit - paid) / unit);
+        if (units <= 0) {
+            break;
+        }
         const auto chunk = static_cast<std::uint8_t>(std::min<long>(units, kMostPerAltPayout));
         if (mdb::ChangerAltPayout(bus, chunk) != 0 || !waitPayoutReport(bus)) {
             return TubeRun::NoPayout;
         }
+        double given = 0.0;
         for (int t = 0; t < mdb::kCoinTypes; ++t) {
-            paid += bus.changer.PayoutCoins[static_cast<std::size_t>(t)] * mdb::CreditValue(bus, t);
+            given += bus.changer.PayoutCoins[static_cast<std::size_t>(t)] * mdb::CreditValue(bus, t);
+        }
+        paid += given;
+        if (given <= 0.0) {
+            break;
         }
     }
     if (mdb::ChangerTubeStatus(bus, false) != 0) {
         return TubeRun::NoTubeStatus;
     }
     tubesAfter = TubeValue(bus);
-    return std::abs(before - tubesAfter - paid) > kCent ? TubeRun::LeftInTubes : TubeRun::Done;
+    if (std::abs(before - tubesAfter - paid) > kCent) {
+        return TubeRun::LeftInTubes;
+    }
+    // The credit is owed as far as the tubes held it (money they never held is the money
+    // check's); tubes that cannot make it up exactly keep less than their smallest coin of it. A
+    // changer that truthfully pays a coin short has not paid the credit.
+    const double missing = std::min(credit, before) - paid;
+    const bool paidShort = missing > kCent && missing > SmallestTubeCoin(bus) - kCent;
+    return paidShort || paid > credit + kCent ? TubeRun::NotTheCredit : TubeRun::Done;
 }
 
 } // namespace tolvan::service

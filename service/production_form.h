@@ -8,12 +8,6 @@
 
 namespace tolvan::service {
 
-// The changer family whose settings record the production window edits.
-enum class ProductionFamily {
-    V20V30, // table 35 as record bytes 0..27
-    K5000,  // table 39 as record bytes 0..5, table 40 as bytes 6..25
-};
-
 // 5 is a V20/V30, 4 a K5000; any other changer has no production record.
 [[nodiscard]] std::optional<ProductionFamily> ProductionFamilyOf(int changerModelCode);
 

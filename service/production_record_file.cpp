@@ -10,37 +10,63 @@ namespace {
 
 constexpr int kSettingsTable = 35;
 
-const SettingsFamily& RecordLayout() {
-    static const SettingsFamily layout = [] {
-        SettingsFamily f{"V20/V30", "Tolvan", 0, {}, {}, {}, "Version 1"};
-        for (int b = 0; b < static_cast<int>(ProductionRecordBytes{}.size()); ++b) {
-            f.fileBytes.push_back({kSettingsTable, b});
-        }
-        return f;
-    }();
-    return layout;
+SettingsFamily MakeLayout(const char* productWord) {
+    SettingsFamily f{"V20/V30", productWord, 0, {}, {}, {}, "Version 1"};
+    for (int b = 0; b < static_cast<int>(ProductionRecordBytes{}.size()); ++b) {
+        f.fileBytes.push_back({kSettingsTable, b});
+    }
+    return f;
+}
+
+// The bytes are written in record order whatever the family; only the product word differs.
+const SettingsFamily& RecordLayout(ProductionFamily family) {
+    static const SettingsFamily v20 = MakeLayout("Tolvan");
+    static const SettingsFamily k5000 = MakeLayout("Tolvan K5000");
+    return family == ProductionFamily::K5000 ? k5000 : v20;
 }
 
 } // namespace
 
-std::string WriteProductionRecord(const ProductionRecordBytes& record) {
+std::string WriteProductionRecord(const ProductionRecordBytes& record, ProductionFamily family) {
     mdb::ChangerDataStore store;
     std::copy(record.begin(), record.end(), store.TableAreaE.begin());
-    return WriteSettingsFile(RecordLayout(), store);
+    return WriteSettingsFile(RecordLayout(family), store);
+}
+
+int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record, ProductionFamily& family) {
+    int result = kSettingsFileForeign;
+    for (const ProductionFamily f : {ProductionFamily::V20V30, ProductionFamily::K5000}) {
+        const SettingsFileValues parsed = ParseSettingsFile(RecordLayout(f), text);
+        if (parsed.result == 0) {
+            std::copy(parsed.values.begin(), parsed.values.end(), record.begin());
+            family = f;
+            return 0;
+        }
+        if (parsed.result != kSettingsFileForeign) {
+            result = parsed.result;
+        }
+    }
+    return result;
 }
 
 int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record) {
-    const SettingsFileValues parsed = ParseSettingsFile(RecordLayout(), text);
-    if (parsed.result != 0) {
-        return parsed.result;
+    ProductionRecordBytes read{};
+    ProductionFamily family = ProductionFamily::V20V30;
+    const int result = ReadProductionRecord(text, read, family);
+    if (result != 0) {
+        return result;
     }
-    std::copy(parsed.values.begin(), parsed.values.end(), record.begin());
+    if (family != ProductionFamily::V20V30) {
+        return kSettingsFileForeign;
+    }
+    record = read;
     return 0;
 }
 
 int LoadProductionRecord(std::string_view text, ProductionSlot slot, ProductionRecords& records) {
     const bool goodsOut = slot == ProductionSlot::GoodsOut;
-    const int result = ReadProductionRecord(text, goodsOut ? records.goodsOut : records.customer);
+    const int result = ReadProductionRecord(text, goodsOut ? records.goodsOut : records.customer,
+                                            goodsOut ? records.goodsOutFamily : records.customerFamily);
     if (result == 0) {
         (goodsOut ? records.goodsOutLoaded : records.customerLoaded) = true;
     }

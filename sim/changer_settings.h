@@ -31,9 +31,10 @@ struct ChangerSettings {
     std::uint8_t diagnostic2 = 0x00;
     platform::Milliseconds payoutPerCoin{50};
     // Production faults an end test has to catch.
-    bool faultTubeSensor = false;    // the status record reports a tube sensor error
-    bool faultCoinToCashbox = false; // a tube coin drops into the cash box, reported as tubed
-    bool faultShortPayout = false;   // every payout leaves its last coin in the tube
+    bool faultTubeSensor = false;          // the status record reports a tube sensor error
+    bool faultCoinToCashbox = false;       // a tube coin drops into the cash box, reported as tubed
+    bool faultShortPayout = false;         // every payout leaves its last coin in the tube, reported as paid
+    bool faultShortPayoutTruthful = false; // the same, and PAYOUT STATUS tells only what it paid
 
     // Level 3, euro coins 0.05 .. 2.00, 0.10 .. 1.00 kept in four tubes of 20 coins.
     [[nodiscard]] static ChangerSettings Default();

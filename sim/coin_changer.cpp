@@ -172,19 +172,22 @@ std::vector<std::uint8_t> CoinChanger::Counts(const std::array<int, 16>& counts)
     return d;
 }
 
-void CoinChanger::payOut(const std::vector<int>& types, platform::Milliseconds now) {
+std::span<const int> CoinChanger::payOut(const std::vector<int>& types, platform::Milliseconds now) {
     if (!payoutBusy(now)) {
         payoutCoins_.clear();
         valueReported_ = 0;
         payoutStart_ = now;
     }
-    const std::size_t paying = settings_.faultShortPayout && !types.empty() ? types.size() - 1 : types.size();
-    for (const int t : std::span(types).first(paying)) {
+    const bool shortPayout = settings_.faultShortPayout || settings_.faultShortPayoutTruthful;
+    const std::span<const int> paying =
+        std::span(types).first(shortPayout && !types.empty() ? types.size() - 1 : types.size());
+    for (const int t : paying) {
         --settings_.coins[static_cast<std::size_t>(t)].count;
         ledger_.coinPaid(t, 1, coinValue(t));
         payoutCoins_.push_back(t);
     }
     payoutEnd_ = payoutStart_ + settings_.payoutPerCoin * static_cast<long>(payoutCoins_.size());
+    return paying;
 }
 
 unsigned CoinChanger::paidValueSoFar(platform::Milliseconds now) const {
@@ -277,7 +280,6 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         });
         unsigned remaining = data[1];
         std::vector<int> coins;
-        altPaid_.fill(0);
         for (const int t : order) {
             const auto& coin = settings_.coins[static_cast<std::size_t>(t)];
             int available = coin.count;
@@ -285,10 +287,14 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
                 remaining -= coin.credit;
                 --available;
                 coins.push_back(t);
-                ++altPaid_[static_cast<std::size_t>(t)];
             }
         }
-        payOut(coins, now);
+        const std::span<const int> paid = payOut(coins, now);
+        // A short payout over-reports unless it is the truthful kind.
+        altPaid_.fill(0);
+        for (const int t : settings_.faultShortPayout ? std::span<const int>(coins) : paid) {
+            ++altPaid_[static_cast<std::size_t>(t)];
+        }
         return {BusAnswer::Ack(), {}};
     }
     case 0x03: // PAYOUT STATUS

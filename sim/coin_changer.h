@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ private:
     [[nodiscard]] std::vector<std::uint8_t> identification() const;
     [[nodiscard]] bool known(int type) const;
     [[nodiscard]] bool payoutBusy(platform::Milliseconds now) const { return now < payoutEnd_; }
-    // Starts paying out the coins, in this order; extends a payout already running.
-    void payOut(const std::vector<int>& types, platform::Milliseconds now);
+    // Starts paying out the coins, in this order; extends a payout already running. The coins
+    // that really leave the tubes: all but the last under a short-payout fault.
+    std::span<const int> payOut(const std::vector<int>& types, platform::Milliseconds now);
     [[nodiscard]] unsigned paidValueSoFar(platform::Milliseconds now) const;
     [[nodiscard]] static std::vector<std::uint8_t> Counts(const std::array<int, 16>& counts);
 

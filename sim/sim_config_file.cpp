@@ -231,6 +231,7 @@ void ReadChanger(SectionReader r, ChangerSettings& c) {
     r.flag("fault_tube_sensor", c.faultTubeSensor);
     r.flag("fault_coin_to_cashbox", c.faultCoinToCashbox);
     r.flag("fault_short_payout", c.faultShortPayout);
+    r.flag("fault_short_payout_truthful", c.faultShortPayoutTruthful);
 }
 
 void ReadHopper(SectionReader r, HopperSettings& h) {

@@ -59,6 +59,16 @@ void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confir
         int& writes = goodsOut ? goodsOutWrites_ : customerWrites_;
         --writes;
     }
+    // A record goes only into a changer of its own family: the tables differ byte for byte.
+    const service::ProductionFamily family = goodsOut ? records_->goodsOutFamily : records_->customerFamily;
+    const bool k5000 = changerModelCode == 4;
+    if ((changerModelCode == 5 || k5000) && (family == service::ProductionFamily::K5000) != k5000) {
+        AddMessage(view_,
+                   std::string(k5000 ? "Keine K5000 " : "Keine V20 ") +
+                       (goodsOut ? "Warenausgangseinstellungen" : "Kundeneinstellungen"),
+                   "Tolvan", MessageIcon::Error);
+        return;
+    }
     const std::array<int, 28>& data = goodsOut ? records_->goodsOut : records_->customer;
     auto& store = bus.store;
     int read = 0;

@@ -1,9 +1,12 @@
 #include "service/ui/c_automatik_test.h"
 
 #include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
 #include "service/ui/end_test_pictures.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include <QFormLayout>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kStartId = 1652;
 constexpr int kSettingsId = 1650;
+constexpr int kStopId = 1651;
 constexpr int kListId = 1600;
 constexpr int kProgressId = 1601;
 constexpr int kTotalsIds = 1700;
@@ -134,9 +138,14 @@ void CAutomatikTest::build() {
             openSettings_(this);
         }
     });
+    stop_ = new QPushButton(QStringLiteral("S&top"), this);
+    app::ui::SetCtrlId(stop_, kStopId);
+    stop_->setEnabled(false);
+    connect(stop_, &QPushButton::clicked, this, [this] { stop(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(settings_);
     buttons->addStretch();
+    buttons->addWidget(stop_);
     buttons->addWidget(start_);
     right->addLayout(buttons);
     top->addLayout(right);
@@ -146,6 +155,29 @@ void CAutomatikTest::start() {
     start_->setEnabled(false);
     settings_->setEnabled(false);
     host_.post([test = test_](mdb::Bus& /*bus*/) { test->start(); });
+}
+
+void CAutomatikTest::stop() {
+    host_.post([test = test_](mdb::Bus& /*bus*/) { test->stop(); });
+}
+
+void CAutomatikTest::reject() {
+    auto left = std::make_shared<std::string>();
+    host_.post(
+        [test = test_, left](mdb::Bus& /*bus*/) {
+            if (test->running()) {
+                *left = test->changerLeftWith();
+                test->stop();
+            }
+        },
+        [this, left] {
+            if (!left->empty()) {
+                app::ui::ShowMessage(this,
+                                     QStringLiteral("Endtest abgebrochen: ") + QString::fromStdString(*left),
+                                     windowTitle(), QMessageBox::Warning);
+            }
+            BusDialog::reject();
+        });
 }
 
 void CAutomatikTest::tickNow() {
@@ -181,6 +213,7 @@ void CAutomatikTest::render(EndTestView& v) {
     rejected_->setText(QString::number(v.coinsRejected));
     const bool idle = v.step == 0;
     start_->setEnabled(idle);
+    stop_->setEnabled(!idle);
     settings_->setEnabled(idle);
     if (idle) {
         timer_->stop();

@@ -19,10 +19,11 @@ namespace tolvan::service::ui {
 
 // The automatic end test of a V20/V30 (dialog 493): EndTest runs one step per 200 ms tick on the
 // bus thread, the window shows its lines (newest first), progress, result picture and totals.
-// "E&instell." opens the production settings while no run is under way. Control ids: Start
-// 1652; our own: E&instell. 1650, list 1600, progress 1601, the totals 1700..1705 (incoming
-// credit, cash box, tubes, paid out, security stock paid, rejected coins); the result pictures
-// are their bitmaps: passed 2101, failed 2102, running 2103.
+// "E&instell." opens the production settings while no run is under way; Stop ends a run between
+// two ticks, and closing during a run stops it first; both say what the changer was left with.
+// Control ids: Start 1652; our own: E&instell. 1650, Stop 1651, list 1600, progress 1601, the
+// totals 1700..1705 (incoming credit, cash box, tubes, paid out, security stock paid, rejected
+// coins); the result pictures are their bitmaps: passed 2101, failed 2102, running 2103.
 class CAutomatikTest final : public app::ui::BusDialog {
 public:
     using OpenSettings = std::function<void(QWidget* parent)>;
@@ -40,12 +41,16 @@ public:
     // What the window showed last.
     [[nodiscard]] const EndTestView& shown() const { return shown_; }
 
+    // Escape and the close box: a run under way is stopped and its state told before closing.
+    void reject() override;
+
 protected:
     void closeOnBus(mdb::Bus& bus) override;
 
 private:
     void build();
     void start();
+    void stop();
     void render(EndTestView& view);
 
     OpenSettings openSettings_;
@@ -66,6 +71,7 @@ private:
     QLineEdit* security_ = nullptr;
     QLineEdit* rejected_ = nullptr;
     QPushButton* start_ = nullptr;
+    QPushButton* stop_ = nullptr;
     QPushButton* settings_ = nullptr;
 };
 

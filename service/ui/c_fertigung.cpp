@@ -184,7 +184,7 @@ void CFertigung::build() {
 }
 
 void CFertigung::fill() {
-    const ProductionForm f = ProductionFormFromRecord(record_, family_.value_or(ProductionFamily::V20V30));
+    const ProductionForm f = ProductionFormFromRecord(record_, family());
     keyboard_[static_cast<std::size_t>(f.keyboard)]->setChecked(true);
     for (std::size_t t = 0; t < 4; ++t) {
         maxNumber_[t]->setText(Q(f.maxNumber[t]));
@@ -227,7 +227,7 @@ ProductionForm CFertigung::form() const {
 }
 
 void CFertigung::takeFields() {
-    ProductionFormToRecord(form(), family_.value_or(ProductionFamily::V20V30), record_);
+    ProductionFormToRecord(form(), family(), record_);
 }
 
 void CFertigung::setBusy(bool busy) {
@@ -284,8 +284,8 @@ void CFertigung::save(ProductionSlot slot) {
     takeFields();
     const QString name = ask_(this, true, slot);
     const bool ok =
-        !name.isEmpty() &&
-        platform::WriteFileAtomically(S(name), WriteProductionRecord(record_)) == platform::WriteStatus::Ok;
+        !name.isEmpty() && platform::WriteFileAtomically(S(name), WriteProductionRecord(record_, family())) ==
+                               platform::WriteStatus::Ok;
     app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
                          ok ? QMessageBox::Information : QMessageBox::Critical);
 }
@@ -298,6 +298,18 @@ void CFertigung::load(ProductionSlot slot) {
     const auto text = platform::ReadFilePrefix(S(name), kRecordFileBytes);
     if (!text) {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, 103)), {}, QMessageBox::Critical);
+        return;
+    }
+    // A record of the other family would show its bytes in the wrong fields and be saved again
+    // under this window's family.
+    ProductionRecordBytes bytes{};
+    ProductionFamily fileFamily = ProductionFamily::V20V30;
+    if (ReadProductionRecord(*text, bytes, fileFamily) == 0 && fileFamily != family()) {
+        app::ui::ShowMessage(this,
+                             fileFamily == ProductionFamily::K5000
+                                 ? QStringLiteral("Keine V20 Einstellungsdatei !")
+                                 : QStringLiteral("Keine K5000 Einstellungsdatei !"),
+                             QStringLiteral("Fehler"), QMessageBox::Critical);
         return;
     }
     const int result = LoadProductionRecord(*text, slot, context_.production);

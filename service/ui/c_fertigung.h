@@ -18,8 +18,9 @@ namespace tolvan::service::ui {
 
 // The production settings (dialog 428, German only): the connected changer's settings record
 // edited, received and sent on the bus thread; the goods-out and customer records saved from the
-// fields and loaded into the program's production slots. Model code 5 is a V20/V30, 4 a K5000;
-// with any other changer Receive and Send do nothing.
+// fields and loaded into the program's production slots, each file marked with its family (a
+// file of the other family is refused). Model code 5 is a V20/V30, 4 a K5000; with any other
+// changer Receive and Send do nothing.
 class CFertigung final : public app::ui::BusDialog {
 public:
     // Asks for a record file name to save or load; empty when cancelled. Tests replace it.
@@ -45,6 +46,9 @@ private:
     void save(ProductionSlot slot);
     void load(ProductionSlot slot);
     void setBusy(bool busy);
+    // The family the fields and the saved files are laid out for: a changer of no family shows
+    // the V20/V30 record.
+    [[nodiscard]] ProductionFamily family() const { return family_.value_or(ProductionFamily::V20V30); }
 
     app::ui::ProgramContext& context_;
     std::optional<ProductionFamily> family_;

@@ -41,11 +41,19 @@ struct RunResult {
     int failedStep = 0;
 };
 
-RunResult RunOn(test::SimBus& sim, const ProductionRecords& records) {
+// What happens at the changer while the test runs: called with each line as it is written.
+using Meanwhile = std::function<void(sim::VirtualTester&, const EndTestLine&)>;
+
+RunResult RunOn(test::SimBus& sim, const ProductionRecords& records, const Meanwhile& meanwhile = {}) {
     EndTest test{records};
     test.start();
     RunResult run;
-    run.passed = RunEndTest(sim.bus, test, [&run](const EndTestLine& line) { run.lines.push_back(line); });
+    run.passed = RunEndTest(sim.bus, test, [&](const EndTestLine& line) {
+        run.lines.push_back(line);
+        if (meanwhile) {
+            meanwhile(sim.tester, line);
+        }
+    });
     run.view = test.view();
     run.failedStep = test.failedStep();
     return run;
@@ -107,13 +115,34 @@ TEST(EndTest, AGoodChangerPassesWithTotalsThatAddUpToTheLedgers) {
     }
 }
 
+// A control command given to the changer once the line is written (before the next step).
+Meanwhile After(std::string line, std::vector<std::string> commands) {
+    return [line = std::move(line), commands = std::move(commands),
+            done = false](sim::VirtualTester& tester, const EndTestLine& written) mutable {
+        if (done || written.text != line) {
+            return;
+        }
+        done = true;
+        for (const std::string& command : commands) {
+            ASSERT_EQ(tester.execute(command).substr(0, 2), "ok") << command;
+        }
+    };
+}
+
+// Coins the changer takes into its tubes without a coin event, while the hopper feeds.
+Meanwhile FilledDuringFeeding(std::vector<std::string> fills) {
+    return After("Hopper zahlt aus", std::move(fills));
+}
+
 TEST(EndTest, EachFaultFailsAtItsStepWithItsMessage) {
     struct Case {
         const char* fault;
         std::function<void(sim::SimConfig&, ProductionRecords&)> make;
         int step;
         const char* message;
+        Meanwhile meanwhile = {};
     };
+    const auto none = [](sim::SimConfig&, ProductionRecords&) {};
     const std::vector<Case> cases{
         {"a tube sensor that lies",
          [](sim::SimConfig& c, ProductionRecords&) { c.changer->faultTubeSensor = true; }, 3,
@@ -127,14 +156,34 @@ TEST(EndTest, EachFaultFailsAtItsStepWithItsMessage) {
              c.hopper->coins = {7, 7, 7};
          },
          8, "Zu viele abgewiesene Münzen"},
-        {"a payout that comes short",
+        {"a tube sensor that lies, read while a coin comes in",
+         [](sim::SimConfig& c, ProductionRecords&) { c.changer->faultTubeSensor = true; }, 3,
+         "V20 Tubensensorik fehlerhaft", After("Erkennung V20 -> OK", {"coin 3"})},
+        {"a K5000 goods-out record",
+         [](sim::SimConfig&, ProductionRecords& r) { r.goodsOutFamily = ProductionFamily::K5000; }, 5,
+         "Keine V20 Warenausgangseinstellungen"},
+        {"a payout that comes short, reported as paid",
          [](sim::SimConfig& c, ProductionRecords&) { c.changer->faultShortPayout = true; }, 9,
+         "GW Auszahlung fehlerhaft"},
+        {"a payout that comes short, truthfully reported",
+         [](sim::SimConfig& c, ProductionRecords&) { c.changer->faultShortPayoutTruthful = true; }, 9,
          "GW Auszahlung fehlerhaft"},
         {"coins to the cash box reported as tubed",
          [](sim::SimConfig& c, ProductionRecords&) { c.changer->faultCoinToCashbox = true; }, 11,
          "Kredit stimmt nicht mit erwartetem Wert überein!"},
+        {"0.10 in the tubes unreported", none, 11, "Kredit stimmt nicht mit erwartetem Wert überein!",
+         FilledDuringFeeding({"fill 1 1"})},
+        {"0.50 in the tubes unreported", none, 11, "Kredit stimmt nicht mit erwartetem Wert überein!",
+         FilledDuringFeeding({"fill 3 1"})},
+        {"0.90 in the tubes unreported", none, 11, "Kredit stimmt nicht mit erwartetem Wert überein!",
+         FilledDuringFeeding({"fill 3 1", "fill 2 2"})},
+        {"1.00 in the tubes unreported", none, 11, "Kredit stimmt nicht mit erwartetem Wert überein!",
+         FilledDuringFeeding({"fill 4 1"})},
         {"no customer record", [](sim::SimConfig&, ProductionRecords& r) { r.customerLoaded = false; }, 12,
          "Noch keine Kundeneinstellung bereitgestellt"},
+        {"a K5000 customer record",
+         [](sim::SimConfig&, ProductionRecords& r) { r.customerFamily = ProductionFamily::K5000; }, 12,
+         "Keine V20 Kundeneinstellungen"},
         {"exactly ten coins", [](sim::SimConfig& c, ProductionRecords&) { c.hopper->coins.resize(10); }, 13,
          "Zu wenig Muenzen wurden getestet !"},
     };
@@ -144,7 +193,7 @@ TEST(EndTest, EachFaultFailsAtItsStepWithItsMessage) {
         ProductionRecords records = LoadedRecords();
         c.make(config, records);
         test::SimBus sim{config};
-        const RunResult run = RunOn(sim, records);
+        const RunResult run = RunOn(sim, records, c.meanwhile);
         EXPECT_FALSE(run.passed);
         EXPECT_EQ(run.failedStep, c.step);
         ASSERT_FALSE(run.lines.empty());
@@ -152,6 +201,59 @@ TEST(EndTest, EachFaultFailsAtItsStepWithItsMessage) {
         EXPECT_TRUE(run.lines.back().failure);
         EXPECT_EQ(run.view.picture, EndTestPicture::Failed);
         EXPECT_FALSE(run.view.progressVisible);
+    }
+}
+
+TEST(EndTest, ACoinDuringTheSensorReadOnlyMakesItReadAgain) {
+    // The coin's event cuts the status read short; the read to its end passes a good changer (a
+    // faulty one is in the table above).
+    test::SimBus sim{EndTestChanger(0)};
+    const RunResult run = RunOn(sim, LoadedRecords(), After("Erkennung V20 -> OK", {"coin 3"}));
+    ASSERT_GE(run.lines.size(), 3U);
+    EXPECT_EQ(run.lines[2].text, "V20 Tubensensorik -> OK");
+    EXPECT_TRUE(run.passed) << run.lines.back().text;
+}
+
+TEST(EndTest, ACreditBeyondOnePayoutMessageIsPaidInFull) {
+    // 14.00 is 280 units: the first message's 255 leave 15 the 1.00 tubes cannot give.
+    sim::SimConfig config = EndTestChanger(0);
+    config.hopper->coins.assign(14, 4);
+    test::SimBus sim{config};
+    const RunResult run = RunOn(sim, LoadedRecords());
+    EXPECT_TRUE(run.passed) << run.lines.back().text;
+    EXPECT_NEAR(run.view.paidValue, 14.00, 1e-9);
+    EXPECT_NEAR(run.view.tubeValue, 0.0, 1e-9);
+}
+
+TEST(EndTest, AStopBetweenTwoStepsSaysWhatTheChangerWasLeftWith) {
+    struct Case {
+        const char* after;
+        const char* left;
+    };
+    for (const Case c : {
+             Case{"Erkennung V20 -> OK", "Einstellungen des GW unverändert"},
+             Case{"Warenausgang -> geladen",
+                  "GW hat die Warenausgangseinstellung, keine Kundeneinstellung, Tuben leer"},
+             Case{"Einzahlung beendet", "GW hat die Warenausgangseinstellung, keine Kundeneinstellung, "
+                                        "Testmünzen in den Tuben: 5.40"},
+             Case{"Kundeeinstellung -> geladen", "GW hat die Kundeneinstellung, Tuben leer"},
+         }) {
+        SCOPED_TRACE(c.after);
+        test::SimBus sim{EndTestChanger(0)};
+        const ProductionRecords records = LoadedRecords();
+        EndTest run{records};
+        run.start();
+        std::vector<EndTestLine> lines;
+        EXPECT_FALSE(RunEndTest(sim.bus, run, [&](const EndTestLine& line) {
+            lines.push_back(line);
+            if (line.text == c.after) {
+                run.stop();
+            }
+        }));
+        EXPECT_FALSE(run.running());
+        EXPECT_EQ(run.view().picture, EndTestPicture::None) << "no verdict";
+        EXPECT_EQ(run.view().lines.front(), std::string("Endtest abgebrochen: ") + c.left);
+        EXPECT_EQ(lines.back().text, c.after) << "nothing runs after the stop";
     }
 }
 
@@ -205,7 +307,7 @@ TEST(EndTest, OnRealBusTimingTheFiftyTicksOfARejectedCoinStillTakeTenSeconds) {
     EXPECT_LT(rejectedAfter, platform::Milliseconds{10550});
 }
 
-TEST(EndTest, TheMoneyCheckAllowsUpToAThousandthMissingAndLessThanOneTooMuch) {
+TEST(EndTest, TheMoneyCheckBalancesToAThousandthEitherWay) {
     struct Case {
         double incoming;
         double tubes;
@@ -214,7 +316,8 @@ TEST(EndTest, TheMoneyCheckAllowsUpToAThousandthMissingAndLessThanOneTooMuch) {
     };
     for (const Case c :
          {Case{5.40, 0.0, 5.40, true}, Case{5.401, 0.0, 5.40, true}, Case{5.4011, 0.0, 5.40, false},
-          Case{4.40, 0.0, 5.40, false}, Case{4.41, 0.50, 4.40, true}, Case{4.40, 0.0, 5.3998, true}}) {
+          Case{5.40, 0.0, 5.401, true}, Case{4.40, 0.0, 5.40, false}, Case{4.41, 0.50, 4.40, false},
+          Case{4.40, 0.0, 5.3998, false}, Case{4.40, 0.10, 4.40, false}, Case{4.40, 0.90, 4.40, false}}) {
         EXPECT_EQ(CreditAddsUp(c.incoming, c.tubes, c.paid), c.addsUp)
             << c.incoming << " in, " << c.tubes << " in the tubes, " << c.paid << " paid";
     }

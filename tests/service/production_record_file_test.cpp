@@ -27,6 +27,30 @@ TEST(ProductionRecordFile, ASavedRecordLoadsBackIntoEitherSlot) {
     EXPECT_EQ(slots.customer, Counting());
 }
 
+TEST(ProductionRecordFile, TheFamilyTravelsWithTheFileAndIntoTheSlot) {
+    const std::string v20 = WriteProductionRecord(Counting());
+    const std::string k5000 = WriteProductionRecord(Counting(), ProductionFamily::K5000);
+    EXPECT_EQ(v20, WriteProductionRecord(Counting(), ProductionFamily::V20V30)) << "a V20/V30 file as ever";
+    EXPECT_EQ(k5000, "Tolvan K5000" + v20.substr(6)) << "only the product word tells the family";
+
+    ProductionRecords slots;
+    slots.goodsOutFamily = ProductionFamily::K5000;
+    ASSERT_EQ(LoadProductionRecord(v20, ProductionSlot::GoodsOut, slots), 0);
+    EXPECT_EQ(slots.goodsOutFamily, ProductionFamily::V20V30) << "an unmarked file is a V20/V30 record";
+    ASSERT_EQ(LoadProductionRecord(k5000, ProductionSlot::Customer, slots), 0);
+    EXPECT_EQ(slots.customerFamily, ProductionFamily::K5000);
+    EXPECT_EQ(slots.customer, Counting());
+    EXPECT_EQ(LoadProductionRecord(k5000.substr(0, k5000.size() - 9), ProductionSlot::Customer, slots),
+              kSettingsFileIncomplete);
+    EXPECT_EQ(slots.customerFamily, ProductionFamily::K5000) << "a refused file leaves the slot's family";
+    ASSERT_EQ(LoadProductionRecord(v20, ProductionSlot::Customer, slots), 0);
+    EXPECT_EQ(slots.customerFamily, ProductionFamily::V20V30);
+
+    ProductionRecordBytes v20Only{};
+    EXPECT_EQ(ReadProductionRecord(k5000, v20Only), kSettingsFileForeign) << "where only V20/V30 records do";
+    EXPECT_EQ(v20Only, ProductionRecordBytes{});
+}
+
 TEST(ProductionRecordFile, ABrokenFileLeavesTheSlot) {
     const std::string good = WriteProductionRecord(Counting());
     struct Case {

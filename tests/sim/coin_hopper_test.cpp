@@ -64,6 +64,9 @@ TEST(CoinHopper, ComesFromTheDeviceFile) {
                                               "[changer]\nfault_short_payout = yes\n");
     ASSERT_TRUE(load.problems.empty());
     ASSERT_TRUE(load.config->hopper);
+    EXPECT_FALSE(load.config->changer->faultShortPayoutTruthful);
+    EXPECT_TRUE(ParseSimConfig("[changer]\nfault_short_payout_truthful = yes\n")
+                    .config->changer->faultShortPayoutTruthful);
     EXPECT_EQ(load.config->hopper->coins, (std::vector<int>{2, 3}));
     EXPECT_TRUE(load.config->changer->faultShortPayout);
     EXPECT_FALSE(ParseSimConfig("").config->hopper);
@@ -87,6 +90,25 @@ TEST(FaultyChanger, ShortPayoutKeepsTheLastCoin) {
     sim.clock.advance(platform::Milliseconds{1000});
     EXPECT_EQ(sim.tester.ledger().coins(2).paid, 2);
     EXPECT_EQ(sim.mdb({0x0A})[4], 18);
+}
+
+TEST(FaultyChanger, AShortAlternativePayoutIsOverReportedOrTruthfullyReported) {
+    // 0.30 as 0.20 and 0.10; the 0.10 stays in its tube either way.
+    for (const bool truthful : {false, true}) {
+        SCOPED_TRACE(truthful ? "truthful" : "over-reported");
+        SimConfig config = SimConfig::Default();
+        (truthful ? config.changer->faultShortPayoutTruthful : config.changer->faultShortPayout) = true;
+        HopperBus sim({}, config);
+        EXPECT_EQ(sim.mdb({0x0F, 0x02, 6}), kAck);
+        sim.clock.advance(platform::Milliseconds{1000});
+        const Bytes status = sim.mdb({0x0F, 0x03});
+        ASSERT_EQ(status.size(), 17U);
+        EXPECT_EQ(status[2], 1) << "the 0.20";
+        EXPECT_EQ(status[1], truthful ? 0 : 1) << "the 0.10";
+        EXPECT_EQ(sim.tester.ledger().coins(1).paid, 0);
+        EXPECT_EQ(sim.tester.ledger().coins(2).paid, 1);
+        EXPECT_EQ(sim.mdb({0x0A})[3], 20) << "the 0.10 tube keeps its coin";
+    }
 }
 
 TEST(FaultyChanger, LyingTubeSensorShowsInTheStatusRecord) {

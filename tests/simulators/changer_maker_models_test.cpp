@@ -170,6 +170,33 @@ TEST(ChangerMakerModels, ProductionButtonsWithoutAndWithLoadedRecords) {
     EXPECT_EQ(f.simulator.view().goodsOutWrites, 1);
 }
 
+TEST(ChangerMakerModels, ProductionWritesARecordOnlyIntoAChangerOfItsFamily) {
+    struct Case {
+        const char* model;
+        ProductionRecord record;
+        const char* message;
+    };
+    for (const Case c :
+         {Case{"KAP-TO V30", ProductionRecord::GoodsOut, "Keine V20 Warenausgangseinstellungen"},
+          Case{"KAP-TO V30", ProductionRecord::Customer, "Keine V20 Kundeneinstellungen"},
+          Case{"H-71 K5000", ProductionRecord::GoodsOut, "Keine K5000 Warenausgangseinstellungen"}}) {
+        SCOPED_TRACE(c.message);
+        MakerFixture f{c.model, 0x1978, 2};
+        const bool k5000 = std::string(c.model).ends_with("K5000");
+        using service::ProductionFamily;
+        const ProductionFamily other = k5000 ? ProductionFamily::V20V30 : ProductionFamily::K5000;
+        f.records.goodsOutLoaded = f.records.customerLoaded = true;
+        f.records.goodsOutFamily = f.records.customerFamily = other;
+        f.simulator.writeProduction(f.sim.bus, c.record, true);
+        const auto messages = f.simulator.takeMessages();
+        ASSERT_EQ(messages.size(), 1U);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(f.sim.ledger().tablesWritten(0x3A) + f.sim.ledger().tablesWritten(0x3E) +
+                      f.sim.ledger().tablesWritten(0x3F),
+                  0);
+    }
+}
+
 TEST(ChangerMakerModels, ProductionWritesTheLoadedRecordByteForByte) {
     MakerFixture f{"KAP-TO V30", 0x1978, 2};
     f.records.goodsOutLoaded = true;

@@ -4,11 +4,13 @@
 #include "service/ui/c_automatik_test.h"
 #include "tests/simulators/ui/simulator_window.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
 
 namespace tolvan::service::ui {
 namespace {
@@ -18,6 +20,7 @@ using simulators::ui::test::SimulatorWindow;
 
 constexpr int kStart = 1652;
 constexpr int kSettings = 1650;
+constexpr int kStop = 1651;
 constexpr int kList = 1600;
 constexpr int kProgress = 1601;
 constexpr int kIncoming = 1700;
@@ -49,6 +52,14 @@ struct EndTestWindow : SimulatorWindow {
         context.production.customerLoaded = true;
         dialog.setAutomaticTicks(false);
         dialog.show();
+    }
+    // Ticks until the run got that far.
+    void runUntil(const std::function<bool(const EndTestView&)>& far) {
+        for (int tick = 0; tick < 5000 && dialog.shown().step != 0 && !far(dialog.shown()); ++tick) {
+            Tick(dialog);
+            fake.sleep(platform::Milliseconds{EndTest::kTickMs});
+        }
+        ASSERT_TRUE(far(dialog.shown()));
     }
     void runToVerdict() {
         Click(dialog, kStart);
@@ -123,6 +134,48 @@ TEST(EndTestWindow, AShortPayoutShowsTheFailurePictureAndItsLine) {
     EXPECT_FALSE(w.pictureShown(kRunning) || w.pictureShown(kPassed));
     EXPECT_FALSE(FindByCtrlId<QProgressBar>(&w.dialog, kProgress)->isVisible());
     EXPECT_TRUE(FindByCtrlId<QPushButton>(&w.dialog, kStart)->isEnabled());
+}
+
+TEST(EndTestWindow, StopEndsARunAndSaysWhatTheChangerWasLeftWith) {
+    EndTestWindow w{HopperFedV30()};
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&w.dialog, kStop)->isEnabled()) << "nothing to stop";
+    SimulatorWindow::Click(w.dialog, kStart);
+    w.runUntil([](const EndTestView& v) { return v.coinsTested == 1; });
+    ASSERT_TRUE(FindByCtrlId<QPushButton>(&w.dialog, kStop)->isEnabled());
+    SimulatorWindow::Click(w.dialog, kStop);
+
+    EXPECT_EQ(w.dialog.shown().step, 0);
+    EXPECT_EQ(w.lines().front().toStdString(),
+              "Endtest abgebrochen: GW hat die Warenausgangseinstellung, keine "
+              "Kundeneinstellung, Testmünzen in den Tuben: 0.10");
+    EXPECT_FALSE(w.pictureShown(kPassed) || w.pictureShown(kFailed) || w.pictureShown(kRunning))
+        << "no verdict";
+    EXPECT_TRUE(FindByCtrlId<QPushButton>(&w.dialog, kStart)->isEnabled());
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&w.dialog, kStop)->isEnabled());
+    const int lines = static_cast<int>(w.lines().size());
+    SimulatorWindow::Tick(w.dialog);
+    EXPECT_EQ(w.lines().size(), lines) << "the run does not go on";
+    EXPECT_TRUE(w.dialog.isVisible());
+}
+
+TEST(EndTestWindow, ClosingDuringARunStopsItAndTellsTheChangersStateFirst) {
+    EndTestWindow w{HopperFedV30()};
+    SimulatorWindow::Click(w.dialog, kStart);
+    w.runUntil([](const EndTestView& v) {
+        return !v.lines.empty() && v.lines.front() == "Warenausgang -> geladen";
+    });
+    QTest::keyClick(&w.dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.dialog.isVisible(); }));
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_EQ(
+        w.messages[0].toStdString(),
+        "Endtest abgebrochen: GW hat die Warenausgangseinstellung, keine Kundeneinstellung, Tuben leer");
+    EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 1) << "the goods-out record only";
+
+    EndTestWindow idle{HopperFedV30()};
+    QTest::keyClick(&idle.dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !idle.dialog.isVisible(); }));
+    EXPECT_TRUE(idle.messages.empty()) << "no run, nothing to tell";
 }
 
 } // namespace

@@ -125,6 +125,26 @@ TEST(FertigungWindow, AK5000GetsItsTubeDataInTable40) {
     EXPECT_FALSE(f.field(1769)->isEnabled()) << "no wake-up value in tables 39 and 40";
 }
 
+TEST(FertigungWindow, ARecordIsSavedWithItsFamilyAndLoadsOnlyWhereItBelongs) {
+    FertigungWindow k5000{4, "H-71 K5000"};
+    k5000.file = QString::fromStdString((k5000.w.dir.path() / "Warenausgang.BIN.BIN").string());
+    k5000.click(1654);
+    const std::string saved = k5000.w.dir.read("Warenausgang.BIN.BIN");
+    EXPECT_TRUE(saved.starts_with("Tolvan K5000\n")) << saved;
+    k5000.click(1652);
+    EXPECT_TRUE(k5000.w.context.production.goodsOutLoaded);
+    EXPECT_EQ(k5000.w.context.production.goodsOutFamily, ProductionFamily::K5000);
+
+    FertigungWindow v20{5};
+    v20.file = QString::fromStdString(v20.w.dir.write("K5000.BIN", saved).string());
+    v20.field(1757)->setText("77");
+    v20.click(1652);
+    ASSERT_EQ(v20.w.messages.size(), 1U);
+    EXPECT_EQ(v20.w.messages[0], QStringLiteral("Keine V20 Einstellungsdatei !"));
+    EXPECT_FALSE(v20.w.context.production.goodsOutLoaded) << "the slot stays empty";
+    EXPECT_EQ(v20.field(1757)->text(), "77") << "and the fields as they were";
+}
+
 TEST(FertigungWindow, AChangerOfModelCodeThreeIsNeitherReadNorWritten) {
     FertigungWindow f{3};
     f.field(1757)->setText("77");
