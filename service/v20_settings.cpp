@@ -15,6 +15,7 @@ constexpr int kTextNoCommunication = 73;
 constexpr int kCaptionError = 81;
 constexpr int kCaptionMessage = 74;
 constexpr int kTextLoaded = 157;
+constexpr int kTextNotAllRead = 545;
 
 } // namespace
 
@@ -82,7 +83,13 @@ void V20Settings::tick(mdb::Bus& bus) {
 }
 
 int V20Settings::prepareSend(mdb::Bus& bus, const V20SettingsForm& form) {
-    if (const int refused = CheckForm(form); refused != 0) {
+    // The transfer writes every table from the store: what a broken reading left there (zeros,
+    // or another changer's bytes) would replace the changer's settings.
+    if (!view_.complete) {
+        message(kTextNotAllRead, text_(kCaptionMessage), SettingsMessage::Icon::Error);
+        return kTextNotAllRead;
+    }
+    if (const int refused = CheckForm(form, bus.store); refused != 0) {
         message(refused, text_(kCaptionMessage), SettingsMessage::Icon::Warning);
         return refused;
     }

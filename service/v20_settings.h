@@ -35,7 +35,8 @@ public:
     void tick(mdb::Bus& bus);
     void receive();
     // The entry check and the fields into the store; the check's MainText number (nothing is
-    // converted then), 0 when the transfer may start.
+    // converted then), 0 when the transfer may start. Refused unless the last reading brought
+    // every table.
     int prepareSend(mdb::Bus& bus, const V20SettingsForm& form);
     // The fields into the store and the settings file's text.
     [[nodiscard]] std::string save(mdb::Bus& bus, const V20SettingsForm& form);

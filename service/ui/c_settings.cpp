@@ -450,6 +450,7 @@ void CSettings::render(Published& p) {
         fill(p.view.form);
     }
     setBusy(p.view.reading);
+    buttons_[1]->setEnabled(!p.view.reading && p.view.complete); // Send only what a whole reading brought
     for (const SettingsMessage& m : p.messages) {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, m.text)), Q(m.caption), IconOf(m.icon));
     }
