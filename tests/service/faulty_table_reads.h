@@ -5,7 +5,6 @@
 #include "platform/byte_link.h"
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"
-#include "tests/service/sim_bus.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -133,23 +132,23 @@ private:
 
 // Arms fault on the virtual Tester: links made from now on go through FaultyChangerLink, and a
 // silent changer stops answering REQ TO SEND from the fault's request on.
-inline void ArmReadFault(SimBus& sim, const ReadFault& fault) {
-    sim.bus.backendFactory = [&sim, fault](const std::string&, int) {
-        return std::make_unique<FaultyChangerLink>(sim.tester, fault);
+inline void ArmReadFault(sim::VirtualTester& tester, mdb::Bus& bus, const ReadFault& fault) {
+    bus.backendFactory = [&tester, fault](const std::string&, int) {
+        return std::make_unique<FaultyChangerLink>(tester, fault);
     };
     if (fault.kind == ReadFault::Kind::Silent) {
-        (void)sim.tester.execute("ftl silence 1000 after " + std::to_string(fault.atRequest - 1));
+        (void)tester.execute("ftl silence 1000 after " + std::to_string(fault.atRequest - 1));
     }
 }
 
 // The changer well again, in a new settings session on a plain link and an empty store.
-inline void DisarmReadFault(SimBus& sim) {
-    (void)sim.tester.execute("ftl silence 0");
-    sim.bus.backendFactory = [&sim](const std::string&, int) {
-        return std::make_unique<sim::InProcessLink>(sim.tester);
+inline void DisarmReadFault(sim::VirtualTester& tester, mdb::Bus& bus) {
+    (void)tester.execute("ftl silence 0");
+    bus.backendFactory = [&tester](const std::string&, int) {
+        return std::make_unique<sim::InProcessLink>(tester);
     };
-    sim.bus.store = {};
-    (void)mdb::OpenSettingsSession(sim.bus, 1);
+    bus.store = {};
+    (void)mdb::OpenSettingsSession(bus, 1);
 }
 
 } // namespace tolvan::test

@@ -184,7 +184,7 @@ TEST(K5000ReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
     for (const test::ReadFault& fault : test::ReadFaults(10)) { // the identification and nine tables
         SCOPED_TRACE(fault.name);
         test::SimBus sim(test::WithModel("H-71 K5000"));
-        test::ArmReadFault(sim, fault);
+        test::ArmReadFault(sim.tester, sim.bus, fault);
         test::FillStore(sim.bus.store, 0x5A);
         ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
         K5000Settings settings{Text};
@@ -206,7 +206,7 @@ TEST(K5000ReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
             }
         }
 
-        test::DisarmReadFault(sim);
+        test::DisarmReadFault(sim.tester, sim.bus);
         K5000Settings back{Text};
         back.tick(sim.bus);
         ASSERT_TRUE(back.view().complete);

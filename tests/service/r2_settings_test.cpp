@@ -179,7 +179,7 @@ TEST(R2ReadFaults, NoWriteFromAReadThatDidNotBringBothTables) {
     for (const test::ReadFault& fault : test::ReadFaults(2)) {
         SCOPED_TRACE(fault.name);
         test::SimBus sim(test::WithModel("R2 SIX TUBE"));
-        test::ArmReadFault(sim, fault);
+        test::ArmReadFault(sim.tester, sim.bus, fault);
         ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
         R2Settings sheet;
         sheet.open(sim.bus);
@@ -195,7 +195,7 @@ TEST(R2ReadFaults, NoWriteFromAReadThatDidNotBringBothTables) {
             EXPECT_EQ(sim.ledger().tablesWritten(0x32) + sim.ledger().tablesWritten(0x33), 0);
         }
 
-        test::DisarmReadFault(sim);
+        test::DisarmReadFault(sim.tester, sim.bus);
         R2Settings back;
         back.open(sim.bus);
         ASSERT_TRUE(back.readComplete());

@@ -250,7 +250,7 @@ TEST(SettingsReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
     for (const test::ReadFault& fault : test::ReadFaults(8)) { // the identification and seven tables
         SCOPED_TRACE(fault.name);
         test::SimBus sim(test::WithModel("KAP-TO V30"));
-        test::ArmReadFault(sim, fault);
+        test::ArmReadFault(sim.tester, sim.bus, fault);
         test::FillStore(sim.bus.store, 0x5A);
         ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
         V20Settings settings{Text, {}};
@@ -272,7 +272,7 @@ TEST(SettingsReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
             }
         }
 
-        test::DisarmReadFault(sim);
+        test::DisarmReadFault(sim.tester, sim.bus);
         V20Settings back{Text, {}};
         back.tick(sim.bus);
         ASSERT_TRUE(back.view().complete);
