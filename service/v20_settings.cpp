@@ -97,7 +97,11 @@ int V20Settings::prepareSend(mdb::Bus& bus, const V20SettingsForm& form) {
     return 0;
 }
 
-std::string V20Settings::save(mdb::Bus& bus, const V20SettingsForm& form) {
+std::optional<std::string> V20Settings::save(mdb::Bus& bus, const V20SettingsForm& form) {
+    if (!HalfByteFieldsGood(form, bus.store)) {
+        message(kTextHalvesRefused, text_(kCaptionMessage), SettingsMessage::Icon::Warning);
+        return std::nullopt;
+    }
     FormToStore(form, bus.store);
     view_.form = FormFromStore(bus.store);
     ++view_.formSerial;

@@ -183,14 +183,17 @@ int CheckForm(const V20SettingsForm& f, const mdb::ChangerDataStore& s) {
     if (above(one(f.basisValue), 255)) {
         return 246;
     }
+    return HalfByteFieldsGood(f, s) ? 0 : kTextHalvesRefused;
+}
+
+bool HalfByteFieldsGood(const V20SettingsForm& f, const mdb::ChangerDataStore& s) {
     const auto& e = s.TableAreaE;
     const auto& d = s.TableAreaD;
-    bool halvesGood =
-        halvesFieldGood(f.telephoneCode, e[7], e[8]) && halvesFieldGood(f.currencyCode, e[9], e[10]);
+    bool good = halvesFieldGood(f.telephoneCode, e[7], e[8]) && halvesFieldGood(f.currencyCode, e[9], e[10]);
     for (std::size_t t = 0; t < 4; ++t) {
-        halvesGood = halvesGood && halvesFieldGood(f.tubeValue[t], d[5 + 2 * t], d[6 + 2 * t]);
+        good = good && halvesFieldGood(f.tubeValue[t], d[5 + 2 * t], d[6 + 2 * t]);
     }
-    return halvesGood ? 0 : kTextHalvesRefused;
+    return good;
 }
 
 void FormToStore(const V20SettingsForm& f, mdb::ChangerDataStore& s) {

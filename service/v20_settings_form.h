@@ -48,6 +48,8 @@ inline constexpr int kTextHalvesRefused = 546;
 // when all pass. The store holds the bytes the form was made from: a half-byte field still showing
 // them passes whatever it shows.
 [[nodiscard]] int CheckForm(const V20SettingsForm& form, const mdb::ChangerDataStore& store);
+// The telephone code, currency code and tube values as shown, or at most four digits each.
+[[nodiscard]] bool HalfByteFieldsGood(const V20SettingsForm& form, const mdb::ChangerDataStore& store);
 // The fields back into the store's tables (a checked form). Fields whose text still shows the
 // stored byte keep it, so a conversion that is not exact (wake-up time) changes nothing unasked.
 void FormToStore(const V20SettingsForm& form, mdb::ChangerDataStore& store);

@@ -151,10 +151,18 @@ TEST_F(Settings, HalfByteFieldsLeftAsShownKeepTheirBytes) {
     EXPECT_EQ(form.telephoneCode, "001515");
     EXPECT_EQ(form.currencyCode, "10123");
     ASSERT_EQ(CheckForm(form, sim.bus.store), 0) << "fields as shown pass";
-    (void)settings.save(sim.bus, form);
+    ASSERT_TRUE(settings.save(sim.bus, form));
     EXPECT_EQ((std::array<int, 4>{e[7], e[8], e[9], e[10]}), (std::array<int, 4>{0x00, 0xFF, 0xA1, 0x23}));
     EXPECT_EQ((std::array<int, 2>{d[11], d[12]}), (std::array<int, 2>{0xFF, 0x0F}));
 
+    form.currencyCode = "09x8";
+    EXPECT_FALSE(settings.save(sim.bus, form)) << "Save refuses what Send refuses";
+    const auto messages = settings.takeMessages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].text, kTextHalvesRefused);
+    EXPECT_EQ((std::array<int, 2>{e[9], e[10]}), (std::array<int, 2>{0xA1, 0x23}));
+
+    form.currencyCode = "10123";
     form.telephoneCode = "49";
     ASSERT_EQ(CheckForm(form, sim.bus.store), 0);
     FormToStore(form, sim.bus.store);
@@ -165,7 +173,7 @@ TEST_F(Settings, HalfByteFieldsLeftAsShownKeepTheirBytes) {
 TEST_F(Settings, SavedFileLoadsTheSameTablesAndAForeignFileChangesNothing) {
     V20SettingsForm form = settings.view().form;
     form.floatLevel[1] = "33";
-    const std::string file = settings.save(sim.bus, form);
+    const std::string file = settings.save(sim.bus, form).value_or("");
     EXPECT_TRUE(file.starts_with("Tolvan\n#15\n"));
     EXPECT_TRUE(file.ends_with("\nVersion 1"));
     EXPECT_EQ(std::count(file.begin(), file.end(), '#'), 66);
