@@ -42,14 +42,14 @@ inline std::vector<ReadFault> ReadFaults(int requests) {
 
 // The store as another family's reading or a fresh run leaves it: no byte of it is the changer's.
 inline void FillStore(mdb::ChangerDataStore& s, int value) {
-    for (auto* area : {&s.TableAreaA, &s.TableAreaD, &s.TableAreaG}) {
-        area->fill(value);
-    }
     s.IdentStore.fill(value);
+    s.TableAreaA.fill(value);
     s.TableAreaB.fill(value);
     s.TableAreaC.fill(value);
+    s.TableAreaD.fill(value);
     s.TableAreaE.fill(value);
     s.TableAreaF.fill(value);
+    s.TableAreaG.fill(value);
     s.TableAreaH.fill(value);
     s.TableAreaI.fill(value);
     s.TableAreaJ.fill(value);
