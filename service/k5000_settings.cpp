@@ -15,7 +15,6 @@ namespace {
 constexpr int kTextNoCommunication = 73;
 constexpr int kCaptionError = 81;
 constexpr int kIdentRequest = 4;
-constexpr int kTextNotAllRead = 545;
 
 struct Read {
     int request;

@@ -15,7 +15,6 @@ constexpr int kTextNoCommunication = 73;
 constexpr int kCaptionError = 81;
 constexpr int kCaptionMessage = 74;
 constexpr int kTextLoaded = 157;
-constexpr int kTextNotAllRead = 545;
 
 } // namespace
 

@@ -41,6 +41,8 @@ struct V20SettingsForm {
 
 // The pages from the store's tables 24, 25, 26, 27, 30, 34, 35 and the identification block.
 [[nodiscard]] V20SettingsForm FormFromStore(const mdb::ChangerDataStore& store);
+// MainText of a Send refused because the last reading did not bring every table.
+inline constexpr int kTextNotAllRead = 545;
 // MainText of a refused telephone code, currency code or tube value: at most four digits.
 inline constexpr int kTextHalvesRefused = 546;
 
