@@ -226,7 +226,7 @@ int writeV20(const CliContext& context, JsonObject& o, mdb::Bus& bus, const std:
     (void)service::ReadSettingsFile(family(), text, bus.store);
     app::AppState state = context.loadedState();
     app::LoadMainTexts(state);
-    if (const int refused = service::CheckForm(service::FormFromStore(bus.store)); refused != 0) {
+    if (const int refused = service::CheckForm(service::FormFromStore(bus.store), bus.store); refused != 0) {
         return Report(context, o, app::MainText(state, refused) + ": nothing written", ExitData);
     }
     service::SettingsTransfer transfer{family()};

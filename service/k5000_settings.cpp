@@ -50,6 +50,15 @@ void K5000Settings::receive() {
 }
 
 void K5000Settings::send(K5000SettingsForm form) {
+    // The six tables go out from the store: what a broken reading left there (zeros, or another
+    // changer's bytes) would replace the changer's settings.
+    if (!view_.complete) {
+        error(text_(kTextNotAllRead), "Fehler");
+        view_.form = std::move(form);
+        ++view_.formSerial;
+        view_.state = State::Idle;
+        return;
+    }
     toSend_ = std::move(form);
     view_.state = State::Sending;
     view_.progress = 0;

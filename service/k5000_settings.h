@@ -41,7 +41,7 @@ public:
     void tick(mdb::Bus& bus);
     void receive();
     // Send on the next tick: the entry check (nothing written on a refusal, the edits stay), the
-    // six writes, then everything read again.
+    // six writes, then everything read again. Refused unless the last reading brought every table.
     void send(K5000SettingsForm form);
     // The fields into the store and the file's text; nothing and a message when a check fails.
     [[nodiscard]] std::optional<std::string> save(mdb::Bus& bus, const K5000SettingsForm& form);

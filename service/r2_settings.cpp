@@ -33,14 +33,20 @@ void R2Settings::open(mdb::Bus& bus) {
     readComplete_ = a && b;
     changed_ = false;
     shown_ = R2FormFromRecords(identification_, a_, b_);
+    stored_ = shown_;
+    refused_ = false;
 }
 
 void R2Settings::leavePage(R2Page page, const R2SettingsForm& edited) {
     if (page == R2Page::Device) {
         return;
     }
-    // Compared with the pages as received, so a page left again does not undo another's change.
-    StoreR2Page(page, shown_, edited, a_, b_);
+    // Compared with what each page stored last, so a page left again neither undoes another's
+    // change nor keeps an edit the user took back.
+    const bool good = StoreR2Page(page, stored_, edited, a_, b_);
+    if (page == R2Page::Misc) {
+        refused_ = !good;
+    }
     changed_ = true;
 }
 
@@ -51,6 +57,9 @@ R2Settings::Confirm R2Settings::confirm(mdb::Bus& bus) {
     // Records a failed read left half filled would overwrite the changer's settings with noise.
     if (!readComplete_) {
         return {Confirm::Outcome::NotRead, 0, 0};
+    }
+    if (refused_) {
+        return {Confirm::Outcome::Refused, 0, 0};
     }
     std::vector<std::uint8_t> unlock{'P'};
     unlock.insert(unlock.end(), identification_.begin() + kModelAt,
@@ -78,6 +87,8 @@ int R2Settings::load(std::string_view text) {
     if (r == 0) {
         changed_ = true;
         shown_ = R2FormFromRecords(identification_, a_, b_);
+        stored_ = shown_;
+        refused_ = false;
     }
     return r;
 }

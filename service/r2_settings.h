@@ -13,7 +13,8 @@ namespace tolvan::service {
 class R2Settings {
 public:
     struct Confirm {
-        enum class Outcome { NothingToSend, Written, NotRead, Failed };
+        // Refused: a currency code or base value that is no number of up to four digits.
+        enum class Outcome { NothingToSend, Written, NotRead, Refused, Failed };
         Outcome outcome = Outcome::NothingToSend;
         int request = 0; // the write that failed: 254 (unlock), 50 or 51
         int result = 0;  // its result code
@@ -41,9 +42,11 @@ private:
     R2Record a_{};
     R2Record b_{};
     R2SettingsForm shown_;
+    R2SettingsForm stored_; // the pages as they were stored into the records last
     std::array<std::uint8_t, 32> identification_{};
     bool readComplete_ = false;
     bool changed_ = false;
+    bool refused_ = false; // the misc page was left with a code that cannot be stored
 };
 
 } // namespace tolvan::service

@@ -1,5 +1,6 @@
 #include "service/r2_settings_form.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tolvan::service {
@@ -63,18 +64,39 @@ std::uint8_t withBit(std::uint8_t byte, unsigned bit, bool on) {
     return static_cast<std::uint8_t>(on ? (byte | mask) : (byte & ~mask));
 }
 
-void storeTubes(const R2SettingsForm& shown, const R2SettingsForm& f, R2Record& a) {
+bool digits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A BCD field into its two bytes when its text changed from what was stored last (a nibble above
+// 9 shows as two digits that four characters cannot carry back); false for a text that is no
+// four-digit number, which leaves the bytes as they are.
+bool storeBcd(const std::string& text, const std::string& stored, std::uint8_t& high, std::uint8_t& low) {
+    if (text == stored) {
+        return true;
+    }
+    if (text.size() > 4 || !digits(text)) {
+        return false;
+    }
+    const auto bytes = bcdBytes(text);
+    high = bytes[0];
+    low = bytes[1];
+    return true;
+}
+
+void storeTubes(R2SettingsForm& stored, const R2SettingsForm& f, R2Record& a) {
     for (std::size_t t = 0; t < 6; ++t) {
         a[kMaxNumber + kTubeSlot[t]] = number(f.tubes[t].maxNumber);
         a[kSecurityStock + kTubeSlot[t]] = number(f.tubes[t].securityStock);
         a[kFloatLevel + kTubeSlot[t]] = number(f.tubes[t].floatLevel);
     }
-    if (f.tubeOptions != shown.tubeOptions) {
+    if (f.tubeOptions != stored.tubeOptions) {
         std::uint8_t options = a[kOptions];
         for (std::size_t i = 0; i < kOptionBit.size(); ++i) {
             options = withBit(options, kOptionBit[i], f.tubeOptions[i]);
         }
         a[kOptions] = options;
+        stored.tubeOptions = f.tubeOptions;
     }
 }
 
@@ -89,21 +111,22 @@ void storeCoins(const R2SettingsForm& f, R2Record& b) {
     }
 }
 
-void storeMisc(const R2SettingsForm& shown, const R2SettingsForm& f, R2Record& a, R2Record& b) {
-    const auto currency = bcdBytes(f.currencyCode);
-    if (f.currencyCode != shown.currencyCode) {
-        a[kCurrency] = currency[0];
-        a[kCurrency + 1] = currency[1];
+bool storeMisc(R2SettingsForm& stored, const R2SettingsForm& f, R2Record& a, R2Record& b) {
+    const bool currency = storeBcd(f.currencyCode, stored.currencyCode, a[kCurrency], a[kCurrency + 1]);
+    if (currency) {
+        stored.currencyCode = f.currencyCode;
     }
-    const auto base = bcdBytes(f.baseValue);
-    a[kBaseValue] = base[0];
-    a[kBaseValue + 1] = base[1];
+    const bool base = storeBcd(f.baseValue, stored.baseValue, a[kBaseValue], a[kBaseValue + 1]);
+    if (base) {
+        stored.baseValue = f.baseValue;
+    }
     a[kWakeUp] = number(f.wakeUpTime);
     std::uint8_t options = b[0];
     options = withBit(options, 5, f.blockCashBoxCoins);
     options = withBit(options, 3, f.keys == R2Keys::Disabled);
     options = withBit(options, 2, f.keys == R2Keys::ByMachine);
     b[0] = options;
+    return currency && base;
 }
 
 } // namespace
@@ -140,21 +163,20 @@ R2SettingsForm R2FormFromRecords(std::span<const std::uint8_t> id, const R2Recor
     return f;
 }
 
-void StoreR2Page(R2Page page, const R2SettingsForm& shown, const R2SettingsForm& form, R2Record& a,
-                 R2Record& b) {
+bool StoreR2Page(R2Page page, R2SettingsForm& stored, const R2SettingsForm& form, R2Record& a, R2Record& b) {
     switch (page) {
     case R2Page::TubeData:
-        storeTubes(shown, form, a);
+        storeTubes(stored, form, a);
         break;
     case R2Page::Coins:
         storeCoins(form, b);
         break;
     case R2Page::Misc:
-        storeMisc(shown, form, a, b);
-        break;
+        return storeMisc(stored, form, a, b);
     case R2Page::Device:
         break;
     }
+    return true;
 }
 
 } // namespace tolvan::service

@@ -42,8 +42,9 @@ struct R2SettingsForm {
 [[nodiscard]] R2SettingsForm R2FormFromRecords(std::span<const std::uint8_t> identification,
                                                const R2Record& a, const R2Record& b);
 // A page left: its fields into the records. Byte 2 of record A carries the tube options and the
-// currency code's first digits at once, so it takes only the one the user changed from `shown`.
-void StoreR2Page(R2Page page, const R2SettingsForm& shown, const R2SettingsForm& form, R2Record& a,
-                 R2Record& b);
+// currency code's first digits at once, so it takes only the one whose field differs from what
+// `stored` says the records hold (the pages as they were stored last, updated here). A currency
+// code or base value that is no number of up to four digits keeps its bytes: false then.
+bool StoreR2Page(R2Page page, R2SettingsForm& stored, const R2SettingsForm& form, R2Record& a, R2Record& b);
 
 } // namespace tolvan::service

@@ -120,6 +120,13 @@ int fetch(mdb::Bus& bus, MdbAnswer& answer) {
     return answer.single() || answer.first() != kSendBlock ? kTableUnexpected : 0;
 }
 
+// A block of a table: SEND BLOCK with all of D0..D30. A shorter one is no table, since the bytes
+// it lacks would be taken as zeros and written back as settings.
+int fetchTable(mdb::Bus& bus, MdbAnswer& answer) {
+    const int r = fetch(bus, answer);
+    return r == 0 && answer.size() < 3 + 1 + kBlockData ? kTableUnexpected : r;
+}
+
 void copyFixed(const MdbAnswer& a, std::span<int> area, std::size_t count, std::size_t fromD = 1) {
     for (std::size_t i = 0; i < count && i < area.size(); ++i) {
         area[i] = D(a, fromD + i);
@@ -223,7 +230,7 @@ int readTwoBlocks(mdb::Bus& bus) {
         return r;
     }
     MdbAnswer first;
-    const int outcome = fetch(bus, first);
+    const int outcome = fetchTable(bus, first);
     if (outcome == kTableNoAnswer) {
         return outcome;
     }
@@ -232,7 +239,7 @@ int readTwoBlocks(mdb::Bus& bus) {
         copyLengthMinus4(first, std::span{k}.first(31));
     }
     MdbAnswer second;
-    if (const int r = fetch(bus, second); r != 0) {
+    if (const int r = fetchTable(bus, second); r != 0) {
         return r;
     }
     copyFixed(second, std::span{k}.subspan(31), 29);
@@ -247,7 +254,7 @@ int readSortingTable(mdb::Bus& bus) {
     }
     const auto blocks = bus.changer.PollEvents[0];
     MdbAnswer first;
-    if (const int r = fetch(bus, first); r != 0) {
+    if (const int r = fetchTable(bus, first); r != 0) {
         return r;
     }
     auto& f = bus.store.TableAreaF;
@@ -258,7 +265,7 @@ int readSortingTable(mdb::Bus& bus) {
         return 0;
     }
     MdbAnswer second;
-    if (const int r = fetch(bus, second); r != 0) {
+    if (const int r = fetchTable(bus, second); r != 0) {
         return r;
     }
     copyFixed(second, std::span{f}.subspan(kBlockData), f.size() - kBlockData);
@@ -278,7 +285,7 @@ int readMultiBlock(mdb::Bus& bus, int req, std::vector<std::uint8_t>* buffer) {
     }
     for (std::size_t n = 0; n < blocks; ++n) {
         MdbAnswer a;
-        if (const int r = fetch(bus, a); r != 0) {
+        if (const int r = fetchTable(bus, a); r != 0) {
             return r;
         }
         for (std::size_t i = 1; i <= kBlockData; ++i) {
@@ -310,7 +317,7 @@ int ReadChangerTable(mdb::Bus& bus, int req, int variant, std::vector<std::uint8
             return r;
         }
         MdbAnswer a;
-        if (const int r = fetch(bus, a); r != 0) {
+        if (const int r = fetchTable(bus, a); r != 0) {
             return r;
         }
         copyFixed(a, bus.store.TableAreaE, 6);
@@ -331,7 +338,7 @@ int ReadChangerTable(mdb::Bus& bus, int req, int variant, std::vector<std::uint8
         return r;
     }
     MdbAnswer a;
-    if (const int r = fetch(bus, a); r != 0) {
+    if (const int r = fetchTable(bus, a); r != 0) {
         return r;
     }
     const std::span<int> area = areaOf(bus.store, req);

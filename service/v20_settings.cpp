@@ -82,7 +82,13 @@ void V20Settings::tick(mdb::Bus& bus) {
 }
 
 int V20Settings::prepareSend(mdb::Bus& bus, const V20SettingsForm& form) {
-    if (const int refused = CheckForm(form); refused != 0) {
+    // The transfer writes every table from the store: what a broken reading left there (zeros,
+    // or another changer's bytes) would replace the changer's settings.
+    if (!view_.complete) {
+        message(kTextNotAllRead, text_(kCaptionMessage), SettingsMessage::Icon::Error);
+        return kTextNotAllRead;
+    }
+    if (const int refused = CheckForm(form, bus.store); refused != 0) {
         message(refused, text_(kCaptionMessage), SettingsMessage::Icon::Warning);
         return refused;
     }
@@ -90,7 +96,11 @@ int V20Settings::prepareSend(mdb::Bus& bus, const V20SettingsForm& form) {
     return 0;
 }
 
-std::string V20Settings::save(mdb::Bus& bus, const V20SettingsForm& form) {
+std::optional<std::string> V20Settings::save(mdb::Bus& bus, const V20SettingsForm& form) {
+    if (!HalfByteFieldsGood(form, bus.store)) {
+        message(kTextHalvesRefused, text_(kCaptionMessage), SettingsMessage::Icon::Warning);
+        return std::nullopt;
+    }
     FormToStore(form, bus.store);
     view_.form = FormFromStore(bus.store);
     ++view_.formSerial;

@@ -4,6 +4,7 @@
 #include "service/diagnostic_records.h"
 #include "service/v20_settings_form.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@ public:
     void tick(mdb::Bus& bus);
     void receive();
     // The entry check and the fields into the store; the check's MainText number (nothing is
-    // converted then), 0 when the transfer may start.
+    // converted then), 0 when the transfer may start. Refused unless the last reading brought
+    // every table.
     int prepareSend(mdb::Bus& bus, const V20SettingsForm& form);
-    // The fields into the store and the settings file's text.
-    [[nodiscard]] std::string save(mdb::Bus& bus, const V20SettingsForm& form);
+    // The fields into the store and the settings file's text; nothing and a message for a
+    // half-byte field that is no number of up to four digits.
+    [[nodiscard]] std::optional<std::string> save(mdb::Bus& bus, const V20SettingsForm& form);
     // A settings file's text: MainText 157 when loaded; 102 (not a settings file) and 101 leave
     // the store as it was (101 reads the changer again).
     int load(mdb::Bus& bus, std::string_view text);

@@ -1,6 +1,7 @@
 // The V20/V30 settings pages to and from the changer's tables.
 #include "service/v20_settings_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -33,6 +34,21 @@ std::pair<int, int> fromHalves(const std::string& text) {
     }
     const auto h = [&t](std::size_t i) { return static_cast<unsigned char>(t[i]) & 0x0F; };
     return {(h(0) << 4) | h(1), (h(2) << 4) | h(3)};
+}
+
+// A half-byte field back into its two bytes. A text still showing the bytes keeps them: a half
+// above 9 shows as two digits ("15") that four characters cannot carry back.
+void halvesField(const std::string& text, int& high, int& low) {
+    if (text != halves({high, low})) {
+        std::tie(high, low) = fromHalves(text);
+    }
+}
+
+// An edited half-byte field holds at most four digits.
+bool halvesFieldGood(const std::string& text, int high, int low) {
+    return text == halves({high, low}) ||
+           (text.size() <= 4 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::string hex2(int v) {
@@ -128,10 +144,12 @@ V20SettingsForm FormFromStore(const mdb::ChangerDataStore& s) {
     return f;
 }
 
-int CheckForm(const V20SettingsForm& f) {
+int CheckForm(const V20SettingsForm& f, const mdb::ChangerDataStore& s) {
+    // Outside 0..limit: a negative number would go out as its low eight bits.
     const auto above = [](const auto& fields, long limit) {
         for (const std::string& t : fields) {
-            if (FieldNumber(t) > limit) {
+            const long v = FieldNumber(t);
+            if (v > limit || v < 0) {
                 return true;
             }
         }
@@ -165,13 +183,23 @@ int CheckForm(const V20SettingsForm& f) {
     if (above(one(f.basisValue), 255)) {
         return 246;
     }
-    return 0;
+    return HalfByteFieldsGood(f, s) ? 0 : kTextHalvesRefused;
+}
+
+bool HalfByteFieldsGood(const V20SettingsForm& f, const mdb::ChangerDataStore& s) {
+    const auto& e = s.TableAreaE;
+    const auto& d = s.TableAreaD;
+    bool good = halvesFieldGood(f.telephoneCode, e[7], e[8]) && halvesFieldGood(f.currencyCode, e[9], e[10]);
+    for (std::size_t t = 0; t < 4; ++t) {
+        good = good && halvesFieldGood(f.tubeValue[t], d[5 + 2 * t], d[6 + 2 * t]);
+    }
+    return good;
 }
 
 void FormToStore(const V20SettingsForm& f, mdb::ChangerDataStore& s) {
     auto& e = s.TableAreaE;
-    std::tie(e[7], e[8]) = fromHalves(f.telephoneCode);
-    std::tie(e[9], e[10]) = fromHalves(f.currencyCode);
+    halvesField(f.telephoneCode, e[7], e[8]);
+    halvesField(f.currencyCode, e[9], e[10]);
     auto& d = s.TableAreaD;
     number(f.basisValue, d[0]);
     if (f.decimalPoint >= 0) {
@@ -185,7 +213,7 @@ void FormToStore(const V20SettingsForm& f, mdb::ChangerDataStore& s) {
         if (f.tubeValueHex[t] != hex2(d[1 + t])) {
             d[1 + t] = static_cast<int>(std::strtol(f.tubeValueHex[t].c_str(), nullptr, 16) & 0xFF);
         }
-        std::tie(d[5 + 2 * t], d[6 + 2 * t]) = fromHalves(f.tubeValue[t]);
+        halvesField(f.tubeValue[t], d[5 + 2 * t], d[6 + 2 * t]);
     }
     for (std::size_t k = 0; k < 16; ++k) {
         std::array<int, 4> h{};

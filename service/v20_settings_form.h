@@ -41,8 +41,17 @@ struct V20SettingsForm {
 
 // The pages from the store's tables 24, 25, 26, 27, 30, 34, 35 and the identification block.
 [[nodiscard]] V20SettingsForm FormFromStore(const mdb::ChangerDataStore& store);
-// The first entry check that fails (its MainText number, 238..246), 0 when all pass.
-[[nodiscard]] int CheckForm(const V20SettingsForm& form);
+// MainText of a Send refused because the last reading did not bring every table.
+inline constexpr int kTextNotAllRead = 545;
+// MainText of a refused telephone code, currency code or tube value: at most four digits.
+inline constexpr int kTextHalvesRefused = 546;
+
+// The first entry check that fails (its MainText number, 238..246, then kTextHalvesRefused), 0
+// when all pass. The store holds the bytes the form was made from: a half-byte field still showing
+// them passes whatever it shows.
+[[nodiscard]] int CheckForm(const V20SettingsForm& form, const mdb::ChangerDataStore& store);
+// The telephone code, currency code and tube values as shown, or at most four digits each.
+[[nodiscard]] bool HalfByteFieldsGood(const V20SettingsForm& form, const mdb::ChangerDataStore& store);
 // The fields back into the store's tables (a checked form). Fields whose text still shows the
 // stored byte keep it, so a conversion that is not exact (wake-up time) changes nothing unasked.
 void FormToStore(const V20SettingsForm& form, mdb::ChangerDataStore& store);

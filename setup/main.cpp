@@ -17,7 +17,7 @@ namespace {
 int run(int argc, char** argv) {
     CLI::App app{
         "Installs (or, as the installed uninstaller, removes) what setup.ini beside this program "
-        "names.\nExit code: 0 finished, 1..10 the error number of the run, 20 no usable destination."};
+        "names.\nExit code: 0 finished, 1..11 the error number of the run, 20 no usable destination."};
     bool headless = false;
     std::optional<std::string> prefix;
     std::optional<std::size_t> language;

@@ -8,6 +8,7 @@
 #include "setup/program_runner.h"
 #include "setup/script_entries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -45,6 +46,7 @@ public:
 
     void install() {
         std::error_code ec;
+        destinationFound_ = fs::is_directory(destination_, ec);
         // The prefix stands for the programs folder, which always exists on Windows: make it too.
         fs::create_directories(destination_, ec);
         removeUninstallEntries();
@@ -193,7 +195,9 @@ private:
                 continue;
             }
             std::error_code ec;
-            if (fs::symlink_status(*folder, ec).type() != fs::file_type::directory) {
+            // A destination this run had to make holds nothing to delete, itself included.
+            if (!destinationFound_ || fs::symlink_status(*folder, ec).type() != fs::file_type::directory) {
+                addLine_("ERROR: directory not found: " + folder->string());
                 continue;
             }
             addLine_("DELETE: " + folder->string());
@@ -424,6 +428,7 @@ private:
     platform::Clock& clock_;
     const LineSink& addLine_;
     int error_ = 0;
+    bool destinationFound_ = false; // the destination was there before the run
 };
 
 void listSystemFolders(const SetupPlaces& places, std::vector<std::string>& lines) {
@@ -446,6 +451,27 @@ int NextError(int current, int next) {
 
 fs::path UninstallerMenuEntry(const SetupPlaces& places, const std::string& name) {
     return places.applicationsFolder / ("Uninstall " + name + ".desktop");
+}
+
+std::optional<fs::path> InstalledPrefix(const SetupScript& script, const fs::path& source) {
+    std::error_code ec;
+    if (fs::exists(source / "uninstall.ini", ec)) {
+        return std::nullopt; // a medium: it installs and registers an uninstaller
+    }
+    std::string dir = script.value("INSTALL", "DIR");
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    fs::path prefix = source;
+    for (const fs::path& step : fs::path(dir).lexically_normal()) {
+        if (!step.empty() && step != ".") {
+            prefix = prefix.parent_path();
+        }
+    }
+    std::string error;
+    const auto destination = DestinationBelow(script, prefix, error);
+    if (!destination || destination->lexically_normal() != source.lexically_normal()) {
+        return std::nullopt;
+    }
+    return prefix;
 }
 
 std::optional<fs::path> DestinationBelow(const SetupScript& script, const fs::path& prefix,
@@ -500,14 +526,14 @@ SetupOutcome RunSetup(const SetupScript& script, const SetupPlaces& places, cons
     try {
         run.install();
     } catch (const std::exception&) {
-        run.fail(0, "ERROR: exception");
+        run.fail(kErrorException, "ERROR: exception");
     }
     SetupOutcome outcome;
     outcome.closeText = script.texts(languageName, "").close;
     try {
-        run.writeRegistry(script.textSection(languageName), false);
+        run.writeRegistry(script.closeSection(languageName), false);
     } catch (const std::exception&) {
-        run.fail(0, "ERROR: exception");
+        run.fail(kErrorException, "ERROR: exception");
     }
     outcome.error = run.error();
     addLine(outcome.error == 0 ? std::string("FINISHED")

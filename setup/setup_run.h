@@ -37,7 +37,15 @@ struct SetupStart {
 [[nodiscard]] std::optional<std::filesystem::path>
 DestinationBelow(const SetupScript& script, const std::filesystem::path& prefix, std::string& error);
 
+// The prefix of the installed uninstaller (a copy without uninstall.ini beside it) whose own folder
+// is INSTALL DIR below it; nullopt for a medium or a copy in another folder.
+[[nodiscard]] std::optional<std::filesystem::path> InstalledPrefix(const SetupScript& script,
+                                                                   const std::filesystem::path& source);
+
 [[nodiscard]] SetupStart StartSetup(const SetupScript& script, const SetupPlaces& places, int systemLanguage);
+
+// The error number of a run cut short by an unexpected failure ("ERROR: exception").
+inline constexpr int kErrorException = 11;
 
 struct SetupOutcome {
     int error = 0; // 0, or the number of the first error (2, 3 and 4 replace an earlier one)

@@ -111,6 +111,13 @@ std::string SetupScript::textSection(const std::optional<std::string>& languageN
     return "DEFAULT";
 }
 
+std::string SetupScript::closeSection(const std::optional<std::string>& languageName) const {
+    if (languageName && !text(*languageName, "CLOSE").empty()) {
+        return *languageName;
+    }
+    return "DEFAULT";
+}
+
 LanguageTexts SetupScript::texts(const std::optional<std::string>& languageName,
                                  std::string_view versionLine) const {
     LanguageTexts t;
@@ -129,8 +136,8 @@ LanguageTexts SetupScript::texts(const std::optional<std::string>& languageName,
     t.directoryLabel = get("DIR");
     t.start = get("START");
     t.cancel = get("CANCEL");
-    if (auto close = get("CLOSE")) {
-        t.close = std::move(*close);
+    if (std::string close = text(closeSection(languageName), "CLOSE"); !close.empty()) {
+        t.close = std::move(close);
     }
     return t;
 }

@@ -31,8 +31,8 @@ struct LanguageTexts {
     std::optional<std::string> directoryLabel;
     std::optional<std::string> start;
     std::optional<std::string> cancel;
-    std::string close = "&Close";
-    std::string section; // the section the texts came from
+    std::string close = "&Close"; // from the language's section, or DEFAULT when it has no CLOSE
+    std::string section;          // the section the other texts came from
 };
 
 // setup.ini: values are read as the profile functions read them, 300 characters for values and
@@ -60,6 +60,9 @@ public:
                                                                    int systemLanguage);
     // The language's section, or DEFAULT when it has no TITLE.
     [[nodiscard]] std::string textSection(const std::optional<std::string>& languageName) const;
+    // Where the closing text and the closing registry values come from: the language's section,
+    // or DEFAULT when it has no CLOSE.
+    [[nodiscard]] std::string closeSection(const std::optional<std::string>& languageName) const;
     // versionLine replaces <VERSION> in the information text.
     [[nodiscard]] LanguageTexts texts(const std::optional<std::string>& languageName,
                                       std::string_view versionLine) const;

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kTitle = 474;
 constexpr int kTextNotRead = 475;
+constexpr int kTextBadCode = 546;     // a code or value of more than four digits
 constexpr int kTextFailedTable = 547; // "Table %1 was not written (%2)."
 constexpr int kCaptionError = 81;
 constexpr int kApplyId = 12321;
@@ -286,6 +287,9 @@ void CPropertySheetR2Settings::confirm(bool close) {
                 return; // the sheet stays changed and open: nothing counts as saved
             case Outcome::NotRead:
                 app::ui::ShowMessage(this, text(kTextNotRead), text(kCaptionError), QMessageBox::Critical);
+                return;
+            case Outcome::Refused:
+                app::ui::ShowMessage(this, text(kTextBadCode), text(kCaptionError), QMessageBox::Critical);
                 return;
             case Outcome::Written:
             case Outcome::NothingToSend:

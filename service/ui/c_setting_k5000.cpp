@@ -340,6 +340,7 @@ void CSetting_K5000::render(Published& p) {
     }
     const bool busy = p.view.state != K5000Settings::State::Idle;
     setBusy(busy, p.view.state == K5000Settings::State::Sending ? kTextSending : kTextLoading);
+    buttons_[1]->setEnabled(!busy && p.view.complete); // Send only what a whole reading brought
     for (const K5000Message& m : p.messages) {
         app::ui::ShowMessage(this, Q(m.text), Q(m.caption), IconOf(m.icon));
     }

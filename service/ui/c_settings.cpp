@@ -450,6 +450,7 @@ void CSettings::render(Published& p) {
         fill(p.view.form);
     }
     setBusy(p.view.reading);
+    buttons_[1]->setEnabled(!p.view.reading && p.view.complete); // Send only what a whole reading brought
     for (const SettingsMessage& m : p.messages) {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, m.text)), Q(m.caption), IconOf(m.icon));
     }
@@ -488,10 +489,14 @@ void CSettings::save() {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, 98)), {}, QMessageBox::Critical);
         return;
     }
-    auto text = std::make_shared<std::string>();
+    auto text = std::make_shared<std::optional<std::string>>();
     host_.post([presenter = presenter_, f = form(), text](mdb::Bus& bus) { *text = presenter->save(bus, f); },
                [this, name, text] {
-                   const bool ok = platform::WriteFileAtomically(S(name), *text) == platform::WriteStatus::Ok;
+                   if (!*text) {
+                       return; // a refused field, already said
+                   }
+                   const bool ok =
+                       platform::WriteFileAtomically(S(name), **text) == platform::WriteStatus::Ok;
                    app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
                                         ok ? QMessageBox::Information : QMessageBox::Critical);
                });

@@ -7,6 +7,8 @@
 #include "service/ui/diagnostic_labels.h"
 #include "service/ui/settings_file_dialog.h"
 
+#include <array>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,6 +30,15 @@ constexpr int kLampIds = 3000;
 constexpr int kLampRowIds = 32;
 constexpr int kStateIds = 2500;
 constexpr int kMeasurementIds = 2700;
+constexpr std::array<int, 4> kTubeHeadingIds{1210, 1227, 1228, 1229};
+constexpr std::array<int, 4> kTubeHeadingTexts{87, 88, 89, 90};
+constexpr int kFrameLegendId = 1276;
+constexpr int kFrameLegendText = 91;
+constexpr int kStatusHeadingId = 1452;
+constexpr int kV20StatusText = 390;
+constexpr int kK5000StatusText = 389;
+constexpr int kSensorQualityId = 1275;
+constexpr int kSensorQualityText = 66;
 
 // The sensor quality bars: long or short, green or red.
 QPixmap Bar(int bitmap) {
@@ -38,6 +49,16 @@ QPixmap Bar(int bitmap) {
     const bool longBar = bitmap == 397 || bitmap == 396;
     painter.fillRect(0, 2, longBar ? 58 : 28, 8, green ? QColor(0x2e, 0x9e, 0x5b) : QColor(0xc8, 0x32, 0x32));
     return p;
+}
+
+// A heading in bold with the maker's control id.
+QLabel* Heading(const QString& text, int ctrlId, QWidget* parent) {
+    auto* h = new QLabel(text, parent);
+    QFont bold = h->font();
+    bold.setBold(true);
+    h->setFont(bold);
+    app::ui::SetCtrlId(h, ctrlId);
+    return h;
 }
 
 // The K5000's information bits are check boxes, not texts.
@@ -73,19 +94,14 @@ QLabel* DiagnosticDialog::heading(const std::string& name, QWidget* parent) cons
     if (l.headingText == 0) {
         return nullptr;
     }
-    auto* h = new QLabel(Q(app::MainText(context_.state, l.headingText)), parent);
-    QFont bold = h->font();
-    bold.setBold(true);
-    h->setFont(bold);
-    app::ui::SetCtrlId(h, l.headingId);
-    return h;
+    return Heading(Q(app::MainText(context_.state, l.headingText)), l.headingId, parent);
 }
 
 DiagnosticDialog::DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent)
     : BusDialog(context.bus, parent), context_(context), family_(family),
+      customer_(context.state.ProgramMode == app::kProgramModeCustomer),
       presenter_(std::make_shared<ChangerDiagnostics>(
-          family, context.state.ProgramMode == app::kProgramModeCustomer,
-          [&context](int n) { return app::MainText(context.state, n); })),
+          family, customer_, [&context](int n) { return app::MainText(context.state, n); })),
       host_(
           *this,
           [presenter = presenter_] {
@@ -130,7 +146,12 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
     app::ui::SetCtrlId(lampBox, 1440);
     auto* grid = new QGridLayout(lampBox);
     for (std::size_t t = 0; t < shape.tubes.size(); ++t) {
-        grid->addWidget(new QLabel(Q(shape.tubes[t]), lampBox), 0, static_cast<int>(t) + 1, Qt::AlignCenter);
+        auto* tube = new QLabel(Q(shape.tubes[t]), lampBox);
+        if (family_ == DiagnosticFamily::V20V30) { // "Tube L" .. "Tube R"
+            tube->setText(Q(app::MainText(context_.state, kTubeHeadingTexts[t])));
+            app::ui::SetCtrlId(tube, kTubeHeadingIds[t]);
+        }
+        grid->addWidget(tube, 0, static_cast<int>(t) + 1, Qt::AlignCenter);
     }
     int gridRow = 1;
     for (std::size_t i = 0; i < shape.lamps.size(); ++i) {
@@ -145,17 +166,22 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         QHBoxLayout* rowLayout = wide ? new QHBoxLayout : nullptr;
         for (std::size_t j = 0; j < row.on.size(); ++j) {
             auto* frame = new QFrame(lampBox);
-            auto* inner = new QHBoxLayout(frame);
+            auto* inner = new QVBoxLayout(frame);
             inner->setContentsMargins(2, 1, 2, 1);
+            inner->setSpacing(0);
+            if (wide) { // a coin channel: its number over its lamp
+                auto* channel = new QLabel(QString::number(j + 1), frame);
+                QFont small = channel->font();
+                small.setPointSizeF(small.pointSizeF() * 0.8);
+                channel->setFont(small);
+                inner->addWidget(channel, 0, Qt::AlignHCenter);
+            }
             auto* lamp = new QRadioButton(frame);
             lamp->setAutoExclusive(false);
             lamp->setAttribute(Qt::WA_TransparentForMouseEvents); // read-only
             lamp->setFocusPolicy(Qt::NoFocus);
-            if (wide) {
-                lamp->setToolTip(QString::number(j + 1));
-            }
             app::ui::SetCtrlId(lamp, kLampIds + static_cast<int>(i) * kLampRowIds + static_cast<int>(j));
-            inner->addWidget(lamp);
+            inner->addWidget(lamp, 0, Qt::AlignHCenter);
             lamps.push_back(lamp);
             frames.push_back(frame);
             if (rowLayout != nullptr) {
@@ -173,6 +199,12 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         lamps_.push_back(std::move(lamps));
         frames_.push_back(std::move(frames));
     }
+    if (family_ != DiagnosticFamily::K5000) {
+        auto* legend = new QLabel(Q(app::MainText(context_.state, kFrameLegendText)), lampBox);
+        app::ui::SetCtrlId(legend, kFrameLegendId);
+        legend->setVisible(!customer_); // frames are shown only outside the customer mode
+        grid->addWidget(legend, gridRow++, 0, 1, 8);
+    }
     grid->setRowStretch(gridRow, 1);
     top->addWidget(lampBox, 1);
 
@@ -181,6 +213,11 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
     app::ui::SetCtrlId(stateBox, 1730);
     auto* stateGrid = new QGridLayout(stateBox);
     int stateRow = 0;
+    if (family_ != DiagnosticFamily::R2) { // "V20 / V30 status", "K5000 status"
+        const int text = family_ == DiagnosticFamily::K5000 ? kK5000StatusText : kV20StatusText;
+        stateGrid->addWidget(Heading(Q(app::MainText(context_.state, text)), kStatusHeadingId, stateBox),
+                             stateRow++, 0, 1, 2);
+    }
     for (std::size_t i = 0; i < shape.states.size(); ++i) {
         const std::string& name = shape.states[i].name;
         if (QLabel* h = heading(name, stateBox)) {
@@ -207,17 +244,20 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
     auto* measureBox = new QGroupBox(Q(app::MainText(context_.state, 33)), this);
     app::ui::SetCtrlId(measureBox, 1442);
     auto* measureGrid = new QGridLayout(measureBox);
+    int first = 0;                         // the grid row of the first measurement
+    if (family_ != DiagnosticFamily::R2) { // over the sensor quality bars
+        measureGrid->addWidget(
+            Heading(Q(app::MainText(context_.state, kSensorQualityText)), kSensorQualityId, measureBox),
+            first++, 0, 1, 2);
+    }
     for (std::size_t i = 0; i < shape.measurements.size(); ++i) {
-        const auto r = static_cast<int>(i % 14);
-        const auto c = static_cast<int>(i / 14) * 3;
+        const auto r = first + static_cast<int>(i % 14);
+        const auto c = static_cast<int>(i / 14) * 2;
         measureGrid->addWidget(label(shape.measurements[i].name, measureBox), r, c);
         auto* value = new QLabel(QStringLiteral("-"), measureBox);
         app::ui::SetCtrlId(value, kMeasurementIds + static_cast<int>(i));
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
-        auto* bar = new QLabel(measureBox);
-        measureGrid->addWidget(bar, r, c + 2);
-        bars_.push_back(bar);
     }
     right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     right->addStretch();
@@ -248,9 +288,12 @@ void DiagnosticDialog::render(Published& p) {
     }
     if (v.measurementShown) {
         for (std::size_t i = 0; i < v.measurements.size() && i < measurements_.size(); ++i) {
-            measurements_[i]->setText(Q(v.measurements[i].text));
-            if (v.measurements[i].bar != 0) {
-                bars_[i]->setPixmap(Bar(v.measurements[i].bar));
+            const Reading& m = v.measurements[i];
+            if (m.bar != 0) { // the bar in place of the number, which the tool tip keeps
+                measurements_[i]->setPixmap(Bar(m.bar));
+                measurements_[i]->setToolTip(Q(m.text));
+            } else {
+                measurements_[i]->setText(Q(m.text));
             }
         }
     }

@@ -22,8 +22,8 @@ namespace tolvan::service::ui {
 // The read-only diagnostics window of a maker's changer: the presenter polls on the bus thread
 // once a second, the window shows its lamps and fields. Closing sends 94 00 (the Tester's display
 // is cleared) before the port closes. Labels and headings carry the maker's control ids where it
-// gave them (diagnostic_labels.h); our own: Exit 1; lamp j of row i 3000 + 32 i + j; state i
-// 2500 + i; measurement i 2700 + i.
+// gave them (diagnostic_labels.h and the window's own headings); our own: Exit 1; lamp j of row i
+// 3000 + 32 i + j (a coin channel's number over its lamp); state i 2500 + i; measurement i 2700 + i.
 class DiagnosticDialog : public app::ui::BusDialog {
 public:
     struct Published {
@@ -54,6 +54,7 @@ private:
 
     app::ui::ProgramContext& context_;
     DiagnosticFamily family_;
+    bool customer_; // the customer operating mode
     std::shared_ptr<ChangerDiagnostics> presenter_;
     app::ui::PresenterHost<Published> host_;
     QTimer* timer_ = nullptr;
@@ -61,9 +62,8 @@ private:
     std::vector<std::vector<QRadioButton*>> lamps_;
     std::vector<std::vector<QFrame*>> frames_;
     std::vector<QLabel*> states_;
-    std::vector<QCheckBox*> checks_; // the K5000's information check boxes, else null
-    std::vector<QLabel*> measurements_;
-    std::vector<QLabel*> bars_;
+    std::vector<QCheckBox*> checks_;    // the K5000's information check boxes, else null
+    std::vector<QLabel*> measurements_; // a number, or the sensor quality bar in its place
 };
 
 } // namespace tolvan::service::ui

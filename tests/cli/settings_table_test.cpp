@@ -99,6 +99,24 @@ TEST(SettingsTable, AForeignFileAndABrokenTransferAreNamed) {
         << ledger;
 }
 
+// A changer that falls silent while its tables are read (at the identification, the second
+// table, the last) gets nothing written: the load reads all seven tables before it writes.
+TEST(SettingsTable, NothingIsWrittenAfterAReadingThatDidNotBringEveryTable) {
+    V30Bus bus;
+    ASSERT_TRUE(bus.ready);
+    ASSERT_EQ(bus.run("settings-table save " + bus.file("a.BIN")).status, ExitSuccess);
+    for (const int request : {1, 3, 8}) {
+        SCOPED_TRACE("silent from REQ TO SEND " + std::to_string(request));
+        EXPECT_EQ(bus.control("ftl silence 1000 after " + std::to_string(request - 1)), "ok");
+        const test::CliRun r = bus.run("settings-table load --yes " + bus.file("a.BIN"));
+        EXPECT_EQ(r.status, ExitDevice) << r.out;
+        EXPECT_NE(r.out.find("could not all be read"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("nothing was done"), std::string::npos) << r.out;
+        EXPECT_EQ(bus.control("ledger").find("tables_written"), std::string::npos);
+        EXPECT_EQ(bus.control("ftl silence 0"), "ok");
+    }
+}
+
 TEST(Diag, ReadsTheChangersRecordsWithAFaultSetAtTheChanger) {
     V30Bus bus;
     ASSERT_TRUE(bus.ready);

@@ -2,6 +2,7 @@
 // progress, edit, check, send and read back; a refusal, a broken send and a silent changer.
 #include "mdb/sessions.h"
 #include "service/k5000_settings.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,57 @@ TEST_F(K5000Presenter, SaveChecksFirstAndLoadTakesOnlyAK5000File) {
     EXPECT_EQ(settings.view().form.happyHourTo, "18:45");
     EXPECT_EQ(sim.bus.store.TableAreaC, saved.TableAreaC);
     EXPECT_EQ(sim.bus.store.TableAreaH, saved.TableAreaH);
+}
+
+// The six tables the K5000 settings write, as the store holds them.
+std::vector<std::vector<int>> WrittenAreas(const mdb::ChangerDataStore& s) {
+    const auto v = [](const auto& area) { return std::vector<int>(area.begin(), area.end()); };
+    return {v(s.TableAreaA), v(s.TableAreaG), v(s.TableAreaH),
+            v(s.TableAreaI), v(s.TableAreaC), v(s.TableAreaF)};
+}
+
+// Whatever goes wrong while the tables are read, what the changer holds afterwards is what it held:
+// a reading that did not bring every table refuses Send, and one that did sends the changer's own
+// bytes, never the zeros or another family's bytes that were in the store.
+TEST(K5000ReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
+    test::SimBus clean(test::WithModel("H-71 K5000"));
+    ASSERT_EQ(mdb::OpenSettingsSession(clean.bus, 1), 0);
+    K5000Settings first{Text};
+    first.tick(clean.bus);
+    ASSERT_TRUE(first.view().complete);
+    const auto held = WrittenAreas(clean.bus.store);
+
+    for (const test::ReadFault& fault : test::ReadFaults(10)) { // the identification and nine tables
+        SCOPED_TRACE(fault.name);
+        test::SimBus sim(test::WithModel("H-71 K5000"));
+        test::ArmReadFault(sim.tester, sim.bus, fault);
+        test::FillStore(sim.bus.store, 0x5A);
+        ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
+        K5000Settings settings{Text};
+        settings.tick(sim.bus);
+        if (fault.kind != test::ReadFault::Kind::CoinEvent) {
+            EXPECT_FALSE(settings.view().complete);
+        }
+        (void)settings.takeMessages();
+        const bool complete = settings.view().complete;
+        settings.send(settings.view().form);
+        settings.tick(sim.bus);
+        if (!complete) {
+            const auto messages = settings.takeMessages();
+            ASSERT_EQ(messages.size(), 1U);
+            EXPECT_EQ(messages[0].text, "T545");
+            EXPECT_EQ(settings.view().state, K5000Settings::State::Idle);
+            for (const int code : kWrittenCodes) {
+                EXPECT_EQ(sim.ledger().tablesWritten(code), 0) << "table code " << code;
+            }
+        }
+
+        test::DisarmReadFault(sim.tester, sim.bus);
+        K5000Settings back{Text};
+        back.tick(sim.bus);
+        ASSERT_TRUE(back.view().complete);
+        EXPECT_EQ(WrittenAreas(sim.bus.store), held) << "the changer holds what it held";
+    }
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "mdb/sessions.h"
 #include "service/changer_table_exchange.h"
 #include "service/r2_settings.h"
+#include "service/r2_settings_file.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tolvan::service {
@@ -108,6 +111,100 @@ TEST_F(R2Sheet, FailedWriteKeepsTheChangeAndAFailedReadRefusesToWrite) {
     silent.leavePage(R2Page::TubeData, silent.form());
     EXPECT_EQ(silent.confirm(sim.bus).outcome, R2Settings::Confirm::Outcome::NotRead);
     EXPECT_EQ(written(0x32), 1) << "only the first sheet's table 50";
+}
+
+// An option ticked, the page left, unticked and left again: the tick is taken back and byte 2 is
+// as received; so is a currency code set back to its old digits.
+TEST_F(R2Sheet, AnEditTakenBackIsNotWritten) {
+    sheet.open(sim.bus);
+    const R2Record received = sheet.recordA();
+    R2SettingsForm f = sheet.form();
+    f.tubeOptions[3] = true;
+    sheet.leavePage(R2Page::TubeData, f);
+    sheet.leavePage(R2Page::Misc, f);
+    EXPECT_EQ(sheet.recordA()[2], 0x89);
+    f.tubeOptions[3] = false;
+    sheet.leavePage(R2Page::TubeData, f);
+    sheet.leavePage(R2Page::Misc, f);
+    EXPECT_EQ(sheet.recordA(), received);
+    f.currencyCode = "1978";
+    sheet.leavePage(R2Page::Misc, f);
+    sheet.leavePage(R2Page::TubeData, f);
+    EXPECT_EQ(sheet.recordA()[2], 0x19);
+    f.currencyCode = "0978";
+    sheet.leavePage(R2Page::Misc, f);
+    sheet.leavePage(R2Page::TubeData, f);
+    EXPECT_EQ(sheet.recordA(), received);
+    ASSERT_EQ(sheet.confirm(sim.bus).outcome, R2Settings::Confirm::Outcome::Written);
+    R2Settings again;
+    again.open(sim.bus);
+    EXPECT_TRUE(std::equal(received.begin(), received.begin() + kR2RecordAWritten, again.recordA().begin()));
+}
+
+// A base value or currency code left as shown keeps its bytes (a nibble above 9 shows as two
+// digits); one that is no number of up to four digits keeps them too and refuses the write.
+TEST_F(R2Sheet, BcdFieldsLeftAsShownKeepTheirBytesAndBadOnesRefuseTheWrite) {
+    sheet.open(sim.bus);
+    R2Record a = sheet.recordA();
+    a[4] = 0x00;
+    a[5] = 0xFF;
+    ASSERT_EQ(sheet.load(WriteR2SettingsFile(a, sheet.recordB())), 0);
+    R2SettingsForm f = sheet.form();
+    EXPECT_EQ(f.baseValue, "001515");
+    sheet.leavePage(R2Page::Misc, f);
+    EXPECT_EQ(sheet.recordA()[4], 0x00);
+    EXPECT_EQ(sheet.recordA()[5], 0xFF);
+    for (const char* bad : {"12345", "0A05", "-5"}) {
+        f.baseValue = bad;
+        sheet.leavePage(R2Page::Misc, f);
+        EXPECT_EQ(sheet.recordA()[5], 0xFF) << bad;
+        EXPECT_EQ(sheet.confirm(sim.bus).outcome, R2Settings::Confirm::Outcome::Refused) << bad;
+    }
+    EXPECT_EQ(written(0x32), 0);
+    f.baseValue = "0010";
+    sheet.leavePage(R2Page::Misc, f);
+    EXPECT_EQ(sheet.confirm(sim.bus).outcome, R2Settings::Confirm::Outcome::Written);
+    EXPECT_EQ(sheet.recordA()[5], 0x10);
+}
+
+// Whatever goes wrong while tables 50 and 51 are read, what the changer holds afterwards is what
+// it held: a read that did not bring both whole refuses to write.
+TEST(R2ReadFaults, NoWriteFromAReadThatDidNotBringBothTables) {
+    test::SimBus clean(test::WithModel("R2 SIX TUBE"));
+    ASSERT_EQ(mdb::OpenSettingsSession(clean.bus, 1), 0);
+    R2Settings first;
+    first.open(clean.bus);
+    ASSERT_TRUE(first.readComplete());
+
+    for (const test::ReadFault& fault : test::ReadFaults(2)) {
+        SCOPED_TRACE(fault.name);
+        test::SimBus sim(test::WithModel("R2 SIX TUBE"));
+        test::ArmReadFault(sim.tester, sim.bus, fault);
+        ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
+        R2Settings sheet;
+        sheet.open(sim.bus);
+        if (fault.kind != test::ReadFault::Kind::CoinEvent) {
+            EXPECT_FALSE(sheet.readComplete());
+        }
+        for (const R2Page page : {R2Page::TubeData, R2Page::Coins, R2Page::Misc}) {
+            sheet.leavePage(page, sheet.form());
+        }
+        const auto outcome = sheet.confirm(sim.bus).outcome;
+        if (!sheet.readComplete()) {
+            EXPECT_EQ(outcome, R2Settings::Confirm::Outcome::NotRead);
+            EXPECT_EQ(sim.ledger().tablesWritten(0x32) + sim.ledger().tablesWritten(0x33), 0);
+        }
+
+        test::DisarmReadFault(sim.tester, sim.bus);
+        R2Settings back;
+        back.open(sim.bus);
+        ASSERT_TRUE(back.readComplete());
+        EXPECT_TRUE(std::equal(first.recordA().begin(), first.recordA().begin() + kR2RecordAWritten,
+                               back.recordA().begin()))
+            << "the changer holds what it held";
+        EXPECT_TRUE(std::equal(first.recordB().begin(), first.recordB().begin() + kR2RecordBWritten,
+                               back.recordB().begin()));
+    }
 }
 
 } // namespace

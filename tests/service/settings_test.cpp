@@ -4,6 +4,7 @@
 #include "service/settings_file.h"
 #include "service/settings_transfer.h"
 #include "service/v20_settings.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,16 @@ TEST_F(Settings, RefusedEntriesAreNeverWritten) {
         {"decimal point", [](V20SettingsForm& f) { f.decimalPoint = 5; }, 245},
         {"basis value", [](V20SettingsForm& f) { f.basisValue = "256"; }, 246},
         {"first check first", [](V20SettingsForm& f) { f.basisValue = "256", f.hopper[0] = "256"; }, 238},
+        // Below the range: the low eight bits of -1 would go out as 255.
+        {"negative hopper value", [](V20SettingsForm& f) { f.hopper[1] = "-1"; }, 238},
+        {"negative tube cassette", [](V20SettingsForm& f) { f.tubeCassette = "-1"; }, 239},
+        {"negative float level", [](V20SettingsForm& f) { f.floatLevel[0] = " -3"; }, 242},
+        {"negative wake-up time", [](V20SettingsForm& f) { f.wakeUpTime = "-1"; }, 243},
+        {"negative basis value", [](V20SettingsForm& f) { f.basisValue = "-100"; }, 246},
+        // Half-byte fields take four digits.
+        {"telephone code not digits", [](V20SettingsForm& f) { f.telephoneCode = "00A9"; }, 546},
+        {"currency code too long", [](V20SettingsForm& f) { f.currencyCode = "09780"; }, 546},
+        {"tube value negative", [](V20SettingsForm& f) { f.tubeValue[2] = "-20"; }, 546},
     };
     const mdb::ChangerDataStore before = sim.bus.store;
     for (const Case& c : cases) {
@@ -128,10 +139,41 @@ TEST_F(Settings, RefusedEntriesAreNeverWritten) {
     }
 }
 
+// A half above 9 shows as two digits ("15") that four characters cannot carry back: a field left
+// as shown keeps its bytes, an edited one takes its digits.
+TEST_F(Settings, HalfByteFieldsLeftAsShownKeepTheirBytes) {
+    auto& e = sim.bus.store.TableAreaE;
+    auto& d = sim.bus.store.TableAreaD;
+    e[7] = 0x00, e[8] = 0xFF;   // telephone code
+    e[9] = 0xA1, e[10] = 0x23;  // currency code
+    d[11] = 0xFF, d[12] = 0x0F; // tube value R
+    V20SettingsForm form = FormFromStore(sim.bus.store);
+    EXPECT_EQ(form.telephoneCode, "001515");
+    EXPECT_EQ(form.currencyCode, "10123");
+    ASSERT_EQ(CheckForm(form, sim.bus.store), 0) << "fields as shown pass";
+    ASSERT_TRUE(settings.save(sim.bus, form));
+    EXPECT_EQ((std::array<int, 4>{e[7], e[8], e[9], e[10]}), (std::array<int, 4>{0x00, 0xFF, 0xA1, 0x23}));
+    EXPECT_EQ((std::array<int, 2>{d[11], d[12]}), (std::array<int, 2>{0xFF, 0x0F}));
+
+    form.currencyCode = "09x8";
+    EXPECT_FALSE(settings.save(sim.bus, form)) << "Save refuses what Send refuses";
+    const auto messages = settings.takeMessages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].text, kTextHalvesRefused);
+    EXPECT_EQ((std::array<int, 2>{e[9], e[10]}), (std::array<int, 2>{0xA1, 0x23}));
+
+    form.currencyCode = "10123";
+    form.telephoneCode = "49";
+    ASSERT_EQ(CheckForm(form, sim.bus.store), 0);
+    FormToStore(form, sim.bus.store);
+    EXPECT_EQ((std::array<int, 2>{e[7], e[8]}), (std::array<int, 2>{0x00, 0x49}));
+    EXPECT_EQ((std::array<int, 2>{e[9], e[10]}), (std::array<int, 2>{0xA1, 0x23}));
+}
+
 TEST_F(Settings, SavedFileLoadsTheSameTablesAndAForeignFileChangesNothing) {
     V20SettingsForm form = settings.view().form;
     form.floatLevel[1] = "33";
-    const std::string file = settings.save(sim.bus, form);
+    const std::string file = settings.save(sim.bus, form).value_or("");
     EXPECT_TRUE(file.starts_with("Tolvan\n#15\n"));
     EXPECT_TRUE(file.ends_with("\nVersion 1"));
     EXPECT_EQ(std::count(file.begin(), file.end(), '#'), 66);
@@ -199,6 +241,50 @@ TEST_F(Settings, ABrokenTransferNamesTheTableAndWritesNothingAfterIt) {
         transfer.tick(sim.bus);
         EXPECT_EQ(transfer.view().timerMs, 0) << "the timer stops";
         EXPECT_EQ(transfer.view().state, SettingsTransfer::State::Failed) << "never success";
+    }
+}
+
+// Whatever goes wrong while the tables are read, what the changer holds afterwards is what it held:
+// a reading that did not bring every table refuses Send, and one that did sends the changer's own
+// bytes, never the zeros or another family's bytes that were in the store.
+TEST(SettingsReadFaults, NoSendFromAReadingThatDidNotBringEveryTable) {
+    test::SimBus clean(test::WithModel("KAP-TO V30"));
+    ASSERT_EQ(mdb::OpenSettingsSession(clean.bus, 1), 0);
+    V20Settings first{Text, {}};
+    first.tick(clean.bus);
+    ASSERT_TRUE(first.view().complete);
+    const V20SettingsForm held = first.view().form;
+
+    for (const test::ReadFault& fault : test::ReadFaults(8)) { // the identification and seven tables
+        SCOPED_TRACE(fault.name);
+        test::SimBus sim(test::WithModel("KAP-TO V30"));
+        test::ArmReadFault(sim.tester, sim.bus, fault);
+        test::FillStore(sim.bus.store, 0x5A);
+        ASSERT_EQ(mdb::OpenSettingsSession(sim.bus, 1), 0);
+        V20Settings settings{Text, {}};
+        settings.tick(sim.bus);
+        if (fault.kind != test::ReadFault::Kind::CoinEvent) {
+            EXPECT_FALSE(settings.view().complete);
+        }
+        (void)settings.takeMessages();
+        if (settings.prepareSend(sim.bus, settings.view().form) == 0) {
+            ASSERT_TRUE(settings.view().complete);
+            SettingsTransfer transfer{V20V30Settings()};
+            EXPECT_EQ(transfer.runToEnd(sim.bus).state, SettingsTransfer::State::Complete);
+        } else {
+            const auto messages = settings.takeMessages();
+            ASSERT_EQ(messages.size(), 1U);
+            EXPECT_EQ(messages[0].text, 545);
+            for (const auto& [number, code] : kCodes) {
+                EXPECT_EQ(sim.ledger().tablesWritten(code), 0) << "table " << number;
+            }
+        }
+
+        test::DisarmReadFault(sim.tester, sim.bus);
+        V20Settings back{Text, {}};
+        back.tick(sim.bus);
+        ASSERT_TRUE(back.view().complete);
+        EXPECT_EQ(back.view().form, held) << "the changer holds what it held";
     }
 }
 

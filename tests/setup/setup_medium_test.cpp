@@ -81,6 +81,15 @@ TEST(SetupMedium, InstallsAStartingTolvanThatItsUninstallerRemoves) {
                 ::testing::Not(HasSubstr("Uninstall\\Tolvan]")));
     EXPECT_THAT(platform::ReadFileBytes(registry / "user.ini", 1U << 20U).bytes,
                 ::testing::Not(HasSubstr("Uninstall\\Tolvan]")));
+
+    // Started by hand without --prefix, the uninstaller still removes the folder it lives in.
+    ASSERT_EQ(runCaptured(dir.path(), medium / "setup", {"--headless", "--prefix", prefix.string()}).exitCode,
+              0);
+    const Captured byHand = runCaptured(dir.path(), dest / "setup", {"--headless"});
+    ASSERT_EQ(byHand.exitCode, 0) << byHand.output;
+    EXPECT_THAT(byHand.output, HasSubstr("DELETE: " + dest.string()));
+    EXPECT_FALSE(fs::exists(dest)) << byHand.output;
+    EXPECT_FALSE(fs::exists(home / ".local" / "tolvan"));
 }
 
 } // namespace

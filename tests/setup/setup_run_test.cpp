@@ -207,14 +207,15 @@ TEST(SetupRun, UninstallNamesThatAreEmptyOrHoldABackslashAreRefused) {
 
 TEST(SetupRun, InstallsThenTheInstalledUninstallerLeavesOnlyWhatTheScriptKeeps) {
     SetupFixture f;
-    f.writeSource("setup.ini",
-                  "[LANGUAGE]\nITEM0=English\nITEM0CP=09\n"
-                  "[English]\nTITLE=Tolvan setup\nREG0=US:SOFTWARE\\ZEK\\Tolvan\\Language=English\n"
-                  "[INSTALL]\nDIR=Tolvan\nZIP1DIR=tools\n"
-                  "REG0=UD:SOFTWARE\\ZEK\\Tolvan\\DEBUG=3\nREG1=XS:ignored\\x=1\n"
-                  "ICON0=00:Tolvan+bin\\tolvan\nICON1=Tolvan CLI+bin/tolvan-cli\n"
-                  "[UNINSTALL]\nNAME=Tolvan\nOLDNAME0=Tolvan 0.9\n"
-                  "[PROLOG]\nDELFILE0=old.txt\n");
+    f.writeSource(
+        "setup.ini",
+        "[LANGUAGE]\nITEM0=English\nITEM0CP=09\n"
+        "[English]\nTITLE=Tolvan setup\nCLOSE=&Close\nREG0=US:SOFTWARE\\ZEK\\Tolvan\\Language=English\n"
+        "[INSTALL]\nDIR=Tolvan\nZIP1DIR=tools\n"
+        "REG0=UD:SOFTWARE\\ZEK\\Tolvan\\DEBUG=3\nREG1=XS:ignored\\x=1\n"
+        "ICON0=00:Tolvan+bin\\tolvan\nICON1=Tolvan CLI+bin/tolvan-cli\n"
+        "[UNINSTALL]\nNAME=Tolvan\nOLDNAME0=Tolvan 0.9\n"
+        "[PROLOG]\nDELFILE0=old.txt\n");
     f.writeSource("uninstall.ini", "[INSTALL]\nDIR=Tolvan\n[UNINSTALL]\nNAME=Tolvan\n"
                                    "[PROLOG]\nDELICON0=00:Tolvan\nDELICON1=Tolvan CLI\nDELDIR0=. /s\n");
     f.writeSource("logo.png", "png");
@@ -309,6 +310,83 @@ TEST(SetupRun, ZipArchivesUnpackInTheirFolderAndEntriesLeadingOutAreRefused) {
     EXPECT_TRUE(std::any_of(f.lines.begin(), f.lines.end(), [](const std::string& l) {
         return l.find("outside the folder") != std::string::npos;
     }));
+}
+
+// The closing text and the closing registry values come from the language's section when it has
+// CLOSE, else from DEFAULT, whichever section gave the other texts.
+TEST(SetupRun, ClosingTextAndValuesComeFromTheSectionWithClose) {
+    struct Case {
+        const char* english;
+        const char* close;
+        const char* written; // the value name written
+    };
+    const Case cases[] = {
+        {"TITLE=Setup\nREG0=US:SOFTWARE\\ZEK\\Tolvan\\English=1\n", "&Done", "Default"},
+        {"TITLE=Setup\nCLOSE=&End\nREG0=US:SOFTWARE\\ZEK\\Tolvan\\English=1\n", "&End", "English"},
+        {"CLOSE=&End\nREG0=US:SOFTWARE\\ZEK\\Tolvan\\English=1\n", "&End", "English"},
+    };
+    for (const Case& c : cases) {
+        SetupFixture f;
+        f.writeSource("setup.ini", std::string("[LANGUAGE]\nITEM0=English\nITEM0CP=09\n[English]\n") +
+                                       c.english +
+                                       "[DEFAULT]\nTITLE=Installation\nCLOSE=&Done\n"
+                                       "REG0=US:SOFTWARE\\ZEK\\Tolvan\\Default=1\n[INSTALL]\nDIR=Tolvan\n");
+        const SetupOutcome outcome = f.run();
+        EXPECT_EQ(outcome.closeText, c.close) << c.english;
+        for (const char* name : {"English", "Default"}) {
+            EXPECT_EQ(
+                f.registry.query(platform::Hive::CurrentUser, "SOFTWARE\\ZEK\\Tolvan", name).has_value(),
+                std::string(name) == c.written)
+                << c.english << name;
+        }
+    }
+}
+
+// A run cut short by an exception ends with its own error number, never with FINISHED.
+TEST(SetupRun, AnExceptionAbortsTheRunWithItsOwnNumber) {
+    SetupFixture f;
+    f.writeSource("setup.ini", scriptWith("[PROLOG]\nDELFILE0=old.txt\n"));
+    const SetupScript script = SetupScript::Load(f.places.source / "setup.ini");
+    std::vector<std::string> lines;
+    const SetupOutcome outcome = RunSetup(script, f.places, f.destination(), std::nullopt, f.registry,
+                                          f.clock, [&lines](const std::string& l) {
+                                              lines.push_back(l);
+                                              if (l.starts_with("DELETE:")) {
+                                                  throw std::runtime_error("the list is gone");
+                                              }
+                                          });
+    EXPECT_EQ(outcome.error, kErrorException);
+    EXPECT_THAT(lines, ::testing::Contains("ERROR: exception"));
+    EXPECT_EQ(lines.back(), "ABORTED (ERR=" + std::to_string(kErrorException) + ")");
+}
+
+// The installed uninstaller takes the folder it lives in as its destination; a medium (with its
+// uninstall.ini) or a copy in a folder of another name does not.
+TEST(SetupRun, TheInstalledUninstallerFindsItsOwnFolder) {
+    SetupFixture f;
+    f.writeDestination("setup.ini", "[INSTALL]\nDIR=Vendor\\Tolvan\n");
+    const fs::path installed = f.places.prefix / "Vendor" / "Tolvan";
+    fs::create_directories(installed);
+    fs::copy_file(f.destination() / "setup.ini", installed / "setup.ini");
+    EXPECT_EQ(InstalledPrefix(SetupScript::Load(installed / "setup.ini"), installed), f.places.prefix);
+    EXPECT_EQ(InstalledPrefix(SetupScript::Load(installed / "setup.ini"), f.destination()), std::nullopt)
+        << "its folder is not DIR below any folder";
+    f.writeSource("setup.ini", "[INSTALL]\nDIR=medium\n");
+    f.writeSource("uninstall.ini", "[INSTALL]\nDIR=medium\n");
+    EXPECT_EQ(InstalledPrefix(SetupScript::Load(f.places.source / "setup.ini"), f.places.source),
+              std::nullopt);
+}
+
+// An uninstaller pointed at a folder that is not there says so: nothing is deleted there.
+TEST(SetupRun, AFolderThatIsNotThereIsNamedNotDeleted) {
+    SetupFixture f;
+    f.writeSource("setup.ini", scriptWith("[PROLOG]\nDELDIR0=. /s\nDELDIR1=bin\n"));
+    EXPECT_EQ(f.run().error, 0);
+    EXPECT_TRUE(f.contains("ERROR: directory not found: " + f.destination().string()));
+    EXPECT_TRUE(f.contains("ERROR: directory not found: " + (f.destination() / "bin").string()));
+    EXPECT_FALSE(std::any_of(f.lines.begin(), f.lines.end(), [](const std::string& l) {
+        return l.starts_with("DELETE:");
+    })) << ::testing::PrintToString(f.lines);
 }
 
 } // namespace

@@ -34,6 +34,7 @@ TEST(SetupScript, ChoosesTheSystemLanguageElseEnglishElseNone) {
     EXPECT_EQ(LanguageCodeOfLocale("C.UTF-8"), -1);
 }
 
+// The closing text follows its own rule: the language's CLOSE, else DEFAULT's.
 TEST(SetupScript, ALanguageWithoutTitleTakesEveryTextFromDefault) {
     const SetupScript script =
         scriptOf("[LANGUAGE]\nITEM0=English\nITEM0CP=09\nITEM1=Deutsch\nITEM1CP=07\n"
@@ -46,14 +47,16 @@ TEST(SetupScript, ALanguageWithoutTitleTakesEveryTextFromDefault) {
     EXPECT_EQ(english.info, "Tolvan 1.2.3\nfor Linux");
     EXPECT_EQ(english.start, "&Go");
     EXPECT_EQ(english.languageLabel, std::nullopt);
-    EXPECT_EQ(english.close, "&Close");
+    EXPECT_EQ(english.close, "S&chliessen") << "English has no CLOSE";
+    EXPECT_EQ(script.closeSection("English"), "DEFAULT");
 
     const LanguageTexts german = script.texts("Deutsch", "1.2.3");
     EXPECT_EQ(german.section, "DEFAULT");
     EXPECT_EQ(german.title, "Installation");
     EXPECT_EQ(german.info, std::nullopt);
     EXPECT_EQ(german.languageLabel, "Sprache");
-    EXPECT_EQ(german.close, "S&chliessen");
+    EXPECT_EQ(german.close, "&Fertig") << "a CLOSE of its own, TITLE or not";
+    EXPECT_EQ(script.closeSection("Deutsch"), "Deutsch");
     EXPECT_EQ(script.texts(std::nullopt, "").section, "DEFAULT");
 }
 

@@ -1,10 +1,14 @@
 // The V20/V30 diagnostics window offscreen against the in-process virtual Tester, by control id.
 #include "app/ui/kit/ctrl_id.h"
 #include "mdb/sessions.h"
+#include "service/ui/c_diagnose_k5000.h"
 #include "service/ui/c_diagnostic.h"
+#include "service/ui/c_diagnostic_r2.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -39,7 +43,9 @@ TEST(DiagnosticDialog, ShowsTheChangersRecordsAndAChangedSensorFault) {
     SimulatorWindow::Tick(dialog);
     EXPECT_FALSE(FindByCtrlId<QRadioButton>(&dialog, kSensor100L)->isChecked());
     EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kLimit1To7)->text(), "OK");
-    EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kSensor2)->text(), "199");
+    EXPECT_FALSE(FindByCtrlId<QLabel>(&dialog, kSensor2)->pixmap().isNull())
+        << "a bar in place of the number";
+    EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kSensor2)->toolTip(), "199");
 
     ASSERT_EQ(w.tester.execute("ftl status 7 128"), "ok");
     ASSERT_EQ(w.tester.execute("ftl status 2 1"), "ok");
@@ -47,7 +53,7 @@ TEST(DiagnosticDialog, ShowsTheChangersRecordsAndAChangedSensorFault) {
     EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, kSensor100L)->isChecked());
     EXPECT_FALSE(FindByCtrlId<QRadioButton>(&dialog, kSensor100L + 1)->isChecked());
     EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kLimit1To7)->text(), w.mainText(81));
-    EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kSensor2)->text(), "198");
+    EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, kSensor2)->toolTip(), "198");
     EXPECT_TRUE(w.messages.empty());
 
     SimulatorWindow::Click(dialog, 1);
@@ -70,6 +76,77 @@ TEST(DiagnosticDialog, TheGermanWindowsLabelsAreTheMakersGermanTexts) {
     EXPECT_EQ(label(1444), QStringLiteral("Tubensensorfehler"));
     ASSERT_NE(FindByCtrlId<QGroupBox>(&dialog, 1442), nullptr);
     EXPECT_EQ(FindByCtrlId<QGroupBox>(&dialog, 1442)->title(), QStringLiteral("Messwerte"));
+}
+
+// The maker's labels each family's window sets at start, by control id and MainText number.
+TEST(DiagnosticDialog, EachFamilysWindowHasItsLabels) {
+    struct Case {
+        DiagnosticFamily family;
+        std::vector<std::pair<int, int>> labels; // control id, MainText (0: none there)
+    };
+    const Case cases[] = {
+        {DiagnosticFamily::V20V30,
+         {{1452, 390}, {1276, 91}, {1275, 66}, {1210, 87}, {1227, 88}, {1228, 89}, {1229, 90}, {1444, 86}}},
+        {DiagnosticFamily::K5000, {{1452, 389}, {1275, 66}, {1276, 0}, {1210, 0}, {1470, 61}}},
+        {DiagnosticFamily::R2, {{1276, 91}, {1452, 0}, {1275, 0}, {1444, 86}}},
+    };
+    for (const Case& c : cases) {
+        SimulatorWindow w{V30()};
+        w.context.state.ProgramMode = 1; // the frame flags, and their legend, outside the customer mode
+        std::unique_ptr<DiagnosticDialog> dialog;
+        switch (c.family) {
+        case DiagnosticFamily::V20V30:
+            dialog = std::make_unique<CDiagnostic>(w.context, nullptr);
+            break;
+        case DiagnosticFamily::K5000:
+            dialog = std::make_unique<CDiagnose_K5000>(w.context, nullptr);
+            break;
+        case DiagnosticFamily::R2:
+            dialog = std::make_unique<CDiagnostic_R2>(w.context, nullptr);
+            break;
+        }
+        dialog->setAutomaticTicks(false);
+        dialog->show();
+        for (const auto& [id, text] : c.labels) {
+            auto* l = FindByCtrlId<QLabel>(dialog.get(), id);
+            if (text == 0) {
+                EXPECT_EQ(l, nullptr) << id;
+                continue;
+            }
+            ASSERT_NE(l, nullptr) << id;
+            EXPECT_EQ(l->text(), w.mainText(text).trimmed()) << id;
+            EXPECT_TRUE(l->isVisible()) << id;
+        }
+    }
+}
+
+// The sensor quality shows as a bar in the number's place; every coin inhibit lamp has its
+// channel number over it.
+TEST(DiagnosticDialog, SensorBarsTakeTheNumbersPlaceAndInhibitLampsTheirChannels) {
+    SimulatorWindow w{V30()};
+    ASSERT_EQ(mdb::OpenDiagnosticSession(w.context.bus, 1), 0);
+    CDiagnostic dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    for (int sensor = 0; sensor < 4; ++sensor) {
+        auto* value = FindByCtrlId<QLabel>(&dialog, 2700 + sensor);
+        EXPECT_TRUE(value->text().isEmpty()) << sensor;
+        EXPECT_FALSE(value->pixmap().isNull()) << sensor;
+    }
+    EXPECT_EQ(FindByCtrlId<QLabel>(&dialog, 2700 + 4)->text(), "180") << "sensor 5 is a number";
+    EXPECT_TRUE(FindByCtrlId<QLabel>(&dialog, 2700 + 4)->pixmap().isNull());
+    // Rows 11 and 12: single blocking and blocking switch, 20 channels each.
+    for (const int row : {11, 12}) {
+        for (int channel = 1; channel <= 20; ++channel) {
+            auto* lamp = FindByCtrlId<QRadioButton>(&dialog, 3000 + 32 * row + channel - 1);
+            ASSERT_NE(lamp, nullptr) << row << " " << channel;
+            const auto* number = lamp->parentWidget()->findChild<QLabel*>();
+            ASSERT_NE(number, nullptr) << row << " " << channel;
+            EXPECT_EQ(number->text(), QString::number(channel));
+            EXPECT_EQ(number->geometry().center().x(), lamp->geometry().center().x()) << "over its lamp";
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "mdb/sessions.h"
 #include "service/ui/c_setting_k5000.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 
@@ -103,6 +105,51 @@ TEST_F(K5000Window, SaveAndLoadTheK5000File) {
     SimulatorWindow::Click(*dialog, 1434);
     EXPECT_EQ(w.messages.back(), w.mainText(102));
     EXPECT_EQ(field(8403)->text(), "12");
+}
+
+// After a reading that did not bring every table Send stays disabled, and the changer keeps what it
+// held; after a whole reading (a coin in the middle may still give one) Send writes its own bytes.
+TEST(K5000WindowReadFaults, SendOnlyAfterAWholeReading) {
+    for (const tolvan::test::ReadFault& fault : tolvan::test::ReadFaults(10)) {
+        SCOPED_TRACE(fault.name);
+        SimulatorWindow w{K5000()};
+        tolvan::test::ArmReadFault(w.tester, w.context.bus, fault);
+        tolvan::test::FillStore(w.context.bus.store, 0x5A);
+        ASSERT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+        w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+        { // the window closes its session before the changer is read back
+            CSetting_K5000 dialog(w.context, nullptr);
+            dialog.show();
+            const auto idle = [&] {
+                return QTest::qWaitFor(
+                    [&] { return !dialog.busBusy() && dialog.view().state == K5000Settings::State::Idle; },
+                    60000);
+            };
+            ASSERT_TRUE(idle());
+            auto* send = FindByCtrlId<QPushButton>(&dialog, 1432);
+            EXPECT_EQ(send->isEnabled(), dialog.view().complete);
+            if (fault.kind != tolvan::test::ReadFault::Kind::CoinEvent) {
+                EXPECT_FALSE(send->isEnabled());
+            }
+            EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1431)->isEnabled()) << "Receive tries again";
+            const bool mayWrite = send->isEnabled();
+            SimulatorWindow::Click(dialog, 1432);
+            ASSERT_TRUE(idle());
+            if (!mayWrite) {
+                for (const int code : {0x39, 0x3C, 0x42, 0x30, 0x3F, 0x3B}) {
+                    EXPECT_EQ(w.tester.ledger().tablesWritten(code), 0) << "table code " << code;
+                }
+            }
+        }
+
+        tolvan::test::DisarmReadFault(w.tester, w.context.bus);
+        K5000Settings back{[](int) { return std::string(); }};
+        back.tick(w.context.bus);
+        ASSERT_TRUE(back.view().complete);
+        EXPECT_EQ(back.view().form.prices[0], "0.50") << "the changer keeps its settings";
+        EXPECT_EQ(back.view().form.tubes[3].maxNumber, "60");
+        EXPECT_EQ(back.view().form.happyHourFrom, "14:00");
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // left open and changed.
 #include "app/ui/kit/ctrl_id.h"
 #include "mdb/sessions.h"
+#include "service/r2_settings.h"
 #include "service/ui/c_property_sheet_r2_settings.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,51 @@ TEST_F(R2Window, ARefusedWriteIsShownAndTheSheetStaysChanged) {
     EXPECT_EQ(w.messages[0], w.mainText(547).arg(51).arg(5300));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->view().changed) << "nothing counts as saved";
+}
+
+TEST_F(R2Window, ATickTakenBackIsNotWritten) {
+    auto sheet = open();
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    auto* noCorrection = FindByCtrlId<QCheckBox>(sheet.get(), 2033); // byte 2 bit 7
+    tabs->setCurrentIndex(1);
+    noCorrection->click();
+    tabs->setCurrentIndex(2);
+    tabs->setCurrentIndex(1);
+    noCorrection->click();
+    tabs->setCurrentIndex(3);
+    SimulatorWindow::Click(*sheet, kApply);
+    EXPECT_TRUE(w.messages.empty());
+    EXPECT_EQ(w.tester.ledger().tablesWritten(0x32), 1);
+    R2Settings back;
+    back.open(w.context.bus);
+    EXPECT_FALSE(back.form().tubeOptions[3]);
+    EXPECT_EQ(back.form().currencyCode, "0978") << "byte 2 as received";
+}
+
+// A read that did not bring both tables whole leaves the sheet unable to write.
+TEST(R2WindowReadFaults, NoWriteAfterAReadThatDidNotBringBothTables) {
+    for (const tolvan::test::ReadFault& fault : tolvan::test::ReadFaults(2)) {
+        SCOPED_TRACE(fault.name);
+        SimulatorWindow w{R2()};
+        tolvan::test::ArmReadFault(w.tester, w.context.bus, fault);
+        ASSERT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+        CPropertySheetR2Settings sheet(w.context, nullptr);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.busBusy() && sheet.view().opened; }, 60000));
+        if (fault.kind != tolvan::test::ReadFault::Kind::CoinEvent) {
+            EXPECT_FALSE(sheet.view().readComplete);
+        }
+        sheet.showPage(3);
+        auto* block = FindByCtrlId<QCheckBox>(&sheet, 2113); // ticked and unticked: Apply is offered
+        block->click();
+        block->click();
+        SimulatorWindow::Click(sheet, kApply);
+        if (!sheet.view().readComplete) {
+            ASSERT_EQ(w.messages.size(), 1U);
+            EXPECT_EQ(w.messages[0], w.mainText(475));
+            EXPECT_EQ(w.tester.ledger().tablesWritten(0x32) + w.tester.ledger().tablesWritten(0x33), 0);
+        }
+    }
 }
 
 } // namespace

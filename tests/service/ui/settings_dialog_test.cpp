@@ -4,6 +4,7 @@
 #include "mdb/sessions.h"
 #include "service/ui/c_send_data.h"
 #include "service/ui/c_settings.h"
+#include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -118,6 +120,51 @@ TEST_F(SettingsWindow, SaveAndLoadTheSettingsFileAForeignOneChangesNothing) {
     SimulatorWindow::Click(*dialog, 1434);
     EXPECT_EQ(w.messages.back(), w.mainText(102));
     EXPECT_EQ(field(1304)->text(), "12") << "nothing changes";
+}
+
+// After a reading that did not bring every table Send stays disabled, and the changer keeps what it
+// held; after a whole reading (a coin in the middle may still give one) Send writes its own bytes.
+TEST(SettingsWindowReadFaults, SendOnlyAfterAWholeReading) {
+    for (const tolvan::test::ReadFault& fault : tolvan::test::ReadFaults(8)) {
+        SCOPED_TRACE(fault.name);
+        SimulatorWindow w{V30()};
+        tolvan::test::ArmReadFault(w.tester, w.context.bus, fault);
+        tolvan::test::FillStore(w.context.bus.store, 0x5A);
+        ASSERT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+        w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+        { // the window closes its session before the changer is read back
+            CSettings dialog(w.context, {}, nullptr);
+            dialog.setTransferRunner([](CSettings& s) {
+                CSendData transfer(s.context(), V20V30Settings(), &s);
+                transfer.show();
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return transfer.view().state == SettingsTransfer::State::Closed; }, 60000));
+            });
+            dialog.show();
+            dialog.tickNow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy() && !dialog.view().reading; }, 60000));
+            auto* send = FindByCtrlId<QPushButton>(&dialog, 1432);
+            EXPECT_EQ(send->isEnabled(), dialog.view().complete);
+            if (fault.kind != tolvan::test::ReadFault::Kind::CoinEvent) {
+                EXPECT_FALSE(send->isEnabled());
+            }
+            EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1431)->isEnabled()) << "Receive tries again";
+            SimulatorWindow::Click(dialog, 1432);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy() && !dialog.view().reading; }, 60000));
+            if (!send->isEnabled()) {
+                EXPECT_EQ(w.tester.ledger().tablesWritten(0x3A), 0);
+                EXPECT_EQ(w.tester.ledger().tablesWritten(0x2F), 0);
+            }
+        }
+
+        tolvan::test::DisarmReadFault(w.tester, w.context.bus);
+        V20Settings back{[](int) { return std::string(); }, {}};
+        back.tick(w.context.bus);
+        ASSERT_TRUE(back.view().complete);
+        EXPECT_EQ(back.view().form.currencyCode, "0978") << "the changer keeps its settings";
+        EXPECT_EQ(back.view().form.maxNumber[0], "139");
+        EXPECT_EQ(back.view().form.hopper[0], "15");
+    }
 }
 
 } // namespace
