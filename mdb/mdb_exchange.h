@@ -11,6 +11,8 @@
 
 namespace tolvan::mdb {
 
+inline constexpr std::uint8_t kMdbNak = 0xFF;
+
 // The bytes of one answer as MdbTransaction received them: none, a single byte, or the data bytes
 // followed by their checksum. Read only within what came back.
 class AnswerBytes {
@@ -51,8 +53,14 @@ struct MdbAnswer {
     [[nodiscard]] std::uint8_t first() const { return view().first(); }
 };
 
+// One command of a command set: MdbTransaction, and the message sent again while it is NAK'd (three
+// sends at most).
 [[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message);
 [[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message);
+// One MdbTransaction, a NAK taken as the answer: for the maker's file transfer, whose NAK refuses
+// a key or a table rather than a garbled message.
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message);
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message);
 
 // 0 ACK, 1 NAK, 2 anything else; noAnswer when nothing came.
 [[nodiscard]] int AckResult(const MdbAnswer& answer, int noAnswer);

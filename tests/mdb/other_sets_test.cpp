@@ -102,11 +102,11 @@ TEST_F(OtherSetsTest, K7DefaultValuesAndBlockSwitch) {
     EXPECT_EQ(K7ReadDefaults(bus), 0);
     EXPECT_EQ(bus.k7.K7SetupByte, 0x07);
     EXPECT_EQ(bus.k7.K7SetupBlock, (std::array<int, 8>{0x11, 0, 0, 0, 0, 0, 0, 0}));
-    single({0x7F, 0x01}, 0xFF).silent({0x7F, 0x01});
+    refuses({0x7F, 0x01}).silent({0x7F, 0x01});
     EXPECT_EQ(K7ReadDefaults(bus), 1);
     EXPECT_EQ(K7ReadDefaults(bus), 3001);
 
-    single({0x7F, 0x02, 0x00}, 0x00).single({0x7F, 0x02, 0x01}, 0xFF).silent({0x7F, 0x02, 0x01});
+    single({0x7F, 0x02, 0x00}, 0x00).refuses({0x7F, 0x02, 0x01}).silent({0x7F, 0x02, 0x01});
     EXPECT_EQ(K7SwitchBlock(bus, 0), 0);
     EXPECT_EQ(K7SwitchBlock(bus, 1), 1);
     EXPECT_EQ(K7SwitchBlock(bus, 1), 3001);
