@@ -12,6 +12,8 @@
 namespace tolvan::mdb {
 
 inline constexpr std::uint8_t kMdbNak = 0xFF;
+// Room for the bytes of one answer.
+inline constexpr std::size_t kMdbAnswerRoom = 75;
 
 // The bytes of one answer as MdbTransaction received them: none, a single byte, or the data bytes
 // followed by their checksum. Read only within what came back.
@@ -37,11 +39,12 @@ private:
 
 // One answer of MdbTransaction.
 struct MdbAnswer {
-    std::array<std::uint8_t, 75> bytes{};
+    std::array<std::uint8_t, kMdbAnswerRoom> bytes{};
     int result = 0; // 0 none, 1 a single byte, n+1 for n data bytes and the checksum
 
     [[nodiscard]] AnswerBytes view() const {
-        return AnswerBytes{std::span{bytes}.first(static_cast<std::size_t>(std::clamp(result, 0, 75)))};
+        return AnswerBytes{std::span{bytes}.first(
+            static_cast<std::size_t>(std::clamp(result, 0, static_cast<int>(kMdbAnswerRoom))))};
     }
     [[nodiscard]] std::span<const std::uint8_t> received() const { return view().received(); }
     [[nodiscard]] bool none() const { return view().none(); }

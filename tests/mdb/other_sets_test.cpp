@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tolvan::mdb {
@@ -167,6 +168,24 @@ TEST_F(CashlessTest, ScaledUnitsPricesAndFunds) {
     reader.scaleFactor = 0;
     EXPECT_EQ(reader.CashlessVendRequest(1.0, 1), kCashlessOther) << "nothing is sent unconfigured";
     EXPECT_TRUE(scriptMet());
+}
+
+// A reader of 19 or more decimal places makes every amount more units than 16 bits carry: nothing
+// is sent, and no conversion leaves the range of its type.
+TEST_F(CashlessTest, AmountsBeyondSixteenBitsOfUnitsAreNotSent) {
+    reader.scaleFactor = 1;
+    bus.settings.Price1 = "1.50";
+    for (const int decimals : {5, 19, 30, 255}) {
+        reader.decimalPlaces = decimals;
+        EXPECT_GT(reader.ScaledUnits(1.50), kCashlessMostUnits) << decimals;
+        EXPECT_EQ(reader.CashlessVendRequest(1.50, 1), kCashlessOther) << decimals;
+        EXPECT_EQ(reader.CashlessSetupPrices(), kCashlessOther) << decimals;
+    }
+    reader.decimalPlaces = 2;
+    EXPECT_EQ(reader.ScaledUnits(-1.0), -1);
+    EXPECT_EQ(reader.ScaledUnits(std::numeric_limits<double>::infinity()), 2147483648L);
+    EXPECT_EQ(reader.ScaledUnits(std::numeric_limits<double>::quiet_NaN()), 2147483648L);
+    EXPECT_TRUE(scriptMet()) << "nothing was sent";
 }
 
 TEST_F(CashlessTest, StartupFetchesTheConfigurationByPollAndSkipsOptionsBelowLevel3) {
