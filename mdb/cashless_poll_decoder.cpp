@@ -20,7 +20,7 @@ int DecodeCashlessPoll(std::span<const std::uint8_t> received, std::span<int> po
     std::copy_n(received.begin(), n - 1, pollData.begin());
     pollData[n - 1] = received.back();
     pollCount = static_cast<int>(n);
-    return pollCount;
+    return static_cast<int>(received.size());
 }
 
 int CashlessReader::CashlessPoll() {

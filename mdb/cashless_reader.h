@@ -62,7 +62,7 @@ public:
     int CashlessReaderEnable();
     int CashlessReaderDisable();
     int CashlessReaderCancel();
-    // 12, one attempt: 0 ACK, 3000 other byte, 3100 none, else the bytes kept in pollData.
+    // 12, one attempt: 0 ACK, 3000 other byte, 3100 none, else the answer's length, its bytes in pollData.
     int CashlessPoll();
     // price in currency units; 3002 without sending when the reader's scale factor is unknown or
     // the price is more than 16 bits of its units.

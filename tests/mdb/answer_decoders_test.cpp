@@ -188,9 +188,11 @@ TEST(AnswerDecoders, CashlessPollKeepsTheBytesItHasRoomFor) {
         EXPECT_EQ(pollData[n - 1], answer.back()) << n;
         EXPECT_EQ(pollData[n], -1) << n;
     }
-    // Longer than any exchange brings (the decoder fed directly): the room filled, checksum last.
+    // Longer than any exchange brings (the decoder fed directly): its length is reported, the room
+    // filled, the checksum last.
     const Bytes longAnswer = Received(Bytes(90, 0x11));
-    EXPECT_EQ(DecodeCashlessPoll(longAnswer, pollData, pollCount), static_cast<int>(kCashlessPollBytes));
+    EXPECT_EQ(DecodeCashlessPoll(longAnswer, pollData, pollCount), 91);
+    EXPECT_EQ(pollCount, static_cast<int>(kCashlessPollBytes));
     EXPECT_EQ(pollData[kCashlessPollBytes - 2], 0x11);
     EXPECT_EQ(pollData.back(), longAnswer.back());
 }
