@@ -47,22 +47,12 @@ double ValueOf(const mdb::BillValidatorState& bv, int type) {
 
 } // namespace
 
-void BillEvents::record(mdb::Bus& bus, int code) {
-    bill(bus, code);
-    const mdb::ChangerState& c = bus.changer;
-    const int further = std::clamp(c.PollEventCount, 0, static_cast<int>(c.PollEvents.size()) - 1);
-    for (int i = 1; i <= further; ++i) {
-        bill(bus, mdb::BillEvent(bus, c.PollEvents[static_cast<std::size_t>(i)]));
-    }
-}
-
-void BillEvents::bill(mdb::Bus& bus, int code) {
-    if (code < kStacked || code > kLastRouting) {
+void BillEvents::record(mdb::Bus& bus, const mdb::BvEvent& event) {
+    if (!event.bill || event.code < kStacked || event.code > kLastRouting) {
         return;
     }
-    const int type = bus.changer.EventCoinType;
-    Bill b{type, ValueOf(bus.bv, type), EventText(code), -1};
-    if (code == kEscrow) {
+    Bill b{event.type, ValueOf(bus.bv, event.type), EventText(event.code), -1, event.readBack};
+    if (event.code == kEscrow) {
         b.escrowResult = mdb::BvEscrow(bus, accept_ ? 1 : 0);
     }
     bills_.push_back(b);
@@ -81,20 +71,14 @@ double BillEvents::stackedValue() const {
     return Cents(sum);
 }
 
-int BillEvents::escrowFailure() const {
-    for (const Bill& b : bills_) {
-        if (b.escrowResult > 0) {
-            return b.escrowResult;
-        }
-    }
-    return 0;
-}
-
 std::string BillEvents::json() const {
     std::string list = "[";
     for (std::size_t i = 0; i < bills_.size(); ++i) {
         JsonObject o;
         o.add("Type", bills_[i].type).add("Value", Cents(bills_[i].value)).add("Event", bills_[i].event);
+        if (bills_[i].readBack) {
+            o.addRaw("ReadBack", "true");
+        }
         if (bills_[i].escrowResult >= 0) {
             o.add("Escrow", accept_ ? "accept" : "return").add("EscrowResult", bills_[i].escrowResult);
         }

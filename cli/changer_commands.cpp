@@ -27,6 +27,8 @@ enum class Action { Startup, Poll, Tubes, Dispense };
 
 // A bus that stays silent this many polls in a row is given up (about 3 s with the Tester gone).
 constexpr int kMaxFailedPolls = 10;
+// Polls beyond the count while a bill still waits in escrow or a lost event is being read back.
+constexpr int kMaxSettlingPolls = 20;
 
 struct Options {
     std::string port;
@@ -97,12 +99,23 @@ struct PollRun {
 PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count, BillEvents& bills) {
     PollRun run;
     int failedInARow = 0;
-    for (int i = 0; i < count; ++i) {
-        const int code = device == Device::Changer ? mdb::ChangerPoll(bus) : mdb::BvPoll(bus);
-        run.codes.push_back(code);
-        if (device == Device::Bill) {
-            bills.record(bus, code);
+    const auto poll = [&] {
+        if (device == Device::Changer) {
+            return mdb::ChangerPoll(bus);
         }
+        return mdb::BvPollEvents(bus, [&](const mdb::BvEvent& event) {
+            bills.record(bus, event);
+            return true;
+        });
+    };
+    // The run ends with no bill left in escrow and no lost event unread, if the validator lets it.
+    const auto more = [&](int i) {
+        return i < count ||
+               (device == Device::Bill && !mdb::BvEscrowSettled(bus) && i < count + kMaxSettlingPolls);
+    };
+    for (int i = 0; more(i); ++i) {
+        const int code = poll();
+        run.codes.push_back(code);
         failedInARow = pollFailed(device, code) ? failedInARow + 1 : 0;
         if (failedInARow == kMaxFailedPolls) {
             run.stopped = true;
@@ -147,6 +160,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     std::string headline = PeerName(peerOf(device)) + " ready on " + port;
     PollRun polls;
     BillEvents bills{options.escrow == "accept"};
+    bus.bv.escrow.choice = options.escrow == "accept" ? 1 : 0;
     if (action == Action::Poll && device == Device::Cashless) {
         result = reader.CashlessPoll();
         // Codes 3 to 999 report what the reader said; 1, 2 and 1000 up are failures.
@@ -160,8 +174,12 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
         if (device == Device::Bill) {
             headline += ": " + std::to_string(bills.stacked()) + " bills stacked, escrow " + options.escrow;
-            if (const int failed = bills.escrowFailure(); failed != 0) {
-                headline += "; ESCROW failed: " + DeviceResultText(failed, peer);
+            if (bus.bv.UncreditedBills > 0) {
+                headline +=
+                    "; " + std::to_string(bus.bv.UncreditedBills) + " bills stacked of no known value";
+            }
+            if (const int waiting = bus.bv.escrow.bill; waiting >= 0) {
+                headline += "; bill type " + std::to_string(waiting) + " still waits in escrow";
                 exit = ExitDevice;
             }
         }

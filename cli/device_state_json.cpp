@@ -42,6 +42,7 @@ void AddBillValidatorState(JsonObject& o, const mdb::BillValidatorState& bv, con
         .addRaw("CashboxType", JsonList(bv.CashboxType, n))
         .addRaw("BillValue", JsonList(bv.BillValue, n))
         .add("BvStackerStatus", bv.BvStackerStatus)
+        .add("UncreditedBills", bv.UncreditedBills)
         .add("VmcCredit", c.VmcCredit)
         .add("EventCoinType", c.EventCoinType)
         .addRaw("PollEvents",

@@ -29,7 +29,8 @@ int DecodeBvPoll(std::span<const std::uint8_t> received, BillValidatorState& bv,
 // 31 SETUP; HexAnswer is the changer state's.
 int DecodeBvSetup(std::span<const std::uint8_t> received, BillValidatorState& bv, ChangerState& changer);
 // 12 POLL of the cashless reader: 0 ACK, 3000 another single byte, 3100 none, else the number of
-// answer bytes (checksum included) kept in pollData, -1 after them.
+// answer bytes (checksum included), kept in pollData (pollCount of them, -1 after them). An answer
+// longer than pollData (room for two bytes at least) keeps its first data bytes and its checksum.
 int DecodeCashlessPoll(std::span<const std::uint8_t> received, std::span<int> pollData, int& pollCount);
 
 } // namespace tolvan::mdb

@@ -1,5 +1,7 @@
 #include "mdb/bill_validator_commands.h"
 
+#include "mdb/answer_decoders.h"
+#include "mdb/bill_escrow.h"
 #include "mdb/mdb_exchange.h"
 
 #include <algorithm>
@@ -12,6 +14,43 @@ constexpr platform::Milliseconds kStepPause{100};
 constexpr platform::Milliseconds kEscrowPause{50};
 constexpr platform::Milliseconds kAfterSilentPoll{1000};
 constexpr int kStartupPolls = 6;
+constexpr int kStackerCountBits = 0x7FFF;
+// Idle polls after an acknowledged ESCROW without the bill's stacked or returned event: the event
+// was lost unseen, and the stacker tells.
+constexpr int kIdlePollsBeforeReadBack = 5;
+
+// The stacker read after an idle POLL: the bills it gained beyond the stacked events seen were
+// stacked with their events lost; those sent there from escrow are known by type.
+void readBack(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
+    BillValidatorState& bv = bus.bv;
+    BillEscrow& e = bv.escrow;
+    if (e.bill >= 0 && e.sent >= 0) {
+        if (e.sent == 1) {
+            e.unaccounted.push_back(e.bill);
+        }
+        e.bill = -1;
+        e.sent = -1;
+    }
+    if (BvStacker(bus, false) != 0) {
+        return; // at the next idle poll
+    }
+    const int bills = bv.BvStackerStatus & kStackerCountBits;
+    int unseen = e.stackerBills >= 0 ? bills - e.stackerBills : 0;
+    e.stackerBills = bills;
+    e.readBackDue = false;
+    bool handOver = true;
+    for (; unseen > 0; --unseen) {
+        if (e.unaccounted.empty()) {
+            ++bv.UncreditedBills;
+            continue;
+        }
+        const int type = e.unaccounted.front();
+        e.unaccounted.erase(e.unaccounted.begin());
+        CreditStackedBill(bv, bus.changer, type);
+        handOver = handOver && each({kBvPollBillStacked, true, type, true});
+    }
+    e.unaccounted.clear(); // the others went back to the customer
+}
 
 } // namespace
 
@@ -45,8 +84,16 @@ int BvBillType(Bus& bus) {
 }
 
 int BvEscrow(Bus& bus, int accept) {
+    BillEscrow& e = bus.bv.escrow;
+    e.choice = accept > 0 ? 1 : 0;
     bus.clock->sleep(kEscrowPause);
-    return AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(accept > 0 ? 1 : 0)}), kBvEscrowNoAnswer);
+    const int r = AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(e.choice)}), kBvEscrowNoAnswer);
+    if (r == 0) {
+        e.sent = e.bill >= 0 ? e.choice : -1;
+        e.idlePolls = 0;
+        e.probeDue = false;
+    }
+    return r;
 }
 
 int BvStacker(Bus& bus, bool makeHex) {
@@ -67,6 +114,9 @@ int BvStacker(Bus& bus, bool makeHex) {
 
 int BvStartup(Bus& bus) {
     bus.changer.VmcCredit = 0.0;
+    const int choice = bus.bv.escrow.choice;
+    bus.bv.escrow = BillEscrow{};
+    bus.bv.escrow.choice = choice;
     if (BvReset(bus) != 0) {
         if (const int r = BvReset(bus); r != 0) {
             return r;
@@ -86,6 +136,7 @@ int BvStartup(Bus& bus) {
     if (const int r = BvStacker(bus, false); r != 0) {
         return r;
     }
+    bus.bv.escrow.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
     bus.clock->sleep(kStepPause);
     if (const int r = AckResult(Exchange(bus, {0x32, 0xFF, 0xFF}), kBvNoAnswer); r != 0) {
         return r;
@@ -100,16 +151,48 @@ int BvStartup(Bus& bus) {
     return r;
 }
 
-void BvPollEvents(Bus& bus, const std::function<bool(int code)>& each) {
-    const int first = BvPoll(bus);
+int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
+    BillEscrow& e = bus.bv.escrow;
+    if ((e.bill >= 0 && e.sent < 0) || e.probeDue) {
+        BvEscrow(bus, e.choice);
+    }
+    const int lostBefore = bus.lost.count;
+    const MdbAnswer a = Exchange(bus, {0x33});
+    const int first = DecodeBvPoll(a.received(), bus.bv, bus.changer);
+    if (bus.lost.count > lostBefore) {
+        // The lost answer may have reported a bill: stacked (the stacker tells) or in escrow.
+        e.readBackDue = true;
+        e.probeDue = e.bill < 0 && bus.bv.BvEscrowCapable != 0;
+    }
     std::array<int, kPollEventCapacity> events = bus.changer.PollEvents;
-    events[0] = first;
     const auto count = std::min(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
+    const bool idle = first == kBvPollIdle && count == 1;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!each(i == 0 ? events[0] : BillEvent(bus, events[i]))) {
-            return;
+        const int code = i == 0 ? first : BillEvent(bus, events[i]);
+        const bool bill = i == 0 ? a.size() > 0 && (a.at(0) & kBvBillRouting) != 0
+                                 : events[i] - kBvPollStatusOffset >= kBvBillRouting;
+        if (!each({code, bill, bill ? bus.changer.EventCoinType : -1, false})) {
+            return first;
         }
     }
+    if (idle) {
+        if (e.bill >= 0 && e.sent >= 0 && ++e.idlePolls >= kIdlePollsBeforeReadBack) {
+            e.readBackDue = true;
+        }
+        if (e.readBackDue) {
+            readBack(bus, each);
+        }
+    }
+    return first;
+}
+
+int BvPollEvents(Bus& bus, const std::function<bool(int code)>& each) {
+    return BvPollEvents(bus, [&each](const BvEvent& event) { return each(event.code); });
+}
+
+bool BvEscrowSettled(const Bus& bus) {
+    const BillEscrow& e = bus.bv.escrow;
+    return e.bill < 0 && !e.probeDue && !e.readBackDue && e.unaccounted.empty();
 }
 
 } // namespace tolvan::mdb

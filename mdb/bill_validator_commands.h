@@ -23,7 +23,8 @@ int BvExpansionId(Bus& bus);
 int BvPoll(Bus& bus);
 // 34 BILL TYPE with the settings' Cointype bytes.
 int BvBillType(Bus& bus);
-// 35 01 (accept) or 35 00 (return), 50 ms after the call.
+// 35 01 (accept) or 35 00 (return), 50 ms after the call. The choice is kept for an ESCROW that
+// has to be sent again.
 int BvEscrow(Bus& bus, int accept);
 // 36 STACKER: BvStackerStatus and the full flag.
 int BvStacker(Bus& bus, bool makeHex);
@@ -31,9 +32,24 @@ int BvStacker(Bus& bus, bool makeHex);
 int BvStartup(Bus& bus);
 // A further event of a POLL answer (raw byte + 5): bill events are booked as in BvPoll.
 int BillEvent(Bus& bus, int code);
+// One event of a POLL answer as BvPollEvents hands it over.
+struct BvEvent {
+    int code = 0;          // BvPoll's code
+    bool bill = false;     // a bill routing byte 1yyyxxxx (code = routing + 1), not a status + 5
+    int type = -1;         // the bill type of a bill event
+    bool readBack = false; // a stacked bill found in the stacker after the event naming it was lost
+};
+
 // One POLL and each of its events in order, the further ones through BillEvent just before each
 // is handed over; each returns false to leave the rest. The events are copied first, so each may
-// talk to the validator (a restart polls again).
-void BvPollEvents(Bus& bus, const std::function<bool(int code)>& each);
+// talk to the validator (a restart polls again). Returns the first event's code.
+// What a lost event leaves open is read back: an ESCROW that got no acknowledgement is sent again
+// before the POLL (and once after a lost answer, for a bill that may wait in escrow unseen), and
+// after a lost answer the stacker is read at the next idle POLL: a bill sent to the stacker whose
+// stacked event never came is handed over as stacked (readBack) when the stacker holds it.
+int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent& event)>& each);
+int BvPollEvents(Bus& bus, const std::function<bool(int code)>& each);
+// No bill waits in escrow and nothing a lost answer left open is still to be read back.
+[[nodiscard]] bool BvEscrowSettled(const Bus& bus);
 
 } // namespace tolvan::mdb

@@ -1,5 +1,6 @@
 // SETUP and POLL of the bill validator, decoded into its state and the shared credit and events.
 #include "mdb/answer_decoders.h"
+#include "mdb/bill_escrow.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/mdb_exchange.h"
 
@@ -16,17 +17,9 @@ int billRouting(BillValidatorState& bv, ChangerState& c, std::uint8_t raw) {
     const int routing = (raw >> 4U) & 0x07;
     c.EventCoinType = type;
     if (routing == 0) {
-        const auto count = static_cast<std::size_t>(std::clamp(bv.CashboxTypeCount, 0, kBillTypes));
-        std::size_t slot = 0;
-        while (slot < count && bv.CashboxType[slot] != type) {
-            ++slot;
-        }
-        if (slot < count) {
-            c.VmcCredit += bv.BillValue[slot];
-        } else {
-            ++bv.UncreditedBills;
-        }
+        CreditStackedBill(bv, c, type);
     }
+    NoteBillRouting(bv.escrow, routing, type);
     return routing + 1;
 }
 
@@ -53,6 +46,7 @@ int DecodeBvSetup(std::span<const std::uint8_t> received, BillValidatorState& bv
     bv.BvScaling = a.at(3) * 256 + a.at(4);
     bv.BvDecimals = a.at(5);
     bv.BvStackerCapacity = a.at(6) * 256 + a.at(7);
+    bv.BvEscrowCapable = a.at(10) == 0xFF ? 1 : 0;
     bv.CashboxTypeCount = 0;
     bv.CashboxType.fill(0);
     bv.BillValue.fill(0.0);
@@ -78,6 +72,9 @@ int DecodeBvPoll(std::span<const std::uint8_t> received, BillValidatorState& bv,
         return kBvPollIdle;
     }
     const std::uint8_t a0 = a.at(0);
+    if ((a0 & kBvBillRouting) == 0) {
+        NoteBvStatus(bv.escrow, a0);
+    }
     const int code = (a0 & kBvBillRouting) != 0 ? billRouting(bv, c, a0) : a0 + kBvPollStatusOffset;
     const std::size_t last = std::min(a.size(), kLastEventPosition + 1);
     for (std::size_t i = 1; i < last; ++i) {
@@ -98,7 +95,11 @@ int BvPoll(Bus& bus) {
 
 int BillEvent(Bus& bus, int code) {
     const int raw = code - kBvPollStatusOffset;
-    if (raw < kBvBillRouting || raw > 0xFF) {
+    if (raw < 0 || raw > 0xFF) {
+        return code;
+    }
+    if (raw < kBvBillRouting) {
+        NoteBvStatus(bus.bv.escrow, static_cast<std::uint8_t>(raw));
         return code;
     }
     return billRouting(bus.bv, bus.changer, static_cast<std::uint8_t>(raw));

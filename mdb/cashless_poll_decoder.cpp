@@ -15,8 +15,10 @@ int DecodeCashlessPoll(std::span<const std::uint8_t> received, std::span<int> po
         return a.ack() ? 0 : kCashlessPollOther;
     }
     std::fill(pollData.begin(), pollData.end(), -1);
+    // An answer longer than the room keeps its checksum last, so no data byte is taken for it.
     const std::size_t n = std::min(received.size(), pollData.size());
-    std::copy_n(received.begin(), n, pollData.begin());
+    std::copy_n(received.begin(), n - 1, pollData.begin());
+    pollData[n - 1] = received.back();
     pollCount = static_cast<int>(n);
     return static_cast<int>(received.size());
 }

@@ -65,7 +65,13 @@ long CashlessReader::ScaledUnits(double amount) const {
     if (scaleFactor <= 0) {
         return -1;
     }
-    return static_cast<long>(amount * std::pow(10.0, decimalPlaces) / scaleFactor + 0.001);
+    const double units = amount * std::pow(10.0, decimalPlaces) / scaleFactor + 0.001;
+    // A reader of many decimal places makes any amount huge: converted only within range.
+    constexpr double kCeiling = 2147483648.0;
+    if (!(units < kCeiling)) {
+        return static_cast<long>(kCeiling);
+    }
+    return units < 0 ? -1 : static_cast<long>(units);
 }
 
 void CashlessReader::storeConfig(const MdbAnswer& a) {
@@ -149,8 +155,8 @@ int CashlessReader::CashlessSetupPrices() {
                                        priceValue(bus_.settings.Price3)};
     const long maxUnits = ScaledUnits(*std::max_element(prices.begin(), prices.end()));
     const long minUnits = ScaledUnits(*std::min_element(prices.begin(), prices.end()));
-    if (maxUnits < 0 || minUnits < 0) {
-        return kCashlessOther; // no scale factor from the reader yet: nothing to send
+    if (maxUnits < 0 || minUnits < 0 || maxUnits > kCashlessMostUnits) {
+        return kCashlessOther; // no scale factor from the reader yet, or prices it cannot carry
     }
     const MdbAnswer a = twice({0x11, 0x01, high(maxUnits), low(maxUnits), high(minUnits), low(minUnits)});
     if (a.none()) {
@@ -207,7 +213,7 @@ int CashlessReader::CashlessReaderCancel() {
 
 int CashlessReader::CashlessVendRequest(double price, int item) {
     const long units = ScaledUnits(price);
-    if (units < 0) {
+    if (units < 0 || units > kCashlessMostUnits) {
         return kCashlessOther;
     }
     return rule(twice({0x13, 0x00, high(units), low(units), high(item), low(item)}));

@@ -15,8 +15,10 @@ inline constexpr int kCashlessOther = 3002;
 inline constexpr int kCashlessOtherByte = 1000;
 inline constexpr int kCashlessOtherAnswer = 1100;
 inline constexpr int kCashlessWithData = 10;
-// Answer bytes of a POLL kept, the checksum included.
-inline constexpr std::size_t kCashlessPollBytes = 40;
+// Answer bytes of a POLL kept, the checksum included: all that one exchange can bring.
+inline constexpr std::size_t kCashlessPollBytes = kMdbAnswerRoom;
+// The most units a 16-bit amount carries.
+inline constexpr long kCashlessMostUnits = 0xFFFF;
 
 // The cashless device 1 (address 10) of one dialog: its configuration, identification, last poll
 // and session funds. Commands return 0 ACK, 1 NAK, 1000 another single byte, 3001 no answer in
@@ -50,7 +52,8 @@ public:
     // 11 00 VMC level 3, 16×2 display: 10 when the configuration came with the answer.
     int CashlessSetupConfig();
     int CashlessPollConfig();
-    // 11 01 max min of the settings' prices in scaled units: 0 ACK, 3002 other.
+    // 11 01 max min of the settings' prices in scaled units: 0 ACK, 3002 other, and without
+    // sending when they do not fit 16 bits.
     int CashlessSetupPrices();
     // 17 00 with the VMC identification: 10 when the reader's identification came with it.
     int CashlessRequestId();
@@ -59,9 +62,10 @@ public:
     int CashlessReaderEnable();
     int CashlessReaderDisable();
     int CashlessReaderCancel();
-    // 12, one attempt: 0 ACK, 3000 other byte, 3100 none, else the bytes kept in pollData.
+    // 12, one attempt: 0 ACK, 3000 other byte, 3100 none, else the answer's length, its bytes in pollData.
     int CashlessPoll();
-    // price in currency units; 3002 without sending when the reader's scale factor is unknown.
+    // price in currency units; 3002 without sending when the reader's scale factor is unknown or
+    // the price is more than 16 bits of its units.
     int CashlessVendRequest(double price, int item);
     int CashlessVendCancel();
     int CashlessVendSuccess();
@@ -76,7 +80,8 @@ public:
     // The 16-bit funds at pollData position+1, +2 into sessionFunds; the position of the next field.
     int CashlessFunds(int position);
 
-    // amount in the reader's scaled units; -1 when the scale factor is 0.
+    // amount in the reader's scaled units; -1 when the scale factor is 0 or the amount below
+    // zero. An amount of more units than any field carries comes back as 2^31.
     [[nodiscard]] long ScaledUnits(double amount) const;
 
 private:

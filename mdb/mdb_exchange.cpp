@@ -6,15 +6,37 @@
 #include <cmath>
 
 namespace tolvan::mdb {
+namespace {
+
+// A NAK says the peripheral did not take the message; MDB has the VMC send it again. A peripheral
+// that still NAKs the third one refuses it.
+constexpr int kSendsWhileNakd = 3;
+
+} // namespace
 
 MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message) {
     MdbAnswer answer;
-    answer.result = MdbTransaction(bus, message, answer.bytes);
+    for (int i = 0; i < kSendsWhileNakd; ++i) {
+        answer = ExchangeOnce(bus, message);
+        if (!answer.single() || answer.first() != kMdbNak) {
+            break;
+        }
+    }
     return answer;
 }
 
 MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message) {
     return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
+}
+
+MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message) {
+    MdbAnswer answer;
+    answer.result = MdbTransaction(bus, message, answer.bytes);
+    return answer;
+}
+
+MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message) {
+    return ExchangeOnce(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
 }
 
 int AckResult(const MdbAnswer& answer, int noAnswer) {
@@ -24,7 +46,7 @@ int AckResult(const MdbAnswer& answer, int noAnswer) {
     if (answer.ack()) {
         return 0;
     }
-    if (answer.single() && answer.first() == 0xFF) {
+    if (answer.single() && answer.first() == kMdbNak) {
         return 1;
     }
     return 2;

@@ -11,6 +11,10 @@
 
 namespace tolvan::mdb {
 
+inline constexpr std::uint8_t kMdbNak = 0xFF;
+// Room for the bytes of one answer.
+inline constexpr std::size_t kMdbAnswerRoom = 75;
+
 // The bytes of one answer as MdbTransaction received them: none, a single byte, or the data bytes
 // followed by their checksum. Read only within what came back.
 class AnswerBytes {
@@ -35,11 +39,12 @@ private:
 
 // One answer of MdbTransaction.
 struct MdbAnswer {
-    std::array<std::uint8_t, 75> bytes{};
+    std::array<std::uint8_t, kMdbAnswerRoom> bytes{};
     int result = 0; // 0 none, 1 a single byte, n+1 for n data bytes and the checksum
 
     [[nodiscard]] AnswerBytes view() const {
-        return AnswerBytes{std::span{bytes}.first(static_cast<std::size_t>(std::clamp(result, 0, 75)))};
+        return AnswerBytes{std::span{bytes}.first(
+            static_cast<std::size_t>(std::clamp(result, 0, static_cast<int>(kMdbAnswerRoom))))};
     }
     [[nodiscard]] std::span<const std::uint8_t> received() const { return view().received(); }
     [[nodiscard]] bool none() const { return view().none(); }
@@ -51,8 +56,14 @@ struct MdbAnswer {
     [[nodiscard]] std::uint8_t first() const { return view().first(); }
 };
 
+// One command of a command set: MdbTransaction, and the message sent again while it is NAK'd (three
+// sends at most).
 [[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message);
 [[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message);
+// One MdbTransaction, a NAK taken as the answer: for the maker's file transfer, whose NAK refuses
+// a key or a table rather than a garbled message.
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message);
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message);
 
 // 0 ACK, 1 NAK, 2 anything else; noAnswer when nothing came.
 [[nodiscard]] int AckResult(const MdbAnswer& answer, int noAnswer);

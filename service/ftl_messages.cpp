@@ -6,17 +6,17 @@
 namespace tolvan::service {
 
 mdb::MdbAnswer RequestToSend(mdb::Bus& bus, int blocks) {
-    return mdb::Exchange(bus, {0x0F, 0xFE, 0x08, 0x00, 0x10, static_cast<std::uint8_t>(blocks), 0x02});
+    return mdb::ExchangeOnce(bus, {0x0F, 0xFE, 0x08, 0x00, 0x10, static_cast<std::uint8_t>(blocks), 0x02});
 }
 
 mdb::MdbAnswer SendBlock(mdb::Bus& bus, int number, const Block& block) {
     std::vector<std::uint8_t> message{0x0F, 0xFC, 0x08, static_cast<std::uint8_t>(number)};
     message.insert(message.end(), block.begin(), block.end());
-    return mdb::Exchange(bus, message);
+    return mdb::ExchangeOnce(bus, message);
 }
 
 mdb::MdbAnswer OkToSend(mdb::Bus& bus) {
-    return mdb::Exchange(bus, {0x0F, 0xFD, 0x08, 0x00});
+    return mdb::ExchangeOnce(bus, {0x0F, 0xFD, 0x08, 0x00});
 }
 
 Block MakeBlock(std::uint8_t d0, std::span<const std::uint8_t> bytes) {

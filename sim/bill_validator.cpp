@@ -64,6 +64,7 @@ std::string BillValidator::insertBill(int type) {
         queueEvent({Routed(kReturned, type)});
     } else if (settings_.escrow && (escrowEnable_ & bit) != 0) {
         inEscrow_ = type;
+        ledger_.billEscrowed(type);
         queueEvent({Routed(kEscrowPosition, type)});
     } else {
         ++stacked_;

@@ -64,6 +64,7 @@ void Ledger::coinFilled(int type, int count) {
 }
 
 void Ledger::billStacked(int type, double value) {
+    billInEscrow_ = type == billInEscrow_ ? -1 : billInEscrow_;
     if (Valid(type)) {
         ++bills_[static_cast<std::size_t>(type)].stacked;
         billsValue_ += value;
@@ -71,6 +72,7 @@ void Ledger::billStacked(int type, double value) {
 }
 
 void Ledger::billReturned(int type) {
+    billInEscrow_ = type == billInEscrow_ ? -1 : billInEscrow_;
     if (Valid(type)) {
         ++bills_[static_cast<std::size_t>(type)].returned;
     }
@@ -188,6 +190,9 @@ std::string Ledger::json() const {
         .addRaw("bills", bills.str())
         .addFixed("bills_stacked_value", billsValue_, 2)
         .addRaw("card", card.str());
+    if (billInEscrow_ >= 0) { // only while a bill waits there
+        all.add("bill_in_escrow", billInEscrow_);
+    }
     if (ccTalkAccepted(0) + ccTalkRejected_ > 0) { // only once the ccTalk validator took a coin
         JsonObject accepted;
         for (std::size_t c = 1; c < ccTalkAccepted_.size(); ++c) {

@@ -40,6 +40,8 @@ public:
         ++hopperCoins_;
         hopperValue_ += value;
     }
+    // A bill held in escrow until it is stacked or returned.
+    void billEscrowed(int type) { billInEscrow_ = type; }
     void billStacked(int type, double value);
     void billReturned(int type);
     void fundsGranted(double value) { granted_ += value; }
@@ -62,6 +64,8 @@ public:
     [[nodiscard]] int ccTalkAccepted(int coin = 0) const;
     [[nodiscard]] int ccTalkRejected() const { return ccTalkRejected_; }
     [[nodiscard]] BillCounts bills(int type) const;
+    // The type of the bill the validator holds in escrow, -1 none.
+    [[nodiscard]] int billInEscrow() const { return billInEscrow_; }
     [[nodiscard]] double coinsInValue() const { return coinsInValue_; }
     [[nodiscard]] double coinsPaidValue() const { return coinsPaidValue_; }
     [[nodiscard]] double billsStackedValue() const { return billsValue_; }
@@ -84,6 +88,7 @@ private:
     std::array<int, 17> ccTalkAccepted_{};
     int ccTalkRejected_ = 0;
     std::array<BillCounts, 16> bills_{};
+    int billInEscrow_ = -1;
     double coinsInValue_ = 0;
     double coinsPaidValue_ = 0;
     double billsValue_ = 0;

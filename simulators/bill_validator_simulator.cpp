@@ -16,6 +16,12 @@ constexpr int kStackerTicks = 3;
 constexpr int kStackerCountBits = 0x7FFF;
 constexpr std::size_t kHexLineWidth = 18;
 
+// Bills the recycler moved (codes 6..8) share their codes with statuses; like a bill sent to the
+// recycler (code 4) they are not shown.
+bool movedByRecycler(const mdb::BvEvent& event) {
+    return event.bill && event.code > mdb::kBvPollDisabledBillRejected;
+}
+
 PictureSet BillValidatorPictureSet() {
     return {kBvAnimationPictures, kBvPictureNoConnection, {kPictureBillEscrow, kPictureBillReturned}};
 }
@@ -30,7 +36,11 @@ BillValidatorSimulator::BillValidatorSimulator(BillValidatorSimulatorSettings se
 }
 
 void BillValidatorSimulator::start(mdb::Bus& bus, int linkState) {
-    link_.start(linkState);
+    if (linkState == 0 || linkState == mdb::kBvNoAnswer) {
+        link_.start(linkState);
+    } else {
+        link_.startInactive(linkState); // polled, its buttons inactive until a restart
+    }
     bus.changer.PollEventCount = 0;
     bus.changer.VmcCredit = 0;
     view_.batteryVisible = battery_.shown();
@@ -70,8 +80,11 @@ void BillValidatorSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
 void BillValidatorSimulator::normalPolling(mdb::Bus& bus) {
     log_.trimIfFull();
     bus.tester.TesterReadMode = 1;
-    mdb::BvPollEvents(bus, [this, &bus](int code) {
-        pollEvent(bus, code);
+    bus.bv.escrow.choice = view_.escrowAccept ? 1 : 0;
+    mdb::BvPollEvents(bus, [this, &bus](const mdb::BvEvent& event) {
+        if (!movedByRecycler(event)) {
+            pollEvent(bus, event.code);
+        }
         return true;
     });
     pictures_.step();
@@ -190,11 +203,18 @@ void BillValidatorSimulator::recovery(mdb::Bus& bus) {
         link_.stillLost();
         return;
     }
-    switch (const int r = mdb::BvPoll(bus)) {
+    // The first event decides; bills reported with it still count.
+    const int r = mdb::BvPollEvents(bus, [this, &bus](const mdb::BvEvent& event) {
+        if (event.bill && !movedByRecycler(event)) {
+            pollEvent(bus, event.code);
+        }
+        return true;
+    });
+    switch (r) {
     case mdb::kBvPollIdle:
         // The validator answers again as it was: polling goes on, and so do its buttons.
         log_.pair("Poll", "ACK");
-        link_.recovered();
+        link_.resumed();
         break;
     case mdb::kBvPollJustReset:
     case mdb::kBvPollValidatorDisabled:

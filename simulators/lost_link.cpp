@@ -2,6 +2,8 @@
 
 #include "mdb/sessions.h"
 
+#include <algorithm>
+
 namespace tolvan::simulators {
 namespace {
 
@@ -17,6 +19,12 @@ void LostLink::setState(int state) {
 void LostLink::start(int sessionResult) {
     setState(sessionResult);
     count_ = sessionResult == 0 ? 0 : 1;
+}
+
+void LostLink::startInactive(int sessionResult) {
+    setState(sessionResult);
+    count_ = 0;
+    awaitingRestart_ = true;
 }
 
 void LostLink::lostWhilePolling() {
@@ -41,9 +49,14 @@ void LostLink::stillLost() {
 }
 
 void LostLink::recovered() {
+    awaitingRestart_ = false;
+    resumed();
+}
+
+void LostLink::resumed() {
     timeOutLogged_ = false;
     count_ = 0;
-    setState(0);
+    setState(awaitingRestart_ ? std::max(state_, 1) : 0);
     pictures_.hideNoConnection();
 }
 

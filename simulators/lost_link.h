@@ -16,6 +16,9 @@ public:
 
     // The session's result at the window's start: 0 runs, anything else starts lost.
     void start(int sessionResult);
+    // A start that failed although the device answers: it is polled, but stays inactive until a
+    // restart brings it up (recovered()).
+    void startInactive(int sessionResult);
     // The start's own no-answer line stands for the loss's "Time Out".
     void timeOutShown() { timeOutLogged_ = true; }
     // A poll of a running device went unanswered.
@@ -24,6 +27,9 @@ public:
     void stillLost();
     // The device answers and is started again.
     void recovered();
+    // The device answers again as it was, without a new start: it runs again, unless its start
+    // failed and no restart has brought it up since.
+    void resumed();
     // Before a recovery tick probes the device: false while the Tester itself does not answer.
     // A Tester that answers again after a silence gets its session opened again through open.
     bool testerAnswers(mdb::Bus& bus, int (*open)(mdb::Bus&, int));
@@ -43,6 +49,7 @@ private:
     int count_ = 0;
     bool timeOutLogged_ = false;
     bool reopenPending_ = false;
+    bool awaitingRestart_ = false;
 };
 
 } // namespace tolvan::simulators

@@ -3,6 +3,7 @@
 
 #include "platform/decimal_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +108,9 @@ void PayvoroPanel::queueReport(int group, int value) {
 }
 
 std::string PayvoroPanel::AmountText(long cents) {
+    if (cents < 0) {
+        return "-" + AmountText(-cents);
+    }
     std::string digits = N(cents);
     if (digits.size() == 1) {
         return "0.0" + digits;
@@ -328,7 +332,8 @@ void PayvoroPanel::payOut(long amount) {
     }
     const int paid = entries_->set(1, 0, static_cast<int>(amount), 0);
     calls({"SetPV(1,0," + N(amount) + ",0) = Paid " + AmountText(paid)});
-    changeCredit(paid > credit_ ? 0 : credit_ - paid);
+    // A negative amount paid is none: it must not raise the credit.
+    changeCredit(paid > credit_ ? 0 : credit_ - std::max(paid, 0));
 }
 
 // A price text is a decimal amount: "123.4" is 123.40.

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] long creditCents() const { return credit_; }
     [[nodiscard]] int moneyTypeCount() const { return moneyTypes_; }
 
-    // Cents as currency: 5 → 0.05, 50 → 0.50, 1230 → 12.30.
+    // Cents as currency: 5 → 0.05, 50 → 0.50, 1230 → 12.30, -5 → -0.05.
     [[nodiscard]] static std::string AmountText(long cents);
 
     // A report from the library's thread, kept for the next tick (the reporter's lock is held).

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -227,6 +228,71 @@ TEST(DeviceCommands, BvPollStacksOrReturnsTheBillInEscrowAsChosen) {
         EXPECT_NE(cli.output().find(c.bills), std::string::npos) << c.escrow << '\n' << cli.output();
         EXPECT_NE(cli.output().find(std::string("\"Escrow\": \"") + c.escrow + "\""), std::string::npos);
         EXPECT_NE(bus.control("ledger").find(c.ledger), std::string::npos) << c.escrow;
+    }
+}
+
+// The number after "key": in json: the first one (-1 when there is none), or all of them added up.
+double JsonNumber(const std::string& json, const std::string& key, bool addAll = false) {
+    const std::regex number("\"" + key + "\": (-?[0-9.]+)");
+    double sum = addAll ? 0 : -1;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), number); it != std::sregex_iterator();
+         ++it) {
+        sum = (addAll ? sum : 0) + std::stod((*it)[1]);
+        if (!addAll) {
+            break;
+        }
+    }
+    return sum;
+}
+
+// Bills on a line that NAKs or loses the validator's answers: every bill leaves escrow, none is
+// listed or booked twice, a status is no bill, and the run fails only for a bill it left behind.
+TEST(DeviceCommands, BvPollBooksEachBillOnceThroughNaksAndLostAnswers) {
+    struct Case {
+        const char* name;
+        const char* firmware;
+        const char* trouble; // control command once the validator runs
+        int bills;
+    };
+    const Case cases[] = {
+        {"motor, sensor and busy", "2.7", "event bill 01 02 03", 0},
+        {"NAKs", "2.6", "fault nak prob 0.4 at bill", 5},
+        {"lost answers", "2.7", "fault drop prob 0.3 at bill", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolvan::test::TempDir config;
+        SimBus bus(
+            config.write("devices.ini", std::string("[tester]\nfirmware = ") + c.firmware + "\nseed = 7\n")
+                .string());
+        ASSERT_TRUE(bus.ready);
+        test::CliProcess cli(bus.cli("--trace bv poll --count 3000 --json"));
+        ASSERT_TRUE(cli.waitFor("88 34 FF FF FF FF", 20000)) << cli.output();
+        ASSERT_TRUE(cli.waitFor("88 33", 20000)) << cli.output();
+        ASSERT_EQ(bus.control(c.trouble), "ok");
+        for (int i = 0; i < c.bills; ++i) {
+            EXPECT_EQ(bus.control("bill " + std::to_string(i % 4)), "ok") << "bill " << i << " refused";
+            EXPECT_TRUE(cli.waitFor("88 35", 20000)) << "no ESCROW for bill " << i;
+            for (int polls = 0; polls < 10; ++polls) {
+                ASSERT_TRUE(cli.waitFor("88 33", 20000)) << cli.output();
+            }
+        }
+        ASSERT_EQ(bus.control("fault clear"), "ok");
+        EXPECT_EQ(cli.waitExit(60000), ExitSuccess) << cli.output();
+        const std::string& out = cli.output();
+        const std::string ledger = bus.control("ledger");
+        EXPECT_EQ(out.find("moved by the recycler"), std::string::npos) << out;
+        EXPECT_EQ(ledger.find("bill_in_escrow"), std::string::npos) << ledger;
+        // Each bill stacked is listed, or counted as stacked without a known value when the events
+        // that named it were lost; what is booked is no more than the validator stacked.
+        const double stacked = JsonNumber(ledger, "stacked", true);
+        EXPECT_EQ(JsonNumber(out, "BillsStacked") + JsonNumber(out, "UncreditedBills"), stacked) << out;
+        EXPECT_EQ(stacked, c.bills) << ledger;
+        const double value = JsonNumber(ledger, "bills_stacked_value");
+        if (JsonNumber(out, "UncreditedBills") == 0) {
+            EXPECT_DOUBLE_EQ(JsonNumber(out, "StackedValue"), value) << out;
+        }
+        EXPECT_LE(JsonNumber(out, "StackedValue"), value) << out;
     }
 }
 

@@ -180,11 +180,21 @@ TEST(AnswerDecoders, CashlessPollKeepsTheBytesItHasRoomFor) {
     EXPECT_EQ(DecodeCashlessPoll({}, pollData, pollCount), kCashlessPollNoAnswer);
     EXPECT_EQ(pollCount, 4);
 
-    // A longer answer than there is room for: its length is reported, the room filled.
-    const Bytes longAnswer(60, 0x11);
-    EXPECT_EQ(DecodeCashlessPoll(longAnswer, pollData, pollCount), 60);
+    // Long answers are kept whole, their checksum last and never read as data.
+    for (std::size_t n = 41; n <= 49; ++n) {
+        const Bytes answer = Received(Bytes(n - 1, 0x11));
+        EXPECT_EQ(DecodeCashlessPoll(answer, pollData, pollCount), static_cast<int>(n)) << n;
+        EXPECT_EQ(pollCount, static_cast<int>(n)) << n;
+        EXPECT_EQ(pollData[n - 1], answer.back()) << n;
+        EXPECT_EQ(pollData[n], -1) << n;
+    }
+    // Longer than any exchange brings (the decoder fed directly): its length is reported, the room
+    // filled, the checksum last.
+    const Bytes longAnswer = Received(Bytes(90, 0x11));
+    EXPECT_EQ(DecodeCashlessPoll(longAnswer, pollData, pollCount), 91);
     EXPECT_EQ(pollCount, static_cast<int>(kCashlessPollBytes));
-    EXPECT_EQ(pollData.back(), 0x11);
+    EXPECT_EQ(pollData[kCashlessPollBytes - 2], 0x11);
+    EXPECT_EQ(pollData.back(), longAnswer.back());
 }
 
 } // namespace

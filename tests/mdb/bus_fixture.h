@@ -54,6 +54,13 @@ struct BusFixture {
         wire->expect(Frame(message), {ScriptedLink::Data({0x01, b})});
         return *this;
     }
+    // The peripheral NAKs message each time it is sent (three times).
+    BusFixture& refuses(const Bytes& message) {
+        for (int i = 0; i < 3; ++i) {
+            single(message, 0xFF);
+        }
+        return *this;
+    }
     // The peripheral stays silent to all three attempts.
     BusFixture& silent(const Bytes& message) {
         for (int i = 0; i < 3; ++i) {

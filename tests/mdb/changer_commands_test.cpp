@@ -161,8 +161,9 @@ TEST_F(ChangerCommandsTest, StartupSequenceAndItsFailures) {
     EXPECT_GE((clock.now() - before).count(), 100 + 300 + 1000);
     EXPECT_TRUE(scriptMet());
 
-    single({0x08}, 0xFF);
-    EXPECT_EQ(ChangerStartup(bus), 1);
+    refuses({0x08});
+    EXPECT_EQ(ChangerStartup(bus), 1) << "a NAK is sent again; the third is a refusal";
+    EXPECT_TRUE(scriptMet());
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(ChangerPollTest, TokensCreditTheirTokenValueWhateverTheRoute) {
 
 TEST_F(ChangerPollTest, LoneNakAndUnusedRoutingBookNothing) {
     bus.changer.TubeCounter = {5, 5};
-    single({0x0B}, 0xFF);
+    refuses({0x0B});
     EXPECT_EQ(ChangerPoll(bus), kPollIdle);
     EXPECT_EQ(poll({0x61, 0x04}), kPollCoinRejected) << "routing 2 is credited nowhere";
     EXPECT_EQ(bus.changer.TubeCounter, (std::array<int, 8>{5, 5}));

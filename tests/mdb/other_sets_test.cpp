@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace tolvan::mdb {
@@ -102,11 +103,11 @@ TEST_F(OtherSetsTest, K7DefaultValuesAndBlockSwitch) {
     EXPECT_EQ(K7ReadDefaults(bus), 0);
     EXPECT_EQ(bus.k7.K7SetupByte, 0x07);
     EXPECT_EQ(bus.k7.K7SetupBlock, (std::array<int, 8>{0x11, 0, 0, 0, 0, 0, 0, 0}));
-    single({0x7F, 0x01}, 0xFF).silent({0x7F, 0x01});
+    refuses({0x7F, 0x01}).silent({0x7F, 0x01});
     EXPECT_EQ(K7ReadDefaults(bus), 1);
     EXPECT_EQ(K7ReadDefaults(bus), 3001);
 
-    single({0x7F, 0x02, 0x00}, 0x00).single({0x7F, 0x02, 0x01}, 0xFF).silent({0x7F, 0x02, 0x01});
+    single({0x7F, 0x02, 0x00}, 0x00).refuses({0x7F, 0x02, 0x01}).silent({0x7F, 0x02, 0x01});
     EXPECT_EQ(K7SwitchBlock(bus, 0), 0);
     EXPECT_EQ(K7SwitchBlock(bus, 1), 1);
     EXPECT_EQ(K7SwitchBlock(bus, 1), 3001);
@@ -167,6 +168,24 @@ TEST_F(CashlessTest, ScaledUnitsPricesAndFunds) {
     reader.scaleFactor = 0;
     EXPECT_EQ(reader.CashlessVendRequest(1.0, 1), kCashlessOther) << "nothing is sent unconfigured";
     EXPECT_TRUE(scriptMet());
+}
+
+// A reader of 19 or more decimal places makes every amount more units than 16 bits carry: nothing
+// is sent, and no conversion leaves the range of its type.
+TEST_F(CashlessTest, AmountsBeyondSixteenBitsOfUnitsAreNotSent) {
+    reader.scaleFactor = 1;
+    bus.settings.Price1 = "1.50";
+    for (const int decimals : {5, 19, 30, 255}) {
+        reader.decimalPlaces = decimals;
+        EXPECT_GT(reader.ScaledUnits(1.50), kCashlessMostUnits) << decimals;
+        EXPECT_EQ(reader.CashlessVendRequest(1.50, 1), kCashlessOther) << decimals;
+        EXPECT_EQ(reader.CashlessSetupPrices(), kCashlessOther) << decimals;
+    }
+    reader.decimalPlaces = 2;
+    EXPECT_EQ(reader.ScaledUnits(-1.0), -1);
+    EXPECT_EQ(reader.ScaledUnits(std::numeric_limits<double>::infinity()), 2147483648L);
+    EXPECT_EQ(reader.ScaledUnits(std::numeric_limits<double>::quiet_NaN()), 2147483648L);
+    EXPECT_TRUE(scriptMet()) << "nothing was sent";
 }
 
 TEST_F(CashlessTest, StartupFetchesTheConfigurationByPollAndSkipsOptionsBelowLevel3) {

@@ -9,15 +9,17 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tolvan::simulators {
 namespace {
 
 struct BvFixture {
-    explicit BvFixture(sim::SimConfig config = sim::SimConfig::Default())
+    // startAs stands for the session's result, when given.
+    explicit BvFixture(sim::SimConfig config = sim::SimConfig::Default(), std::optional<int> startAs = {})
         : sim(std::move(config)), simulator({0, tolvan::test::NumberedTexts()}) {
         const int opened = mdb::OpenBillValidatorSession(bus(), 1);
-        simulator.start(bus(), opened);
+        simulator.start(bus(), startAs.value_or(opened));
     }
     mdb::Bus& bus() { return sim.bus; }
     void ticks(int n) {
@@ -121,6 +123,13 @@ TEST(BillValidatorSimulator, StatusEventsShowTheirPicturesUntilAnIdlePoll) {
     EXPECT_FALSE(f.simulator.view().pictures.at(kPictureValidatorFault));
     EXPECT_FALSE(f.simulator.view().pictures.at(kPictureCashboxOut));
 
+    // Bills the recycler moved share the codes of motor, sensor and busy: they are no statuses.
+    const auto lines = f.simulator.view().answerLog.size();
+    ASSERT_EQ(f.run("event bill D1 E1 F1"), "ok");
+    f.ticks(1);
+    EXPECT_EQ(f.simulator.view().answerLog.size(), lines);
+    EXPECT_FALSE(f.simulator.view().pictures.at(kPictureValidatorFault));
+
     // Two resets without an idle poll between them: the first marks, the second restarts.
     ASSERT_EQ(f.run("event bill 06 06"), "ok");
     const int restarts = static_cast<int>(
@@ -128,6 +137,29 @@ TEST(BillValidatorSimulator, StatusEventsShowTheirPicturesUntilAnIdlePoll) {
     f.ticks(1);
     EXPECT_EQ(std::count(f.simulator.view().commandLog.begin(), f.simulator.view().commandLog.end(), "T281"),
               restarts + 1);
+}
+
+// A start that failed although the validator answers: it is polled, but its buttons stay inactive,
+// an idle poll notwithstanding, until a restart brings it up.
+TEST(BillValidatorSimulator, AFailedStartKeepsTheButtonsInactiveUntilARestart) {
+    for (const int result : {1, 2, mdb::kBvNoIdentification}) {
+        SCOPED_TRACE(result);
+        BvFixture f(sim::SimConfig::Default(), result);
+        EXPECT_EQ(f.simulator.view().answerLog.front(), "Communication Error");
+        f.ticks(3);
+        EXPECT_FALSE(f.simulator.running());
+        f.simulator.reset(f.bus());
+        EXPECT_FALSE(f.logged("Reset", "ACK")) << "the buttons do nothing";
+        ASSERT_EQ(f.run("bill 1"), "ok");
+        f.ticks(3);
+        EXPECT_TRUE(f.logged("Poll", "T274 1 stacked")) << "bills still count";
+        f.expectCreditAgreesWithLedger();
+
+        ASSERT_EQ(f.run("reset bill"), "ok");
+        f.ticks(1);
+        EXPECT_TRUE(f.logged("T281", "OK"));
+        EXPECT_TRUE(f.simulator.running());
+    }
 }
 
 TEST(BillValidatorSimulator, ButtonsLogTheirAnswersInStep) {

@@ -4,12 +4,15 @@
 //   setpayvoro(9, k, v, 0): entry point k (0 open, 1 start, 2 stop, 3 close) returns v from now on.
 //   setpayvoro(9, 4, n, 0): the library knows n money types from now on (the five above, then
 //   coins of 1.00, 2.00, ... into the tube), all back to their first enabled state.
+//   setpayvoro(9, 5, v, 0): a payout returns v from now on; setpayvoro(9, 6, 0, 0): it pays whole
+//   5-cent coins again.
 //   startpayvoro's p1 picks the script: 0 devices found and ready, a coin and a bill; 1 every
 //   report the panel knows; 2 the escrow lever after a coin.
 #include "simulators/payvoro/payvoro.h"
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,6 +40,7 @@ std::vector<MoneyType> TypesOf(int count) {
 
 std::vector<MoneyType> types = TypesOf(static_cast<int>(kFirstTypes.size()));
 std::array<int, 4> results{0, 3, 0, 0};
+std::optional<int> payout;
 std::mutex guard;
 std::jthread worker; // joined at the latest when the library goes
 
@@ -113,8 +117,12 @@ __attribute__((visibility("default"))) int setpayvoro(int a, int b, int c, int d
         types = TypesOf(c);
         return 0;
     }
+    if (a == 9 && (b == 5 || b == 6)) {
+        payout = b == 5 ? std::optional{c} : std::nullopt;
+        return 0;
+    }
     if (a == 1) {
-        return c - c % 5; // whole 5-cent coins
+        return payout.value_or(c - c % 5); // whole 5-cent coins
     }
     if (a == 2) {
         if (!known) {

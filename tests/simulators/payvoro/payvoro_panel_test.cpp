@@ -49,7 +49,10 @@ struct PanelFixture {
         script(2, 0);
         script(3, 0);
         moneyTypes(5);
+        script(6, 0);
     }
+    // A payout returns paid from now on.
+    void payoutReturns(int paid) { script(5, paid); }
     // The library knows n money types from now on.
     void moneyTypes(int n) { script(4, n); }
     // Entry point k returns value from now on.
@@ -206,6 +209,21 @@ TEST(PayvoroPanel, AutomaticRunReadsTheMoneyTypesAndPricesPayTheChange) {
     EXPECT_EQ(f.panel.creditCents(), 0);
 }
 
+// A payout the library reports as negative paid nothing: the credit stays as it was.
+TEST(PayvoroPanel, ANegativePayoutLeavesTheCredit) {
+    PanelFixture f;
+    f.panel.automaticRun();
+    f.panel.setAutoPayout(false);
+    f.panel.stop(); // 0.50 + 5.00
+    f.panel.tick();
+    f.payoutReturns(-1);
+    f.panel.price("1.50");
+    EXPECT_EQ(Calls(f.panel.view()).front(), "SetPV(1,0,400,0) = Paid -0.01");
+    EXPECT_EQ(f.panel.creditCents(), 400);
+    f.panel.tick();
+    EXPECT_EQ(f.panel.view().credit, "4.00");
+}
+
 TEST(PayvoroPanel, MoneyTypesPastTheTableAreAskedButOnlyRows0To16Filled) {
     struct Case {
         int known;          // money types the library knows
@@ -279,6 +297,7 @@ TEST(PayvoroPanel, AmountTextAndParameterFields) {
     EXPECT_EQ(PayvoroPanel::AmountText(5), "0.05");
     EXPECT_EQ(PayvoroPanel::AmountText(50), "0.50");
     EXPECT_EQ(PayvoroPanel::AmountText(1230), "12.30");
+    EXPECT_EQ(PayvoroPanel::AmountText(-5), "-0.05");
     platform::FakeClock clock;
     PayvoroPanel panel(PAYVORO_STANDIN, clock);
     EXPECT_EQ(panel.view().paramEnabled, (std::array<bool, 5>{false, false, false, false, false}));
