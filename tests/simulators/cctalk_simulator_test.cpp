@@ -50,21 +50,81 @@ struct CcTalkFixture {
     CcTalkSimulator simulator;
 };
 
-TEST(CcTalkSimulator, DetectsEachEchoAndStartsWhereTheEchoCanBeRemoved) {
+TEST(CcTalkSimulator, DetectsEachEchoAndStartsAndCreditsBehindIt) {
     struct Case {
         sim::CcTalkEcho echo;
         int detected;
-        bool starts;
     };
     const Case cases[] = {
-        {sim::CcTalkEcho::Message, 5, true}, {sim::CcTalkEcho::Frame, 6, false},
-        {sim::CcTalkEcho::Last4, 4, false},  {sim::CcTalkEcho::Last3, 3, true},
-        {sim::CcTalkEcho::Last2, 2, false},  {sim::CcTalkEcho::Last1, 1, false},
+        {sim::CcTalkEcho::Message, 5}, {sim::CcTalkEcho::Frame, 6}, {sim::CcTalkEcho::Last4, 4},
+        {sim::CcTalkEcho::Last3, 3},   {sim::CcTalkEcho::Last2, 2}, {sim::CcTalkEcho::Last1, 1},
     };
     for (const auto& c : cases) {
         CcTalkFixture f(WithCcTalk(c.echo));
         EXPECT_EQ(f.simulator.echo().detectedEchoLength, c.detected);
-        EXPECT_EQ(f.logged("Start-up", "OK "), c.starts) << c.detected;
+        EXPECT_TRUE(f.logged("Start-up", "OK ")) << c.detected;
+        EXPECT_EQ(f.view().identification[0], "TLV") << c.detected;
+        f.run("cctalk coin 3");
+        f.ticks(2);
+        EXPECT_EQ(f.view().credited, 1) << c.detected;
+        f.creditAgreesWithLedger();
+    }
+}
+
+// Each session takes the validator's event counter as it finds it: what an earlier window
+// credited is not credited again, and a counter of 0 still shows a reset.
+TEST(CcTalkSimulator, AWindowOpenedAgainCreditsOnlyTheCoinsOfItsOwnSession) {
+    struct Case {
+        const char* name;
+        const char* betweenWindows;
+        int creditedByFirst;
+    };
+    const Case cases[] = {{"the same validator", "", 2}, {"a reset validator", "cctalk reset", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CcTalkFixture f;
+        f.run("cctalk coin 3");
+        f.ticks(1);
+        f.run("cctalk coin 5");
+        f.ticks(2);
+        EXPECT_EQ(f.view().credited, c.creditedByFirst);
+        CcTalkSimulator::close(f.sim.bus);
+        if (*c.betweenWindows != '\0') {
+            ASSERT_EQ(f.run(c.betweenWindows), "ok");
+        }
+        CcTalkSimulator again(CcTalkSimulatorSettings{0, 0, Texts(), "COM1"});
+        const auto tick = [&] {
+            f.sim.clock.advance(platform::Milliseconds{200});
+            again.tick(f.sim.bus);
+        };
+        again.tick(f.sim.bus);
+        tick();
+        tick();
+        EXPECT_EQ(again.view().credited, 0);
+        f.run("cctalk coin 6");
+        tick();
+        tick();
+        EXPECT_EQ(again.view().credited, 1);
+        EXPECT_EQ(f.view().credited + again.view().credited, f.sim.ledger().ccTalkAccepted());
+    }
+}
+
+// After an acknowledged Reset the validator counts its events from 1 again.
+TEST(CcTalkSimulator, ACoinAfterAResetIsCreditedOnce) {
+    for (const int before : {1, 3}) {
+        CcTalkFixture f;
+        for (int i = 0; i < before; ++i) {
+            f.run("cctalk coin 2");
+            f.ticks(1);
+        }
+        f.simulator.header(f.sim.bus, 1);
+        ASSERT_TRUE(f.logged("Reset", "ACK"));
+        f.run("cctalk coin 4");
+        f.ticks(2);
+        EXPECT_TRUE(f.logged("Read credit or error codes", "Coin 4 to Sorter Path 2")) << before;
+        EXPECT_EQ(f.view().lostEvents, 0) << before;
+        EXPECT_EQ(f.view().credited, before + 1) << before;
+        f.creditAgreesWithLedger();
     }
 }
 
