@@ -90,10 +90,10 @@ void K7Simulator::start(mdb::Bus& bus, int linkState) {
 
 void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
     log_.trimIfFull();
-    if (changingTo_ && !startupNeeded_) {
-        followChangeover(bus);
-    }
-    const int r = mdb::K7Poll(bus);
+    // A validator that does not say which block it uses is not polled: a coin its answer held could
+    // be either block's.
+    const bool unsure = changingTo_ && !startupNeeded_ && !followChangeover(bus);
+    const int r = unsure ? mdb::kChangerPollNoAnswer : mdb::K7Poll(bus);
     if (r == mdb::kChangerPollNoAnswer) {
         misses_.missed();
         view_.running = !misses_.lost();
@@ -124,16 +124,22 @@ void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
     }
 }
 
-void K7Simulator::followChangeover(mdb::Bus& bus) {
+bool K7Simulator::followChangeover(mdb::Bus& bus) {
     // The coin values of the new block count from the first answer that shows it in use.
-    const bool done =
-        bus.clock->now() >= changeoverUntil_ ||
-        (mdb::K7ExpansionId(bus) == 0 && (bus.k7.K7Features & kFeatureOnBlockOne) == *changingTo_);
-    if (!done || mdb::K7Setup(bus) != 0) {
-        return;
+    if (bus.clock->now() < changeoverUntil_) {
+        if (mdb::K7ExpansionId(bus) != 0) {
+            return false;
+        }
+        if ((bus.k7.K7Features & kFeatureOnBlockOne) != *changingTo_) {
+            return true; // still the old block's values
+        }
+    }
+    if (mdb::K7Setup(bus) != 0) {
+        return false;
     }
     changingTo_.reset();
     showAll(bus);
+    return true;
 }
 
 bool K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
@@ -162,7 +168,10 @@ void K7Simulator::restart(mdb::Bus& bus) {
     view_.running = true;
     if (r == 0) {
         startupNeeded_ = false;
-        changingTo_.reset(); // the start-up read the coin values of the block in use
+        // The start-up read the coin values of the block in use: the new one once it shows.
+        if (changingTo_ && (bus.k7.K7Features & kFeatureOnBlockOne) == *changingTo_) {
+            changingTo_.reset();
+        }
         showAll(bus);
     }
 }

@@ -69,7 +69,9 @@ public:
 private:
     // Books one byte of a POLL answer; true when it asks for a new start-up.
     bool pollByte(mdb::Bus& bus, std::uint8_t b);
-    void followChangeover(mdb::Bus& bus);
+    // During a coin block changeover: whether the validator answered which block it uses, with
+    // the new block's coin values read once it does.
+    bool followChangeover(mdb::Bus& bus);
     void restart(mdb::Bus& bus);
     void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
     void setupAndSwitch(mdb::Bus& bus, bool switchBlock);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tolvan::simulators {
 namespace {
@@ -232,6 +233,19 @@ TEST(K7Simulator, AfterABlockSwitchCoinsAreCreditedAtTheNewBlocksValues) {
         EXPECT_EQ(v.coins[6].value, step.shown6);
         EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
     }
+    // Back to block 0 while each block check goes unanswered, a coin meanwhile: it is booked at
+    // the value of the block that took it, never at the old block's.
+    f.simulator.expansion(f.bus(), K7Expansion::Setup, true);
+    f.sim.clock.advance(platform::Milliseconds{2200});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+        if (i == 1) {
+            ASSERT_EQ(f.run("k7 coin 0"), "ok");
+        }
+        f.ticks(1);
+    }
+    f.ticks(3);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
 }
 
 // Five decimal places show 99999 as the coin value; the credit is the coin's money.
@@ -264,6 +278,48 @@ TEST(K7Simulator, WithoutASessionNothingIsShownUntilAK7Answers) {
         EXPECT_EQ(tolvan::test::Logged(simulator.view(), "T78", "OK "), k7OnTheBus);
         EXPECT_EQ(simulator.view().model.starts_with("SIM K7"), k7OnTheBus) << simulator.view().model;
     }
+}
+
+// Coin block switches, coins during and after each changeover, and outages of one to five polls:
+// every coin is credited once, at its value in the block in use when the validator took it.
+TEST(K7Simulator, BlockSwitchesAndMissesCreditEachCoinAtItsBlocksValue) {
+    K7Fixture f;
+    std::mt19937 random(71); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
+    int switches = 0;
+    int outages = 0;
+    for (int round = 0; round < 400; ++round) {
+        switch (random() % 8) {
+        case 0:
+            f.simulator.expansion(f.bus(), K7Expansion::Setup, true);
+            switches += f.simulator.view().blockSwitch.result != 100 ? 1 : 0;
+            break;
+        case 1: {
+            const auto polls = 1 + random() % 5;
+            for (unsigned i = 0; i < polls; ++i) {
+                ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+                if (random() % 3 == 0) {
+                    ASSERT_EQ(f.run("k7 coin " + std::to_string(random() % 8)), "ok"); // during the outage
+                }
+                f.ticks(1);
+            }
+            ++outages;
+            break;
+        }
+        default:
+            ASSERT_EQ(f.run("k7 coin " + std::to_string(random() % 8)), "ok");
+            break;
+        }
+        f.ticks(1 + static_cast<int>(random() % 3));
+        if (round % 20 == 19) {
+            f.ticks(4);
+            ASSERT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6) << "round " << round;
+        }
+    }
+    f.ticks(12);
+    EXPECT_GT(switches, 20);
+    EXPECT_GT(outages, 20);
+    EXPECT_GT(f.bus().changer.VmcCredit, 100.0);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
 }
 
 TEST(K7Simulator, ButtonsLogTheirExchangesInStep) {
