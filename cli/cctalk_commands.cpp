@@ -83,14 +83,15 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
         static_cast<void>(cctalk::DecodeBufferedEvents(baseline.data, counter));
     }
     // Coins are accepted only with master inhibit off and the coins enabled.
-    const cctalk::HeaderReply master = cctalk::SendHeader(bus, echo, 228, {0x01});
-    const cctalk::HeaderReply coins =
-        master.ok() ? cctalk::SendHeader(bus, echo, 231, {0xFF, 0xFF}) : cctalk::HeaderReply{};
-    if (!master.ok() || !coins.ok()) {
-        o.add("Result", master.ok() ? coins.result : master.result);
-        headline += std::string(": the validator did not acknowledge ") +
-                    (master.ok() ? "the coins enabled (231)" : "master inhibit off (228)") +
-                    "; no coin can be accepted";
+    cctalk::HeaderReply enable = cctalk::SendHeader(bus, echo, 228, {0x01});
+    const char* what = "master inhibit off (228)";
+    if (enable.ok()) {
+        enable = cctalk::SendHeader(bus, echo, 231, {0xFF, 0xFF});
+        what = "the coins enabled (231)";
+    }
+    if (!enable.ok()) {
+        o.add("Result", enable.result);
+        headline += std::string(": the validator did not acknowledge ") + what + "; no coin can be accepted";
         return ExitDevice;
     }
     PollTally t;

@@ -198,8 +198,8 @@ void BdvSimulator::price(int n) {
     }
     const std::string button = (english() ? "Price " : "Preis ") + std::to_string(n);
     if (r == BdvPriceRequest::Refused) {
-        log_.pair(button + (english() ? " refused" : " abgelehnt"),
-                  text); // the changer's digits cannot hold it
+        // Sent, it would be sold at another price.
+        log_.pair(button + (english() ? " refused" : " abgelehnt"), text);
         return;
     }
     log_.pair(button + (english() ? " requested" : " gewählt"), "...");
