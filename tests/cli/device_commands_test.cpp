@@ -427,24 +427,26 @@ TEST(CcTalkCommands, PollListsCreditsAndErrorsOnceAndSendDecodesOneAnswer) {
     EXPECT_EQ(runCli(bus.cli("cctalk send 300")).exit, ExitUsage);
 }
 
-// The silence takes the answers in turn: the echo detection's request, the poll that reads the
+// A silence takes the answers in turn: the echo detection's request, the poll that reads the
 // event counter, then master inhibit off.
 TEST(CcTalkCommands, ASilentValidatorOrAnEnableNotAcknowledgedIsADeviceError) {
     const struct {
-        int silent;
+        const char* fault;
         int exit;
         const char* message;
     } cases[] = {
-        {2, ExitSuccess, "polled 3 times, 0 coins accepted"},
-        {3, ExitDevice,
+        {"silence 2", ExitSuccess, "polled 3 times, 0 coins accepted"},
+        {"silence 3", ExitDevice,
          "the validator did not acknowledge master inhibit off (228); no coin can be accepted"},
-        {99, ExitDevice, "the validator did not acknowledge master inhibit off (228)"},
+        {"silence 99", ExitDevice, "the validator did not acknowledge master inhibit off (228)"},
+        {"polls 99", ExitDevice,
+         "polled 3 times, 0 coins accepted, 0 error events\nthe validator answered none of the polls"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.silent);
+        SCOPED_TRACE(c.fault);
         SimBus bus;
         ASSERT_TRUE(bus.ready);
-        ASSERT_EQ(bus.control("cctalk fault silence " + std::to_string(c.silent)), "ok");
+        ASSERT_EQ(bus.control(std::string("cctalk fault ") + c.fault), "ok");
         const CliRun r = runCli(bus.cli("cctalk poll --count 3"));
         EXPECT_EQ(r.exit, c.exit) << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
