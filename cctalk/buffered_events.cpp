@@ -28,4 +28,13 @@ BufferedEvents DecodeBufferedEvents(std::span<const std::uint8_t> data, int& rem
     return out;
 }
 
+BufferedEvents DecodeBufferedEvents(std::span<const std::uint8_t> data, EventCounter& counter) {
+    if (!counter.known && data.size() == 1 + 2 * kEventPairs) {
+        counter.known = true;
+        counter.remembered = data[0];
+        return {data[0] == 0, 0, {}};
+    }
+    return DecodeBufferedEvents(data, counter.remembered);
+}
+
 } // namespace tolvan::cctalk

@@ -31,4 +31,21 @@ struct BufferedEvents {
 // when it wraps. Any other length gives no events and leaves the counter alone.
 [[nodiscard]] BufferedEvents DecodeBufferedEvents(std::span<const std::uint8_t> data, int& rememberedCounter);
 
+// The host's memory of the event counter over one session. A new session does not know it: the
+// events its first answer shows were booked by an earlier session, so that answer is only the
+// baseline. After an acknowledged Reset the counter is known to start again from 0.
+struct EventCounter {
+    int remembered = 0;
+    bool known = false;
+
+    void newSession() { known = false; }
+    void validatorReset() {
+        remembered = 0;
+        known = true;
+    }
+};
+
+// As above; the first answer of a session books nothing, unless its counter 0 shows a reset.
+[[nodiscard]] BufferedEvents DecodeBufferedEvents(std::span<const std::uint8_t> data, EventCounter& counter);
+
 } // namespace tolvan::cctalk

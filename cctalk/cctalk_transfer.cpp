@@ -48,7 +48,20 @@ bool Fill(link::LinkContext& context, std::span<const std::uint8_t> message, std
 } // namespace
 
 int EchoLength(const EchoState& echo, std::size_t messageBytes) {
-    return echo.fixedEchoLength != 0 ? echo.fixedEchoLength : static_cast<int>(messageBytes);
+    if (echo.fixedEchoLength != 0) {
+        return echo.fixedEchoLength;
+    }
+    const auto message = static_cast<int>(messageBytes);
+    switch (echo.detectedEchoLength) {
+    case 6: // the frame from its command byte 8D on
+        return message + 1;
+    case 1:
+    case 2:
+    case 4: // only the message's last bytes
+        return echo.detectedEchoLength;
+    default: // the whole message, or not detected yet
+        return message;
+    }
 }
 
 int CcTalkTransfer(link::LinkContext& context, const EchoState& echo, std::span<const std::uint8_t> message,

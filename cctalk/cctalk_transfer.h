@@ -13,7 +13,8 @@ inline constexpr int kNoAnswer = 3100;
 // The answer came whole but its checksum is wrong: nothing of it can be trusted.
 inline constexpr int kDamagedAnswer = 3101;
 
-// The echo the Tester returns ahead of the answer to message.
+// The echo the Tester returns ahead of the answer to message: the fixed length when set, else as
+// detected (the whole message, the frame from 8D on, or the message's last 1, 2 or 4 bytes).
 [[nodiscard]] int EchoLength(const EchoState& echo, std::size_t messageBytes);
 
 // Sends one message through Tester command 8D and fills answer (its size is the number of answer

@@ -77,12 +77,26 @@ void book(const cctalk::BufferedEvents& events, PollTally& t) {
 
 ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Options& options, JsonObject& o,
               std::string& headline) {
+    // What the buffer holds before the coins are enabled was booked before this session.
+    cctalk::EventCounter counter;
+    if (const auto baseline = cctalk::SendHeader(bus, echo, 229); baseline.ok()) {
+        static_cast<void>(cctalk::DecodeBufferedEvents(baseline.data, counter));
+    }
     // Coins are accepted only with master inhibit off and the coins enabled.
-    (void)cctalk::SendHeader(bus, echo, 228, {0x01});
-    (void)cctalk::SendHeader(bus, echo, 231, {0xFF, 0xFF});
+    cctalk::HeaderReply enable = cctalk::SendHeader(bus, echo, 228, {0x01});
+    const char* what = "master inhibit off (228)";
+    if (enable.ok()) {
+        enable = cctalk::SendHeader(bus, echo, 231, {0xFF, 0xFF});
+        what = "the coins enabled (231)";
+    }
+    if (!enable.ok()) {
+        o.add("Result", enable.result);
+        headline += std::string(": the validator did not acknowledge ") + what + "; no coin can be accepted";
+        return ExitDevice;
+    }
     PollTally t;
-    int remembered = 0;
     int polls = 0;
+    int answered = 0;
     int failedInARow = 0;
     for (; polls < options.count && failedInARow < kMaxFailedPolls; ++polls) {
         if (polls > 0) {
@@ -93,8 +107,9 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
             ++t.damaged;
         }
         failedInARow = reply.result == cctalk::kNoAnswer ? failedInARow + 1 : 0;
+        answered += reply.result == cctalk::kNoAnswer ? 0 : 1;
         if (reply.ok()) {
-            book(cctalk::DecodeBufferedEvents(reply.data, remembered), t);
+            book(cctalk::DecodeBufferedEvents(reply.data, counter), t);
         }
     }
     o.add("Polls", polls)
@@ -102,7 +117,7 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
         .addRaw("Errors", t.errors + "]")
         .add("LostEvents", t.lost)
         .add("DamagedAnswers", t.damaged)
-        .add("EventCounter", remembered);
+        .add("EventCounter", counter.remembered);
     headline += ": polled " + std::to_string(polls) + " times, " + std::to_string(t.accepted) +
                 " coins accepted, " + std::to_string(t.errorEvents) + " error events";
     if (t.lost > 0) {
@@ -112,6 +127,10 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
     if (failedInARow == kMaxFailedPolls) {
         headline +=
             "\nstopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer";
+        return ExitDevice;
+    }
+    if (answered == 0) {
+        headline += "\nthe validator answered none of the polls";
         return ExitDevice;
     }
     return ExitSuccess;

@@ -37,34 +37,65 @@ std::string BdvAmountText(long long amount, int decimalPosition) {
     return digits.substr(first);
 }
 
-std::optional<std::array<int, 5>> BdvPriceDigits(const std::string& text, int decimalPosition) {
+namespace {
+
+// The places of a price text by power of ten: hundredths, tenths, ones, tens, hundreds, thousands.
+std::optional<std::array<int, 6>> PricePlaces(const std::string& text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    // Places by power of ten: hundredths, tenths, ones, tens, hundreds, thousands.
-    std::array<int, 6> places{};
     const std::size_t p = text.find('.');
     const auto c = [&text](std::size_t k) { return FromEnd(text, k); };
     if (p == std::string::npos) {
-        places = {0, 0, c(1), c(2), c(3), c(4)};
-    } else if (p == 1) {
-        places = {c(1), c(2), c(4), 0, 0, 0};
-    } else if (p == 2) {
-        places = {c(1), c(2), c(4), c(5), 0, 0};
-    } else if (p == 3) {
-        places = {0, c(1), c(3), c(4), c(5), 0};
-    } else {
+        return std::array<int, 6>{0, 0, c(1), c(2), c(3), c(4)};
+    }
+    if (p == 1) {
+        return std::array<int, 6>{c(1), c(2), c(4), 0, 0, 0};
+    }
+    if (p == 2) {
+        return std::array<int, 6>{c(1), c(2), c(4), c(5), 0, 0};
+    }
+    if (p == 3) {
+        return std::array<int, 6>{0, c(1), c(3), c(4), c(5), 0};
+    }
+    return std::nullopt;
+}
+
+// The changer counts in units of 10^-(decimal position - 1): place j becomes digit j + shift.
+int PlaceShift(int decimalPosition) {
+    return decimalPosition == 1 ? -2 : decimalPosition == 2 ? -1 : decimalPosition == 4 ? 1 : 0;
+}
+
+} // namespace
+
+std::optional<std::array<int, 5>> BdvPriceDigits(const std::string& text, int decimalPosition) {
+    const auto places = PricePlaces(text);
+    if (!places) {
         return std::nullopt;
     }
-    // The changer counts in units of 10^-(decimal position - 1).
-    const int shift = decimalPosition == 1 ? -2 : decimalPosition == 2 ? -1 : decimalPosition == 4 ? 1 : 0;
+    const int shift = PlaceShift(decimalPosition);
     std::array<int, 5> digits{};
     for (int i = 0; i < 5; ++i) {
         const int from = i - shift;
         digits[static_cast<std::size_t>(i)] =
-            from >= 0 && from < 6 ? places[static_cast<std::size_t>(from)] : 0;
+            from >= 0 && from < 6 ? (*places)[static_cast<std::size_t>(from)] : 0;
     }
     return digits;
+}
+
+bool BdvPriceCarried(const std::string& text, int decimalPosition) {
+    const auto places = PricePlaces(text);
+    if (!places) {
+        return false;
+    }
+    const int shift = PlaceShift(decimalPosition);
+    for (int j = 0; j < 6; ++j) {
+        const int digit = j + shift;
+        if ((*places)[static_cast<std::size_t>(j)] != 0 && (digit < 0 || digit > 4)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> BdvPriceBytes(const std::array<int, 5>& d, int n) {
@@ -80,9 +111,13 @@ std::vector<std::uint8_t> BdvPriceBytes(const std::array<int, 5>& d, int n) {
             static_cast<std::uint8_t>(k & 0xF0)};
 }
 
-std::uint8_t SimplexVPriceByte(const std::array<int, 5>& d, int baseValue) {
+std::optional<std::uint8_t> SimplexVPriceByte(const std::array<int, 5>& d, int baseValue) {
     const int units = d[4] * 10000 + d[3] * 1000 + d[2] * 100 + d[1] * 10 + d[0];
-    return static_cast<std::uint8_t>((units / baseValue) & 0xFF);
+    const int byte = units / baseValue;
+    if (byte > 0xFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(byte);
 }
 
 } // namespace tolvan::hosts

@@ -248,10 +248,14 @@ void BdvLine::clearAudit() {
     priceRequests_ = 0;
 }
 
-bool BdvLine::requestPrice(int n, const std::string& text) {
+BdvPriceRequest BdvLine::requestPrice(int n, const std::string& text) {
     const auto digits = BdvPriceDigits(text, decimalPosition_);
     if (!digits) {
-        return false;
+        return BdvPriceRequest::NotAPrice;
+    }
+    // A price the line cannot carry would be sold at another.
+    if (!BdvPriceCarried(text, decimalPosition_)) {
+        return BdvPriceRequest::Refused;
     }
     if (bdv()) {
         price_ = BdvPriceBytes(*digits, n);
@@ -259,14 +263,18 @@ bool BdvLine::requestPrice(int n, const std::string& text) {
     } else {
         // The price travels in base values; none is known before the changer's first data block.
         if (baseValue_ == 0) {
-            return false;
+            return BdvPriceRequest::NotAPrice;
         }
-        price_ = {SimplexVPriceByte(*digits, baseValue_)};
+        const auto byte = SimplexVPriceByte(*digits, baseValue_);
+        if (!byte) {
+            return BdvPriceRequest::Refused;
+        }
+        price_ = {*byte};
         pricePending_ = 1;
         vendAllowed_ = true;
     }
     ++priceRequests_;
-    return true;
+    return BdvPriceRequest::Queued;
 }
 
 } // namespace tolvan::hosts

@@ -14,6 +14,10 @@ enum class BdvInterface { Bdv = 0, SimplexV = 1 };
 // The audit totals by their record keys 07, 09, 0B, 0D, 0F, 11, 13 and 19 (BDV only).
 inline constexpr std::array<int, 8> kBdvAuditKeys{0x07, 0x09, 0x0B, 0x0D, 0x0F, 0x11, 0x13, 0x19};
 
+// What a price button did: queued its price bytes, found no price in its text (or no base value
+// yet), or refused a price the changer's digits or the Simplex V byte cannot hold.
+enum class BdvPriceRequest { Queued, NotAPrice, Refused };
+
 // The vending machine's side of a BDV or Simplex V line, where the changer is the master: each
 // command byte of the changer gets its answer byte, data nibbles build the changer's data blocks,
 // audit bytes its audit records, and price buttons queue the price bytes the changer fetches.
@@ -34,8 +38,8 @@ public:
     bool takeDataBlock();
     // An audit record completed by the last answer, added to its total; true once evaluated.
     bool takeAuditRecord();
-    // Price button n (1..3) with its price text; false when nothing was queued.
-    bool requestPrice(int n, const std::string& text);
+    // Price button n (1..3) with its price text.
+    BdvPriceRequest requestPrice(int n, const std::string& text);
     void clearAudit();
 
     [[nodiscard]] long long credit() const { return credit_; }

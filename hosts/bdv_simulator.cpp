@@ -188,11 +188,21 @@ void BdvSimulator::showTotals() {
 }
 
 void BdvSimulator::price(int n) {
-    if (n < 1 || n > 3 || !line_.requestPrice(n, settings_.prices[static_cast<std::size_t>(n - 1)])) {
+    if (n < 1 || n > 3) {
         return;
     }
-    log_.pair((english() ? "Price " : "Preis ") + std::to_string(n) + (english() ? " requested" : " gewählt"),
-              "...");
+    const std::string& text = settings_.prices[static_cast<std::size_t>(n - 1)];
+    const BdvPriceRequest r = line_.requestPrice(n, text);
+    if (r == BdvPriceRequest::NotAPrice) {
+        return;
+    }
+    const std::string button = (english() ? "Price " : "Preis ") + std::to_string(n);
+    if (r == BdvPriceRequest::Refused) {
+        // Sent, it would be sold at another price.
+        log_.pair(button + (english() ? " refused" : " abgelehnt"), text);
+        return;
+    }
+    log_.pair(button + (english() ? " requested" : " gewählt"), "...");
     view_.priceRequests = std::to_string(line_.priceRequests());
 }
 

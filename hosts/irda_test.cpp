@@ -1,5 +1,6 @@
 #include "hosts/irda_test.h"
 
+#include "hosts/irda_answer.h"
 #include "hosts/irda_messages.h"
 #include "link/port.h"
 #include "platform/hex_text.h"
@@ -29,10 +30,12 @@ void WriteStart(link::LinkContext& context) {
     }
 }
 
-bool Exchange(link::LinkContext& context, const IrdaBytes& message, std::size_t answer) {
+// Writes message and takes the answer as success only when it is the controller's
+// acknowledgement of data message number, whole.
+bool Exchange(link::LinkContext& context, const IrdaBytes& message, std::size_t answer, std::uint8_t number) {
     link::PortWrite(context, message);
     std::vector<std::uint8_t> buffer;
-    return Read(context, buffer, answer) == static_cast<int>(answer);
+    return Read(context, buffer, answer) == static_cast<int>(answer) && IrdaAcknowledges(buffer, number);
 }
 
 } // namespace
@@ -113,8 +116,8 @@ bool IrdaTest::dateExchange(link::LinkContext& context) {
         }
         const IrdaDate date = LocalIrdaDate(context.clock->wallNow());
         view_.dateText = IrdaDateText(date);
-        const bool ok = Exchange(context, IrdaDateMessage(date), kIrdaDateAnswer) &&
-                        Exchange(context, IrdaDateConfirmation(date), kIrdaConfirmationAnswer);
+        const bool ok = Exchange(context, IrdaDateMessage(date), kIrdaDateAnswer, 1) &&
+                        Exchange(context, IrdaDateConfirmation(date), kIrdaConfirmationAnswer, 2);
         if (ok) {
             link::PortWrite(context, IrdaDateEnd());
             view_.steps.push_back("date set: " + view_.dateText);
@@ -130,9 +133,9 @@ bool IrdaTest::priceExchange(link::LinkContext& context) {
         if (attempt > 1) {
             context.clock->sleep(kRetryPause);
         }
-        const bool ok = Exchange(context, IrdaPriceStart(), kIrdaPriceStartAnswer) &&
-                        Exchange(context, IrdaPriceList(), kIrdaAckAnswer) &&
-                        Exchange(context, IrdaPriceEnd(), kIrdaAckAnswer);
+        const bool ok = Exchange(context, IrdaPriceStart(), kIrdaPriceStartAnswer, 3) &&
+                        Exchange(context, IrdaPriceList(), kIrdaAckAnswer, 4) &&
+                        Exchange(context, IrdaPriceEnd(), kIrdaAckAnswer, 5);
         if (ok) {
             view_.steps.push_back("price list written");
             return true;

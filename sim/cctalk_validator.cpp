@@ -109,6 +109,9 @@ std::string CcTalkValidator::arm(CcTalkFault fault, int count) {
     case CcTalkFault::Silence:
         silent_ += count;
         break;
+    case CcTalkFault::SilentPolls:
+        silentPolls_ += count;
+        break;
     case CcTalkFault::Checksum:
         damaged_ += count;
         break;
@@ -132,6 +135,10 @@ std::vector<std::uint8_t> CcTalkValidator::answer(std::span<const std::uint8_t> 
     }
     if (silent_ > 0) {
         --silent_;
+        return {};
+    }
+    if (message[3] == 229 && silentPolls_ > 0) {
+        --silentPolls_;
         return {};
     }
     const auto reply = data(message[3], message.subspan(4, message[1]));

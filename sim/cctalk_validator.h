@@ -14,7 +14,7 @@
 namespace tolvan::sim {
 
 // Faults the control channel arms for the validator's next answers or its event counter.
-enum class CcTalkFault { Silence, Checksum, Short, Lost };
+enum class CcTalkFault { Silence, SilentPolls, Checksum, Short, Lost };
 
 // A ccTalk coin validator at address 2, written from the public ccTalk conventions: messages of
 // destination, length, source, header, data and a checksum that makes them add up to 0. It answers
@@ -59,6 +59,7 @@ private:
     std::uint8_t override_ = 0xFF; // bit clear: the path is overridden
     std::uint8_t defaultPath_ = 1;
     int silent_ = 0;
+    int silentPolls_ = 0; // answers to 229 only
     int damaged_ = 0;
     int shortened_ = 0;
 };

@@ -308,7 +308,7 @@ std::string Reset(ControlTarget& t, const Words& w) {
     return "ok";
 }
 
-// cctalk coin N [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N]
+// cctalk coin N [PATH] | cctalk error CODE | cctalk fault silence|polls|checksum|short|lost [N]
 std::string CcTalk(ControlTarget& t, const Words& w) {
     if (t.cctalk == nullptr) {
         return Error("there is no cctalk validator on the bus");
@@ -332,6 +332,7 @@ std::string CcTalk(ControlTarget& t, const Words& w) {
     }
     if (n >= 3 && n <= 4 && w[1] == "fault") {
         const std::pair<std::string_view, CcTalkFault> kinds[] = {{"silence", CcTalkFault::Silence},
+                                                                  {"polls", CcTalkFault::SilentPolls},
                                                                   {"checksum", CcTalkFault::Checksum},
                                                                   {"short", CcTalkFault::Short},
                                                                   {"lost", CcTalkFault::Lost}};
@@ -341,7 +342,7 @@ std::string CcTalk(ControlTarget& t, const Words& w) {
             n == 4 ? Int(w[3], 1, 255)
                    : std::optional<int>{kind != std::end(kinds) && kind->second == CcTalkFault::Lost ? 6 : 1};
         if (kind == std::end(kinds) || !count) {
-            return Error("usage: cctalk fault silence|checksum|short|lost [N]");
+            return Error("usage: cctalk fault silence|polls|checksum|short|lost [N]");
         }
         return Done(t.cctalk->arm(kind->second, *count));
     }
@@ -426,7 +427,8 @@ std::string_view ControlHelp() {
     return "coin TYPE [tube|cashbox|reject] | escrow | dispense TYPE N | fill TYPE N | bill TYPE | "
            "card FUNDS [adult|minor] | card remove | cashless timedate | cashless display TEXT | "
            "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
-           "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
+           "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|polls|checksum|short|lost [N] "
+           "| "
            "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
            "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | "
            "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | "

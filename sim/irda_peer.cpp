@@ -21,6 +21,7 @@ constexpr std::uint8_t kStation = 0x01;
 constexpr std::size_t kHeader = 8;
 constexpr std::uint8_t kNakHeaderCheck = 0x01;
 constexpr std::uint8_t kNakDataCheck = 0x02;
+constexpr std::uint8_t kNakNoBuffer = 0x08; // the controller cannot take the message
 
 // DDCMP and DEX share the block check.
 void AppendCheck(std::vector<std::uint8_t>& out, std::size_t from) {
@@ -108,6 +109,8 @@ std::vector<std::string> Lines(std::span<const std::uint8_t> text) {
 }
 
 constexpr std::array<std::string_view, 6> kKindNames{"start", "date", "confirm", "price", "list", "end"};
+constexpr std::string_view kUsage = "error: usage: irda silent on|off | fail KIND [N] | refuse KIND [N] | "
+                                    "misack KIND [N] | drop N | clear | ledger";
 
 } // namespace
 
@@ -171,6 +174,14 @@ void IrdaPeer::dataMessage(const std::vector<std::uint8_t>& message) {
         answer(nak(static_cast<std::uint8_t>(number - 1), kNakDataCheck));
         return;
     }
+    if (take(refuse_, kind)) {
+        answer(nak(static_cast<std::uint8_t>(number - 1), kNakNoBuffer));
+        return;
+    }
+    if (take(misack_, kind)) {
+        answer(Control(kAckType, kFlags, static_cast<std::uint8_t>(number - 1))); // the one before
+        return;
+    }
     std::vector<std::uint8_t> reply = Control(kAckType, kFlags, number);
     std::vector<std::uint8_t> more;
     switch (kind) {
@@ -202,13 +213,17 @@ std::vector<std::uint8_t> IrdaPeer::nak(std::uint8_t response, std::uint8_t reas
     return Control(kNakType, static_cast<std::uint8_t>(kFlags | reason), response);
 }
 
-bool IrdaPeer::failing(Kind kind) {
-    int& left = fail_[static_cast<std::size_t>(kind)];
+bool IrdaPeer::take(Counts& counts, Kind kind) {
+    int& left = counts[static_cast<std::size_t>(kind)];
     if (left > 0) {
         --left;
         return true;
     }
     return false;
+}
+
+bool IrdaPeer::failing(Kind kind) {
+    return take(fail_, kind);
 }
 
 void IrdaPeer::answer(std::vector<std::uint8_t> bytes) {
@@ -244,19 +259,23 @@ std::string IrdaPeer::ledgerJson() const {
 std::string IrdaPeer::execute(std::string_view line) {
     const auto w = Words(line);
     if (w.size() < 2 || w[0] != "irda") {
-        return "error: usage: irda silent on|off | fail KIND [N] | drop N | clear | ledger";
+        return std::string(kUsage);
     }
     int n = 1;
     if (w[1] == "silent" && w.size() == 3 && (w[2] == "on" || w[2] == "off")) {
         silent_ = w[2] == "on";
         return "ok";
     }
-    if (w[1] == "fail" && (w.size() == 3 || (w.size() == 4 && Number(w[3], n)))) {
+    Counts* counts = w[1] == "fail"     ? &fail_
+                     : w[1] == "refuse" ? &refuse_
+                     : w[1] == "misack" ? &misack_
+                                        : nullptr;
+    if (counts != nullptr && (w.size() == 3 || (w.size() == 4 && Number(w[3], n)))) {
         const auto* it = std::find(kKindNames.begin(), kKindNames.end(), w[2]);
         if (it == kKindNames.end()) {
-            return "error: irda fail takes start, date, confirm, price, list or end";
+            return "error: irda " + std::string(w[1]) + " takes start, date, confirm, price, list or end";
         }
-        fail_[static_cast<std::size_t>(it - kKindNames.begin())] = n;
+        (*counts)[static_cast<std::size_t>(it - kKindNames.begin())] = n;
         return "ok";
     }
     if (w[1] == "drop" && w.size() == 3 && Number(w[2], n)) {
@@ -267,12 +286,14 @@ std::string IrdaPeer::execute(std::string_view line) {
         silent_ = false;
         dropNext_ = 0;
         fail_.fill(0);
+        refuse_.fill(0);
+        misack_.fill(0);
         return "ok";
     }
     if (w[1] == "ledger" && w.size() == 2) {
         return "ok " + ledgerJson();
     }
-    return "error: usage: irda silent on|off | fail KIND [N] | drop N | clear | ledger";
+    return std::string(kUsage);
 }
 
 } // namespace tolvan::sim

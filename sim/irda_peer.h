@@ -15,7 +15,8 @@ namespace tolvan::sim {
 // speaks DDCMP, answers START with STACK, checks the block checks of what it receives (NAK when
 // one is wrong), acknowledges the date and price messages with the answers a controller gives, and
 // keeps the date and the price list it was sent. Faults: silence, a wrong answer to one kind of
-// message, bytes dropped from an answer.
+// message (a NAK for a bad block check, a NAK refusing it, or an ACK of the message before, each
+// keeping nothing of it), bytes dropped from an answer.
 class IrdaPeer {
 public:
     // The kinds of message the controller is sent, for faults aimed at one of them.
@@ -27,7 +28,8 @@ public:
     [[nodiscard]] bool hasReady() const { return !out_.empty(); }
     void discardReady() { out_.clear(); }
 
-    // "irda silent on|off", "irda fail KIND [N]", "irda drop N", "irda clear", "irda ledger".
+    // "irda silent on|off", "irda fail|refuse|misack KIND [N]", "irda drop N", "irda clear",
+    // "irda ledger".
     [[nodiscard]] std::string execute(std::string_view line);
 
     // "05.03.21 09:07:02" as the controller's clock was set, "" before.
@@ -42,6 +44,8 @@ private:
     void frame(const std::vector<std::uint8_t>& message);
     void dataMessage(const std::vector<std::uint8_t>& message);
     void answer(std::vector<std::uint8_t> bytes);
+    using Counts = std::array<int, static_cast<std::size_t>(Kind::Count)>;
+    static bool take(Counts& counts, Kind kind);
     bool failing(Kind kind);
     std::vector<std::uint8_t> nak(std::uint8_t response, std::uint8_t reason) const;
 
@@ -53,7 +57,9 @@ private:
     int checkErrors_ = 0;
     bool silent_ = false;
     std::size_t dropNext_ = 0;
-    std::array<int, static_cast<std::size_t>(Kind::Count)> fail_{};
+    Counts fail_{};
+    Counts refuse_{};
+    Counts misack_{};
 };
 
 } // namespace tolvan::sim

@@ -47,6 +47,7 @@ cctalk::HeaderReply CcTalkSimulator::send(link::LinkContext& context, std::uint8
 }
 
 void CcTalkSimulator::openSession(link::LinkContext& context) {
+    counter_.newSession();
     const int opened = cctalk::OpenCcTalkSession(context, settings_.port, echo_);
     if (opened == 0) {
         return;
@@ -56,6 +57,14 @@ void CcTalkSimulator::openSession(link::LinkContext& context) {
     StopTicks(view_);
     AddMessage(view_, opened == cctalk::kTesterNotReady ? "Initialisation error !" : "Open Com error !",
                "Error", MessageIcon::Error);
+}
+
+void CcTalkSimulator::takeBaseline(link::LinkContext& context) {
+    // Before the start-up enables any coin: what the buffer holds now was booked before this
+    // session. Without an answer the first poll answered is the baseline.
+    if (const auto reply = send(context, 229); reply.ok()) {
+        static_cast<void>(cctalk::DecodeBufferedEvents(reply.data, counter_));
+    }
 }
 
 void CcTalkSimulator::tick(link::LinkContext& context) {
@@ -69,6 +78,7 @@ void CcTalkSimulator::tick(link::LinkContext& context) {
         if (view_.closeRequested) {
             return;
         }
+        takeBaseline(context);
         const int result = startupSequence(context, false);
         view_.commandLog.clear();
         view_.answerLog.clear();
@@ -106,7 +116,7 @@ void CcTalkSimulator::poll(link::LinkContext& context) {
         log_.pair(kPollCommand, "ERROR");
         return;
     }
-    const auto events = cctalk::DecodeBufferedEvents(reply.data, rememberedCounter_);
+    const auto events = cctalk::DecodeBufferedEvents(reply.data, counter_);
     if (events.lost()) {
         // The buffer no longer holds what the validator booked: nothing of it can be credited once.
         view_.lostEvents += events.lostEvents();
@@ -326,6 +336,8 @@ void CcTalkSimulator::resetDevice(link::LinkContext& context) {
         log_.pair("Reset", "ERROR");
         return;
     }
+    // The validator starts its event counter again; a coin during the start-up below is event 1.
+    counter_.validatorReset();
     context.clock->sleep(kResetPause);
     log_.pair("Reset", startupSequence(context, true) == 0 ? "ACK" : "Ini-ERROR");
 }

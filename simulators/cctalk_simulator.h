@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cctalk/buffered_events.h"
 #include "cctalk/echo_state.h"
 #include "cctalk/header_request.h"
 #include "cctalk/sorter_path_table.h"
@@ -77,6 +78,7 @@ private:
     cctalk::HeaderReply send(link::LinkContext& context, std::uint8_t header,
                              std::initializer_list<std::uint8_t> data = {});
     void openSession(link::LinkContext& context);
+    void takeBaseline(link::LinkContext& context);
     int startupSequence(link::LinkContext& context, bool afterReset);
     void startupLogged(link::LinkContext& context, bool afterReset);
     void poll(link::LinkContext& context);
@@ -99,7 +101,7 @@ private:
     cctalk::EchoState echo_;
     int startupState_ = 0;
     int timeOuts_ = 0;
-    int rememberedCounter_ = 0;
+    cctalk::EventCounter counter_;
     bool masterEnabled_ = true;
     bool lastHadEvents_ = false;
 };

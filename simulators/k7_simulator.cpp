@@ -28,6 +28,9 @@ constexpr int kFeatureTwoBlocks = 0x04;
 constexpr int kFeatureOnBlockOne = 0x01;
 constexpr int kSwitchFailed = 100;
 constexpr K7DefaultValues kTestDefaults{0x05, 0x54, 0x32, 0x13, 0x03, 0x54, 0x32, 0x01, 0x00};
+constexpr platform::Milliseconds kBeforeSessionEnd{100};
+// The validator changes its coin block within the 14 half-second steps of the block dialog.
+constexpr platform::Milliseconds kChangeoverTime{7000};
 
 PictureSet K7PictureSet() {
     return {kK7AnimationPictures, kK7PictureNoConnection, {kK7PictureCoin, kK7PictureSorting}, kPictureTicks};
@@ -48,6 +51,10 @@ int ModelKind(const std::string& model) {
 
 } // namespace
 
+double K7CoinCredit(int credit, int scaling, int decimals) {
+    return mdb::ScaledValue(credit, scaling, decimals);
+}
+
 double K7CoinValue(int credit, int scaling, int decimals) {
     return decimals == kNoValueDecimals ? kNoValue : mdb::ScaledValue(credit, scaling, decimals);
 }
@@ -64,10 +71,12 @@ void K7Simulator::start(mdb::Bus& bus, int linkState) {
     bus.changer.VmcCredit = 0;
     bus.changer.TubeCounter.fill(0);
     if (linkState == mdb::kChangerPollNoAnswer) {
-        AddMessage(view_, mainTexts_(271), texts_(81), MessageIcon::Error);
+        AddMessage(view_, mainTexts_(271), mainTexts_(81), MessageIcon::Error);
     } else if (linkState == mdb::kChangerNoAnswer) {
-        AddMessage(view_, mainTexts_(272), texts_(74), MessageIcon::Error);
+        AddMessage(view_, mainTexts_(272), mainTexts_(74), MessageIcon::Error);
     }
+    // Without a start-up nothing on the bus is known to be a K7: the first answer starts it.
+    startupNeeded_ = linkState != 0;
     TickEvery200Ms(view_); // also after a failed start: polling finds the validator once it answers
     if (linkState == 0) {
         log_.pair(" ", "OK ");
@@ -81,39 +90,65 @@ void K7Simulator::start(mdb::Bus& bus, int linkState) {
 
 void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
     log_.trimIfFull();
-    const int r = mdb::K7Poll(bus);
+    // A validator that does not say which block it uses is not polled: a coin its answer held could
+    // be either block's.
+    const bool unsure = changingTo_ && !startupNeeded_ && !followChangeover(bus);
+    const int r = unsure ? mdb::kChangerPollNoAnswer : mdb::K7Poll(bus);
     if (r == mdb::kChangerPollNoAnswer) {
         misses_.missed();
         view_.running = !misses_.lost();
         return;
     }
-    if (misses_.answered()) {
-        restart(bus); // back after more than three misses: started again before anything else
-        return;
-    }
+    // Back after more than three misses: started again, but only after the answer's events (a
+    // coin among them) are booked.
+    const bool back = misses_.answered() || startupNeeded_;
+    bool restartAsked = false;
     if (r == 0) {
-        if (showNextAck_) {
+        if (showNextAck_ && !back) {
             log_.pair("Poll", "ACK");
             showNextAck_ = false;
         }
-    } else {
+    } else if (!startupNeeded_) {
         // Every byte but the checksum is an event; only what came back is read.
         const auto data = static_cast<std::size_t>(std::max(r - 1, 1));
         const auto polled = bus.k7.K7PollData;
         for (std::size_t i = 1; i <= data && i < polled.size(); ++i) {
-            pollByte(bus, static_cast<std::uint8_t>(polled[i]));
+            restartAsked = pollByte(bus, static_cast<std::uint8_t>(polled[i])) || restartAsked;
         }
     }
-    pictures_.step();
+    if (back || restartAsked) {
+        restart(bus);
+    }
+    if (!back) {
+        pictures_.step();
+    }
 }
 
-void K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
+bool K7Simulator::followChangeover(mdb::Bus& bus) {
+    // The coin values of the new block count from the first answer that shows it in use.
+    if (bus.clock->now() < changeoverUntil_) {
+        if (mdb::K7ExpansionId(bus) != 0) {
+            return false;
+        }
+        if ((bus.k7.K7Features & kFeatureOnBlockOne) != *changingTo_) {
+            return true; // still the old block's values
+        }
+    }
+    if (mdb::K7Setup(bus) != 0) {
+        return false;
+    }
+    changingTo_.reset();
+    showAll(bus);
+    return true;
+}
+
+bool K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
     const K7PollEvent e = DecodeK7PollByte(b, view_.validatorKind, texts_);
     log_.pair("Poll", e.line);
     if (e.acceptedCoin >= 0) {
         const mdb::ChangerState& c = bus.changer;
-        bus.changer.VmcCredit += K7CoinValue(bus.k7.K7CoinCredit[static_cast<std::size_t>(e.acceptedCoin)],
-                                             c.ChangerScaling, c.ChangerDecimals);
+        bus.changer.VmcCredit += K7CoinCredit(bus.k7.K7CoinCredit[static_cast<std::size_t>(e.acceptedCoin)],
+                                              c.ChangerScaling, c.ChangerDecimals);
         showCredit(bus);
     }
     if (e.coinShown) {
@@ -123,9 +158,7 @@ void K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
         pictures_.showEvent(kK7PictureSorting);
     }
     slug_ = slug_ || e.slug;
-    if (e.restart) {
-        restart(bus);
-    }
+    return e.restart;
 }
 
 void K7Simulator::restart(mdb::Bus& bus) {
@@ -134,6 +167,11 @@ void K7Simulator::restart(mdb::Bus& bus) {
     misses_.started();
     view_.running = true;
     if (r == 0) {
+        startupNeeded_ = false;
+        // The start-up read the coin values of the block in use: the new one once it shows.
+        if (changingTo_ && (bus.k7.K7Features & kFeatureOnBlockOne) == *changingTo_) {
+            changingTo_.reset();
+        }
         showAll(bus);
     }
 }
@@ -272,8 +310,8 @@ void K7Simulator::expansion(mdb::Bus& bus, K7Expansion choice, bool switchBlock,
         setupAndSwitch(bus, switchBlock);
         break;
     case K7Expansion::Command03: {
-        const mdb::MdbAnswer a = mdb::Exchange(bus, {0x7F, 0x03});
-        log_.pair(texts_(84), a.none() ? "ERROR" : "ACK");
+        const int r = mdb::AckResult(mdb::Exchange(bus, {0x7F, 0x03}), mdb::kChangerNoAnswer);
+        log_.pair(texts_(84), r == 0 ? "ACK" : "ERROR");
         break;
     }
     case K7Expansion::Features: {
@@ -312,6 +350,8 @@ void K7Simulator::setupAndSwitch(mdb::Bus& bus, bool switchBlock) {
     if (r == 0) {
         block_ = next;
         bus.k7.K7Features = (bus.k7.K7Features & ~kFeatureOnBlockOne) | next;
+        changingTo_ = next;
+        changeoverUntil_ = bus.clock->now() + kChangeoverTime;
     }
     log_.pair(texts_(83), r == 0 ? texts_(94 + next) : "ERROR");
     view_.blockSwitch = {view_.blockSwitch.serial + 1, result};
@@ -324,6 +364,7 @@ void K7Simulator::clearCredit(mdb::Bus& bus) {
 }
 
 void K7Simulator::close(mdb::Bus& bus) {
+    bus.clock->sleep(kBeforeSessionEnd);
     mdb::EndSession(bus);
 }
 

@@ -7,10 +7,13 @@
 #include "simulators/simulator_pictures.h"
 #include "simulators/simulator_texts.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tolvan::simulators {
+
+inline constexpr int kK7WithoutSession = -1;
 
 // What the K7 simulator reads of the program's settings.
 struct K7SimulatorSettings {
@@ -33,7 +36,8 @@ public:
     K7Simulator(const K7Simulator&) = delete;
     K7Simulator& operator=(const K7Simulator&) = delete;
 
-    // After the window exists; linkState is OpenK7Session's result.
+    // After the window exists; linkState is OpenK7Session's result, kK7WithoutSession when the
+    // window was opened without one.
     void start(mdb::Bus& bus, int linkState);
     // One timer tick; the K7 has no battery mode, so batteryPaused is not used.
     void tick(mdb::Bus& bus, bool batteryPaused = false);
@@ -63,7 +67,11 @@ public:
     [[nodiscard]] int block() const { return block_; }
 
 private:
-    void pollByte(mdb::Bus& bus, std::uint8_t b);
+    // Books one byte of a POLL answer; true when it asks for a new start-up.
+    bool pollByte(mdb::Bus& bus, std::uint8_t b);
+    // During a coin block changeover: whether the validator answered which block it uses, with
+    // the new block's coin values read once it does.
+    bool followChangeover(mdb::Bus& bus);
     void restart(mdb::Bus& bus);
     void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
     void setupAndSwitch(mdb::Bus& bus, bool switchBlock);
@@ -83,10 +91,15 @@ private:
 
     bool showNextAck_ = false;
     bool slug_ = false;
+    bool startupNeeded_ = false;
     int block_ = 0;
+    std::optional<int> changingTo_; // the coin block a switch goes to, until its values are read
+    platform::Milliseconds changeoverUntil_{0};
 };
 
-// The value shown for a coin credit: scaling × credit / 10^decimals; 5 decimal places show 99999.
+// The money a coin credit brings: scaling × credit / 10^decimals.
+[[nodiscard]] double K7CoinCredit(int credit, int scaling, int decimals);
+// The value shown for a coin credit: as K7CoinCredit, but 5 decimal places show 99999.
 [[nodiscard]] double K7CoinValue(int credit, int scaling, int decimals);
 
 } // namespace tolvan::simulators

@@ -2,8 +2,12 @@
 
 #include "app/text_tables.h"
 #include "app/ui/kit/ctrl_id.h"
+#include "cctalk/answer_texts.h"
 #include "cctalk/header_catalogue.h"
 #include "simulators/ui/c_cctalk_commands.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -172,48 +176,74 @@ QWidget* CCCTalk::buildButtons() {
     return bar;
 }
 
+// The validator's setting read on the bus thread, the dialog asked with it between two ticks, its
+// choice sent: never a setting the window shows from an earlier read.
+template <class Setting, class Choice>
+void CCCTalk::readAskSend(std::function<Setting(mdb::Bus&)> read,
+                          std::function<std::optional<Choice>(const Setting&)> ask,
+                          std::function<void(mdb::Bus&, const Choice&)> send) {
+    auto setting = std::make_shared<Setting>();
+    auto choice = std::make_shared<std::optional<Choice>>();
+    betweenTicks([setting, read = std::move(read)](mdb::Bus& bus) { *setting = read(bus); },
+                 [setting, choice, ask = std::move(ask)] { *choice = ask(*setting); },
+                 [choice, send = std::move(send)](mdb::Bus& bus) {
+                     if (*choice) {
+                         send(bus, **choice);
+                     }
+                 });
+}
+
 void CCCTalk::askInhibits() {
-    std::array<unsigned, 2> bits{};
-    for (std::size_t i = 0; i < shown().coins.size(); ++i) {
-        if (shown().coins[i].inhibit != "disabled") {
-            bits[i / 8] |= 1U << (i % 8);
-        }
-    }
-    CInhibit dialog({static_cast<std::uint8_t>(bits[0]), static_cast<std::uint8_t>(bits[1])}, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post([this, masks = dialog.masks()](mdb::Bus& bus) {
-        presenter_.modifyInhibits(bus, masks[0], masks[1]);
-    });
+    using Masks = std::array<std::uint8_t, 2>;
+    readAskSend<Masks, Masks>(
+        [this](mdb::Bus& bus) { return presenter_.currentInhibits(bus); },
+        [this](const Masks& masks) -> std::optional<Masks> {
+            CInhibit dialog(masks, this);
+            if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+                return std::nullopt;
+            }
+            return dialog.masks();
+        },
+        [this](mdb::Bus& bus, const Masks& masks) { presenter_.modifyInhibits(bus, masks[0], masks[1]); });
 }
 
 void CCCTalk::askOverride() {
-    COverride dialog(shown().overrideTicked, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post([this, status = dialog.status()](mdb::Bus& bus) { presenter_.modifyOverride(bus, status); });
+    readAskSend<std::uint8_t, std::uint8_t>(
+        [this](mdb::Bus& bus) { return presenter_.currentOverride(bus); },
+        [this](const std::uint8_t& status) -> std::optional<std::uint8_t> {
+            COverride dialog(cctalk::OverrideTicked(status), this);
+            if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+                return std::nullopt;
+            }
+            return dialog.status();
+        },
+        [this](mdb::Bus& bus, const std::uint8_t& status) { presenter_.modifyOverride(bus, status); });
 }
 
 void CCCTalk::askMasterInhibit() {
-    const bool enabled = shown().coins[0].inhibit != "Master dis.";
-    CMasterInhibit dialog(enabled, texts_, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post([this, choice = dialog.CcTalkDialogResult](mdb::Bus& bus) {
-        presenter_.modifyMasterInhibit(bus, choice);
-    });
+    readAskSend<int, int>(
+        [this](mdb::Bus& bus) { return presenter_.currentMasterInhibit(bus); },
+        [this](const int& enabled) -> std::optional<int> {
+            CMasterInhibit dialog(enabled != 0, texts_, this);
+            if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+                return std::nullopt;
+            }
+            return dialog.CcTalkDialogResult;
+        },
+        [this](mdb::Bus& bus, const int& choice) { presenter_.modifyMasterInhibit(bus, choice); });
 }
 
 void CCCTalk::askDefaultPath() {
-    CModifyDefault dialog(shown().defaultPath, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post(
-        [this, path = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.modifyDefaultPath(bus, path); });
+    readAskSend<int, int>(
+        [this](mdb::Bus& bus) { return presenter_.currentDefaultPath(bus); },
+        [this](const int& path) -> std::optional<int> {
+            CModifyDefault dialog(path, this);
+            if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+                return std::nullopt;
+            }
+            return dialog.CcTalkDialogResult;
+        },
+        [this](mdb::Bus& bus, const int& path) { presenter_.modifyDefaultPath(bus, path); });
 }
 
 void CCCTalk::askCoinId() {
@@ -225,21 +255,28 @@ void CCCTalk::askCoinId() {
 }
 
 void CCCTalk::askSorterPaths() {
-    std::array<std::array<int, 4>, 16> paths{};
-    for (std::size_t c = 0; c < paths.size(); ++c) {
-        for (std::size_t p = 0; p < 4; ++p) {
-            paths[c][p] = QString::fromStdString(shown().coins[c].paths[p]).toInt();
-        }
-    }
-    CSorterPath dialog(paths, shown().pathsPerCoin, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post([this, changes = dialog.changes()](mdb::Bus& bus) {
-        for (const auto& [coin, coinPaths] : changes) {
-            presenter_.modifySorterPath(bus, coin, coinPaths);
-        }
-    });
+    using Paths = std::vector<std::vector<std::uint8_t>>;
+    using Changes = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
+    readAskSend<Paths, Changes>(
+        [this](mdb::Bus& bus) { return presenter_.currentSorterPaths(bus); },
+        [this](const Paths& read) -> std::optional<Changes> {
+            std::array<std::array<int, 4>, 16> paths{};
+            int pathsPerCoin = 1;
+            for (std::size_t c = 0; c < paths.size() && c < read.size(); ++c) {
+                std::copy_n(read[c].begin(), std::min<std::size_t>(read[c].size(), 4), paths[c].begin());
+                pathsPerCoin = read[c].size() == 4 ? 4 : pathsPerCoin;
+            }
+            CSorterPath dialog(paths, pathsPerCoin, this);
+            if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+                return std::nullopt;
+            }
+            return dialog.changes();
+        },
+        [this](mdb::Bus& bus, const Changes& changes) {
+            for (const auto& [coin, coinPaths] : changes) {
+                presenter_.modifySorterPath(bus, coin, coinPaths);
+            }
+        });
 }
 
 void CCCTalk::askHeader() {

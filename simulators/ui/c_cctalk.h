@@ -5,6 +5,8 @@
 #include "simulators/ui/simulator_dialog.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ private:
     QGroupBox* buildCoins();
     QGroupBox* buildSorter();
     QWidget* buildButtons();
+    template <class Setting, class Choice>
+    void readAskSend(std::function<Setting(mdb::Bus&)> read,
+                     std::function<std::optional<Choice>(const Setting&)> ask,
+                     std::function<void(mdb::Bus&, const Choice&)> send);
     void askInhibits();
     void askOverride();
     void askMasterInhibit();

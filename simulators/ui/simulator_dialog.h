@@ -100,14 +100,18 @@ protected:
     // Runs a modal window between two ticks (none runs while it is open), then after on the bus
     // thread; the ticks go on from after's render.
     void betweenTicks(std::function<void()> modal, std::function<void(mdb::Bus&)> after) {
+        betweenTicks([](mdb::Bus& /*bus*/) {}, std::move(modal), std::move(after));
+    }
+    // As above, with before on the bus thread first: the modal window shows what it read.
+    void betweenTicks(std::function<void(mdb::Bus&)> before, std::function<void()> modal,
+                      std::function<void(mdb::Bus&)> after) {
         timer_.stop();
         paused_ = true;
-        host_.post([](mdb::Bus& /*bus*/) {},
-                   [this, modal = std::move(modal), after = std::move(after)]() mutable {
-                       modal();
-                       paused_ = false;
-                       post(std::move(after));
-                   });
+        host_.post(std::move(before), [this, modal = std::move(modal), after = std::move(after)]() mutable {
+            modal();
+            paused_ = false;
+            post(std::move(after));
+        });
     }
     // Renders everything from shown(); the device's own fields through render().
     void renderAll() {

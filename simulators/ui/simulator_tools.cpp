@@ -24,8 +24,9 @@ app::ui::ToolPackage SimulatorTools() {
                    [](mdb::Bus& bus, int argument) { return mdb::OpenBillValidatorSession(bus, argument); }});
         // From the menu after OpenK7Session; the key "1" opens it without a session.
         tools.add(app::Tool::K7Simulator,
-                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
-                       CSimulatorK7 dialog(context, result, parent);
+                  {[&context](QWidget* parent, const app::ToolRequest& request, int result) {
+                       CSimulatorK7 dialog(context, request.adapterCommand ? result : kK7WithoutSession,
+                                           parent);
                        dialog.exec();
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});

@@ -460,20 +460,27 @@ TEST(K7Commands, PollListsTheCoinsAcceptedWithTheirSortingPath) {
 TEST(CcTalkCommands, PollListsCreditsAndErrorsOnceAndSendDecodesOneAnswer) {
     SimBus bus;
     ASSERT_TRUE(bus.ready);
+    ASSERT_EQ(bus.control("cctalk coin 1"), "ok"); // before the session: not this run's
+    // The coins go in once the run has read the validator's event counter.
+    test::CliProcess poll(bus.cli("--json --trace cctalk poll --count 15"));
+    ASSERT_TRUE(poll.waitFor("8D 02 00 01 E5 18", 20000)) << poll.output();
+    ASSERT_TRUE(poll.waitFor("read(", 5000)) << poll.output();
     ASSERT_EQ(bus.control("cctalk coin 3"), "ok");
     ASSERT_EQ(bus.control("cctalk coin 6 4"), "ok");
     ASSERT_EQ(bus.control("cctalk error 17"), "ok");
-    const CliRun poll = runCli(bus.cli("--json cctalk poll --count 3"));
-    EXPECT_EQ(poll.exit, ExitSuccess) << poll.out;
-    EXPECT_NE(poll.out.find(R"("Polls": 3, "Credits": [{"coin": 3, "path": 2}, {"coin": 6, "path": 4}], )"
-                            R"("Errors": [{"code": 17, "text": "Coin going backwards"}], "LostEvents": 0)"),
-              std::string::npos)
-        << poll.out;
-    EXPECT_NE(bus.control("ledger").find(R"("cctalk_coins": {"3": 1, "6": 1})"), std::string::npos);
+    EXPECT_EQ(poll.waitExit(60000), ExitSuccess) << poll.output();
+    EXPECT_NE(
+        poll.output().find(R"("Polls": 15, "Credits": [{"coin": 3, "path": 2}, {"coin": 6, "path": 4}], )"
+                           R"("Errors": [{"code": 17, "text": "Coin going backwards"}], "LostEvents": 0)"),
+        std::string::npos)
+        << poll.output();
+    EXPECT_NE(bus.control("ledger").find(R"("cctalk_coins": {"1": 1, "3": 1, "6": 1})"), std::string::npos);
 
-    const CliRun text = runCli(bus.cli("cctalk poll --count 1"));
+    // A second session books nothing of the first one's.
+    const CliRun text = runCli(bus.cli("cctalk poll --count 2"));
     EXPECT_EQ(text.exit, ExitSuccess) << text.out;
-    EXPECT_NE(text.out.find("coin 6 to sorter path 4"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("polled 2 times, 0 coins accepted, 0 error events"), std::string::npos)
+        << text.out;
 
     EXPECT_EQ(runCli(bus.cli("cctalk send 231 0xFB 255")).exit, ExitSuccess);
     const CliRun inhibits = runCli(bus.cli("cctalk send 230"));
@@ -484,6 +491,32 @@ TEST(CcTalkCommands, PollListsCreditsAndErrorsOnceAndSendDecodesOneAnswer) {
     const CliRun silent = runCli(bus.cli("cctalk send 246"));
     EXPECT_EQ(silent.exit, ExitDevice) << silent.out;
     EXPECT_EQ(runCli(bus.cli("cctalk send 300")).exit, ExitUsage);
+}
+
+// A silence takes the answers in turn: the echo detection's request, the poll that reads the
+// event counter, then master inhibit off.
+TEST(CcTalkCommands, ASilentValidatorOrAnEnableNotAcknowledgedIsADeviceError) {
+    const struct {
+        const char* fault;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {"silence 2", ExitSuccess, "polled 3 times, 0 coins accepted"},
+        {"silence 3", ExitDevice,
+         "the validator did not acknowledge master inhibit off (228); no coin can be accepted"},
+        {"silence 99", ExitDevice, "the validator did not acknowledge master inhibit off (228)"},
+        {"polls 99", ExitDevice,
+         "polled 3 times, 0 coins accepted, 0 error events\nthe validator answered none of the polls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SimBus bus;
+        ASSERT_TRUE(bus.ready);
+        ASSERT_EQ(bus.control(std::string("cctalk fault ") + c.fault), "ok");
+        const CliRun r = runCli(bus.cli("cctalk poll --count 3"));
+        EXPECT_EQ(r.exit, c.exit) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
 }
 
 TEST(VendCommand, CoinsBuyAProductAndTheDisplayCreditAndChangeArePrinted) {

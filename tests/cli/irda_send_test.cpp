@@ -53,6 +53,7 @@ TEST(IrdaSend, FailuresNameTheirStepAndEndAsADeviceFailure) {
     } cases[] = {
         {"irda fail start", "irda send failed: Fehler bei IRDA"},
         {"irda fail price 3", "irda send failed: Fehler Preis"},
+        {"irda refuse list 3", "irda send failed: Fehler Preis"}, // a NAK as long as the ACK
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -44,7 +44,7 @@ TEST(BdvLine, BdvSystemCreditAndPriceOneFiftyAsTheChangerFetchesIt) {
     EXPECT_EQ(BdvAmountText(line.credit(), line.decimalPosition()), "1.25");
 
     EXPECT_EQ(Send(line, {0x33}), std::vector<int>{0xA0}) << "no vend before a price";
-    ASSERT_TRUE(line.requestPrice(1, "1.50"));
+    ASSERT_EQ(line.requestPrice(1, "1.50"), BdvPriceRequest::Queued);
     EXPECT_EQ(Send(line, {0x3A, 0x3A, 0x3A, 0x3A, 0x3A, 0x3A, 0x3A}),
               (std::vector<int>{0x50, 0x01, 0x00, 0x01, 0x0E, 0xA0, 0xFE}));
     EXPECT_EQ(Send(line, {0x3C, 0x3C, 0x33}), (std::vector<int>{0xFD, 0x00, 0x20}));
@@ -54,7 +54,7 @@ TEST(BdvLine, BdvSystemCreditAndPriceOneFiftyAsTheChangerFetchesIt) {
 
 TEST(BdvLine, SimplexVDataTransferAndPriceInBaseValues) {
     BdvLine line(BdvInterface::SimplexV);
-    EXPECT_FALSE(line.requestPrice(1, "1.50")) << "no base value reported yet";
+    EXPECT_EQ(line.requestPrice(1, "1.50"), BdvPriceRequest::NotAPrice) << "no base value reported yet";
     EXPECT_EQ(Send(line, {0x32}), std::vector<int>{0xFE});
     // N0..N7: credit 0x0019 base values, base value 5, decimal position 3, tube empty.
     EXPECT_EQ(Send(line, {0x38, 0x29, 0x21, 0x20, 0x20, 0x25, 0x20, 0x23, 0x21, 0x39}),
@@ -63,12 +63,47 @@ TEST(BdvLine, SimplexVDataTransferAndPriceInBaseValues) {
     EXPECT_EQ(line.decimalPosition(), 3);
     EXPECT_EQ(line.credit(), 125);
     EXPECT_TRUE(line.tubeEmpty());
-    ASSERT_TRUE(line.requestPrice(1, "1.50"));
+    ASSERT_EQ(line.requestPrice(1, "1.50"), BdvPriceRequest::Queued);
     EXPECT_EQ(Send(line, {0x32, 0x32, 0x33}), (std::vector<int>{0x1E, 0xFE, 0x00}));
     EXPECT_EQ(line.vends(), 1);
 
     line.setInterface(BdvInterface::Bdv);
     EXPECT_EQ(Send(line, {0x51, 0x55, 0x57}), (std::vector<int>{0x20, -1, 0xFD})) << "switched at once";
+}
+
+// A price the changer's five digits or the Simplex V byte (base values) cannot hold is refused and
+// nothing is queued: it would be sold at another price.
+TEST(BdvLine, PricesTheLineCannotCarryAreRefused) {
+    const struct {
+        BdvInterface interface;
+        const char* text;
+        BdvPriceRequest result;
+    } cases[] = {
+        {BdvInterface::Bdv, "1234", BdvPriceRequest::Refused},
+        {BdvInterface::Bdv, "999", BdvPriceRequest::Queued},
+        {BdvInterface::Bdv, "123.5", BdvPriceRequest::Queued},
+        {BdvInterface::SimplexV, "15.00", BdvPriceRequest::Refused},
+        {BdvInterface::SimplexV, "12.75", BdvPriceRequest::Queued},
+        {BdvInterface::SimplexV, "12.80", BdvPriceRequest::Refused},
+        {BdvInterface::SimplexV, "1234", BdvPriceRequest::Refused},
+    };
+    for (const auto& c : cases) {
+        BdvLine line(c.interface);
+        if (c.interface == BdvInterface::Bdv) {
+            SendBdvBlock(line, kSystemCredit); // decimal position 3, base value 5
+        } else {
+            Send(line, {0x38, 0x29, 0x21, 0x20, 0x20, 0x25, 0x20, 0x23, 0x21, 0x39});
+        }
+        EXPECT_EQ(line.requestPrice(1, c.text), c.result) << c.text;
+        EXPECT_EQ(line.pendingPrice().empty(), c.result == BdvPriceRequest::Refused) << c.text;
+        EXPECT_EQ(line.priceRequests(), c.result == BdvPriceRequest::Queued ? 1 : 0) << c.text;
+    }
+    BdvLine whole(BdvInterface::Bdv);
+    EXPECT_EQ(whole.requestPrice(1, "1.50"), BdvPriceRequest::Queued)
+        << "decimal position 0 keeps the places";
+    EXPECT_FALSE(BdvPriceCarried("1.50", 1)) << "whole units lose the fifty";
+    EXPECT_TRUE(BdvPriceCarried("1.00", 1));
+    EXPECT_FALSE(BdvPriceCarried("123.5", 4)) << "thousandths: the hundreds are lost";
 }
 
 TEST(BdvLine, AuditRecordsAddToTheirTotals) {
@@ -142,7 +177,7 @@ TEST(BdvAmounts, PriceTexts) {
         EXPECT_EQ(BdvPriceDigits(c.text, c.decimalPosition), c.digits) << c.text << " " << c.decimalPosition;
     }
     BdvLine line(BdvInterface::Bdv);
-    EXPECT_FALSE(line.requestPrice(2, ""));
+    EXPECT_EQ(line.requestPrice(2, ""), BdvPriceRequest::NotAPrice);
     EXPECT_EQ(line.priceRequests(), 0);
 }
 

@@ -22,16 +22,17 @@ struct BdvSession {
     link::LinkContext context;
     BdvSimulator simulator;
 
-    explicit BdvSession(int simplexV) : simulator(Settings(simplexV)) {
+    explicit BdvSession(int simplexV, std::array<std::string, 3> prices = {"1.50", "2.00", "0.50"})
+        : simulator(Settings(simplexV, std::move(prices))) {
         context.clock = &clock;
         context.debugFlags = 0x8000;
         context.backendFactory = [this](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
             return std::make_unique<sim::InProcessLink>(tester);
         };
     }
-    static BdvSimulatorSettings Settings(int simplexV) {
+    static BdvSimulatorSettings Settings(int simplexV, std::array<std::string, 3> prices) {
         BdvSimulatorSettings s;
-        s.prices = {"1.50", "2.00", "0.50"};
+        s.prices = std::move(prices);
         s.SimplexV = simplexV;
         return s;
     }
@@ -89,6 +90,36 @@ TEST(BdvSession, CreditVendsAtEachPriceAndAuditTotalsAgreeWithTheChanger) {
         }
         EXPECT_EQ(v.balance, "3.00");
         EXPECT_EQ(s.tester.ledger().vendsApproved(), 3);
+    }
+}
+
+// A price the line cannot carry is refused with a log line and nothing sent: Simplex V's 15.00
+// at base value 5 would travel as 44 (2.20), BDV's 1234 lose its thousands (234.00).
+TEST(BdvSession, APriceTheLineCannotCarryIsRefusedAndNothingIsVended) {
+    const struct {
+        int simplexV;
+        const char* price;
+        const char* refused;
+    } cases[] = {{1, "15.00", "Price 1 refused"}, {0, "1234", "Price 1 refused"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        BdvSession s(c.simplexV, {c.price, "2.00", "0.50"});
+        s.simulator.start(s.context);
+        const BdvSimulatorView& v = s.simulator.view();
+        ASSERT_EQ(s.tester.execute("bdv coin 2000"), "ok");
+        ASSERT_TRUE(s.tickUntil([&] { return v.credit == "20.00"; })) << v.credit;
+        s.simulator.price(1);
+        EXPECT_EQ(v.commandLog.front(), c.refused);
+        EXPECT_EQ(v.answerLog.front(), c.price);
+        EXPECT_EQ(v.priceRequests, "0");
+        const auto until = s.clock.now() + platform::Milliseconds{5000};
+        ASSERT_TRUE(s.tickUntil([&] { return s.clock.now() > until; }));
+        EXPECT_EQ(s.tester.bdvChanger().vends(), 0);
+        EXPECT_EQ(v.credit, "20.00");
+        // The next price the line can carry goes through.
+        s.simulator.price(2);
+        ASSERT_TRUE(s.tickUntil([&] { return s.tester.bdvChanger().vends() == 1; }));
+        ASSERT_TRUE(s.tickUntil([&] { return v.credit == "18.00"; })) << v.credit;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "hosts/crc16.h"
+#include "hosts/irda_answer.h"
 #include "hosts/irda_messages.h"
 #include "platform/hex_text.h"
 
@@ -62,6 +63,31 @@ TEST(IrdaMessages, CarryTheDateInBcdAndComputeTheDataCheckAnew) {
     EXPECT_EQ(Hex(IrdaBytes(confirmation.begin() + 23, confirmation.begin() + 29)), "05 03 21 09 07 02");
     EXPECT_EQ(Crc16(std::span(confirmation).subspan(8)), 0);
     EXPECT_EQ(IrdaDateText(date), "05.03.21  09:07:02");
+}
+
+// An answer counts only as the acknowledgement its step expects: an ACK of that message number
+// with a good check, then at most one whole data message.
+TEST(IrdaAcknowledges, OnlyTheAckOfTheMessageSent) {
+    const auto hex = [](std::string_view text) { return *platform::ParseHex(text); };
+    const struct {
+        const char* answer;
+        std::uint8_t number;
+        bool acknowledges;
+    } cases[] = {
+        {"05 01 40 03 00 01 19 95", 3, true},
+        {"05 01 40 03 00 01 19 95", 4, false},             // the message before
+        {"05 02 48 03 00 01 5F F5", 3, false},             // NAK, no buffer
+        {"05 01 40 03 00 01 19 96", 3, false},             // header check
+        {"81 02 40 03 05 01 40 81 77 FF 67 B0", 3, false}, // a data message, no ACK
+        {"05 01 40 03 00 01 19 95 81 02 40 03 05 01 40 81 77 FF 67 B0", 3, true},
+        {"05 01 40 03 00 01 19 95 81 02 40 03 05 01 40 81 77 FF 67 B1", 3, false}, // data check
+        {"05 01 40 03 00 01 19 95 81 02 40 03 05 01 40 81 77 FF", 3, false},       // cut short
+        {"05 01 40 03", 3, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IrdaAcknowledges(hex(c.answer), c.number), c.acknowledges) << c.answer;
+    }
+    EXPECT_TRUE(IrdaAcknowledges(IrdaDateEnd(), 2)) << "the program's own ACK of message 2";
 }
 
 } // namespace

@@ -91,6 +91,12 @@ TEST(IrdaTest, FailuresEndWithTheirStatusAfterTheirRetriesAndPauses) {
         {"irda fail confirm 3", "Fehler bei IRDA", 1, true, 3 * 50 + 2 * 500},
         {"irda fail price 3", "Fehler Preis", 1, true, 3 * 50 + 2 * 500},
         {"irda fail price 2", "OK", 1, true, 2 * 50 + 2 * 500},
+        // Refusals as long as the ACK asked for: only their contents fail the try.
+        {"irda fail list 3", "Fehler Preis", 1, true, 2 * 500},
+        {"irda refuse list 3", "Fehler Preis", 1, true, 2 * 500},
+        {"irda misack list 3", "Fehler Preis", 1, true, 2 * 500},
+        {"irda refuse end 3", "Fehler Preis", 1, true, 2 * 500},
+        {"irda refuse list 2", "OK", 1, true, 2 * 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -102,7 +108,7 @@ TEST(IrdaTest, FailuresEndWithTheirStatusAfterTheirRetriesAndPauses) {
         EXPECT_EQ(f.test.view().failureShown, !ok);
         EXPECT_EQ(f.peer.starts(), c.starts);
         EXPECT_EQ(!f.peer.date().empty(), c.dateSet);
-        EXPECT_EQ(f.peer.prices().empty(), !ok);
+        EXPECT_EQ(f.peer.prices().empty(), !ok && std::string(c.fault) != "irda refuse end 3");
     }
 }
 

@@ -2,6 +2,7 @@
 // echo detection, start-up, credits once each, lost events, damaged answers, the command dialogs'
 // changes read back, time-outs, and the end of the session. After each scenario the credit agrees
 // with the validator's ledger.
+#include "sim/in_process_link.h"
 #include "simulators/cctalk_simulator.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/log_lines.h"
@@ -50,21 +51,81 @@ struct CcTalkFixture {
     CcTalkSimulator simulator;
 };
 
-TEST(CcTalkSimulator, DetectsEachEchoAndStartsWhereTheEchoCanBeRemoved) {
+TEST(CcTalkSimulator, DetectsEachEchoAndStartsAndCreditsBehindIt) {
     struct Case {
         sim::CcTalkEcho echo;
         int detected;
-        bool starts;
     };
     const Case cases[] = {
-        {sim::CcTalkEcho::Message, 5, true}, {sim::CcTalkEcho::Frame, 6, false},
-        {sim::CcTalkEcho::Last4, 4, false},  {sim::CcTalkEcho::Last3, 3, true},
-        {sim::CcTalkEcho::Last2, 2, false},  {sim::CcTalkEcho::Last1, 1, false},
+        {sim::CcTalkEcho::Message, 5}, {sim::CcTalkEcho::Frame, 6}, {sim::CcTalkEcho::Last4, 4},
+        {sim::CcTalkEcho::Last3, 3},   {sim::CcTalkEcho::Last2, 2}, {sim::CcTalkEcho::Last1, 1},
     };
     for (const auto& c : cases) {
         CcTalkFixture f(WithCcTalk(c.echo));
         EXPECT_EQ(f.simulator.echo().detectedEchoLength, c.detected);
-        EXPECT_EQ(f.logged("Start-up", "OK "), c.starts) << c.detected;
+        EXPECT_TRUE(f.logged("Start-up", "OK ")) << c.detected;
+        EXPECT_EQ(f.view().identification[0], "TLV") << c.detected;
+        f.run("cctalk coin 3");
+        f.ticks(2);
+        EXPECT_EQ(f.view().credited, 1) << c.detected;
+        f.creditAgreesWithLedger();
+    }
+}
+
+// Each session takes the validator's event counter as it finds it: what an earlier window
+// credited is not credited again, and a counter of 0 still shows a reset.
+TEST(CcTalkSimulator, AWindowOpenedAgainCreditsOnlyTheCoinsOfItsOwnSession) {
+    struct Case {
+        const char* name;
+        const char* betweenWindows;
+        int creditedByFirst;
+    };
+    const Case cases[] = {{"the same validator", "", 2}, {"a reset validator", "cctalk reset", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CcTalkFixture f;
+        f.run("cctalk coin 3");
+        f.ticks(1);
+        f.run("cctalk coin 5");
+        f.ticks(2);
+        EXPECT_EQ(f.view().credited, c.creditedByFirst);
+        CcTalkSimulator::close(f.sim.bus);
+        if (*c.betweenWindows != '\0') {
+            ASSERT_EQ(f.run(c.betweenWindows), "ok");
+        }
+        CcTalkSimulator again(CcTalkSimulatorSettings{0, 0, Texts(), "COM1"});
+        const auto tick = [&] {
+            f.sim.clock.advance(platform::Milliseconds{200});
+            again.tick(f.sim.bus);
+        };
+        again.tick(f.sim.bus);
+        tick();
+        tick();
+        EXPECT_EQ(again.view().credited, 0);
+        f.run("cctalk coin 6");
+        tick();
+        tick();
+        EXPECT_EQ(again.view().credited, 1);
+        EXPECT_EQ(f.view().credited + again.view().credited, f.sim.ledger().ccTalkAccepted());
+    }
+}
+
+// After an acknowledged Reset the validator counts its events from 1 again.
+TEST(CcTalkSimulator, ACoinAfterAResetIsCreditedOnce) {
+    for (const int before : {1, 3}) {
+        CcTalkFixture f;
+        for (int i = 0; i < before; ++i) {
+            f.run("cctalk coin 2");
+            f.ticks(1);
+        }
+        f.simulator.header(f.sim.bus, 1);
+        ASSERT_TRUE(f.logged("Reset", "ACK"));
+        f.run("cctalk coin 4");
+        f.ticks(2);
+        EXPECT_TRUE(f.logged("Read credit or error codes", "Coin 4 to Sorter Path 2")) << before;
+        EXPECT_EQ(f.view().lostEvents, 0) << before;
+        EXPECT_EQ(f.view().credited, before + 1) << before;
+        f.creditAgreesWithLedger();
     }
 }
 
@@ -252,6 +313,104 @@ TEST(CcTalkSimulator, EveryFaultMixedWithCoinsCreditsEachCoinOnce) {
     EXPECT_GT(f.view().credited, 150);
     EXPECT_EQ(f.view().lostEvents, 0);
     f.creditAgreesWithLedger();
+}
+
+// The virtual Tester behind a link that runs a control command just before a chosen later frame:
+// a coin that arrives in the middle of a start-up.
+struct Cue {
+    int writes = 0; // frames still to go before the command, 0 for none
+    std::string command;
+};
+
+class CueLink final : public platform::ByteLink {
+public:
+    CueLink(sim::VirtualTester& tester, Cue& cue) : tester_(tester), cue_(cue), inner_(tester) {}
+    long write(std::span<const std::uint8_t> bytes, platform::Milliseconds timeout) override {
+        if (cue_.writes > 0 && --cue_.writes == 0) {
+            EXPECT_EQ(tester_.execute(cue_.command), "ok") << cue_.command;
+        }
+        return inner_.write(bytes, timeout);
+    }
+    long read(std::span<std::uint8_t> buffer, platform::Milliseconds total,
+              platform::Milliseconds interval) override {
+        return inner_.read(buffer, total, interval);
+    }
+    void purgeInput() override { inner_.purgeInput(); }
+
+private:
+    sim::VirtualTester& tester_;
+    Cue& cue_;
+    sim::InProcessLink inner_;
+};
+
+// Sessions one after another (the window opened again, INI1), Resets, coins during each start-up
+// and line faults between them: every coin the validator booked is credited once, by the session
+// in which it came, whatever the sessions before it credited.
+TEST(CcTalkSimulator, SessionsResetsAndCoinsDuringStartUpsCreditEachCoinOnce) {
+    test::SimBus sim(WithCcTalk());
+    Cue cue;
+    sim.bus.backendFactory = [&](const std::string&, int) {
+        return std::make_unique<CueLink>(sim.tester, cue);
+    };
+    std::mt19937 random(47); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
+    const auto coin = [&random] { return "cctalk coin " + std::to_string(1 + random() % 6); };
+    const auto settings = CcTalkSimulatorSettings{0, 0, Texts(), "COM1"};
+    auto window = std::make_unique<CcTalkSimulator>(settings);
+    int creditedBefore = 0; // by the windows closed so far
+    const auto credited = [&] { return creditedBefore + window->view().credited; };
+    const auto tick = [&] {
+        sim.clock.advance(platform::Milliseconds{200});
+        window->tick(sim.bus);
+        ASSERT_LE(credited(), sim.ledger().ccTalkAccepted());
+    };
+    window->tick(sim.bus);
+    const char* const faults[] = {"checksum", "short", "silence 1", "silence 2", "silence 4"};
+    int sessions = 0;
+    for (int round = 0; round < 300; ++round) {
+        switch (random() % 6) {
+        case 0:
+            ASSERT_EQ(sim.tester.execute(coin()), "ok");
+            break;
+        case 1:
+            ASSERT_EQ(sim.tester.execute(std::string("cctalk fault ") + faults[random() % std::size(faults)]),
+                      "ok");
+            break;
+        default: {
+            // Faults are spent and every coin credited before a start-up.
+            for (int i = 0; i < 6; ++i) {
+                tick();
+            }
+            ASSERT_EQ(credited(), sim.ledger().ccTalkAccepted()) << "round " << round;
+            // The coin comes after the new session's first frames: the Reset, or 94 01, the echo
+            // detection and the poll that reads the event counter.
+            const auto step = random() % 3;
+            const Cue during{4 + static_cast<int>(random() % 36), coin()};
+            if (step == 0) {
+                cue = during;
+                window->header(sim.bus, 1); // Reset
+            } else if (step == 1) {
+                cue = during;
+                window->ini1();
+            } else {
+                CcTalkSimulator::close(sim.bus);
+                creditedBefore += window->view().credited;
+                window = std::make_unique<CcTalkSimulator>(settings);
+                cue = during;
+                window->tick(sim.bus);
+            }
+            ++sessions;
+            break;
+        }
+        }
+        tick();
+    }
+    for (int i = 0; i < 8; ++i) {
+        tick();
+    }
+    EXPECT_GT(sessions, 100);
+    EXPECT_GT(credited(), 150);
+    EXPECT_EQ(window->view().lostEvents, 0);
+    EXPECT_EQ(credited(), sim.ledger().ccTalkAccepted());
 }
 
 } // namespace

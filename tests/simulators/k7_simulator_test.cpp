@@ -1,7 +1,9 @@
 // The K7 simulator against the in-process virtual Tester on virtual time, and against scripted
 // answers where the validator's side of an exchange matters.
+#include "mdb/changer_commands.h"
 #include "mdb/mdb_transaction.h"
 #include "mdb/sessions.h"
+#include "simulators/credit_text.h"
 #include "simulators/k7_optional_features.h"
 #include "simulators/k7_poll_event.h"
 #include "simulators/k7_simulator.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tolvan::simulators {
 namespace {
@@ -172,6 +175,153 @@ TEST(K7Simulator, MissesCountSinceTheLastStartUpNotInARow) {
     EXPECT_FALSE(f.simulator.running());
 }
 
+// The answer that ends an outage of more than three polls is booked, then the validator is
+// started again, once.
+TEST(K7Simulator, TheAnswerAfterAnOutageIsBookedBeforeTheStartUp) {
+    const struct {
+        const char* name;
+        const char* after;
+        double credit;
+    } cases[] = {
+        {"a coin", "k7 coin 3", 0.50},
+        {"a coin and status 7", "event k7 07 85 60", 2.00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        K7Fixture f;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+            f.ticks(1);
+        }
+        ASSERT_FALSE(f.simulator.running());
+        ASSERT_EQ(f.run(c.after), "ok");
+        f.ticks(1);
+        const K7SimulatorView& v = f.simulator.view();
+        EXPECT_EQ(v.credit, FormatCredit(c.credit));
+        EXPECT_EQ(std::count(v.commandLog.begin(), v.commandLog.end(), "T78"), 1);
+        EXPECT_TRUE(f.logged("T78", "OK "));
+        EXPECT_TRUE(f.simulator.running());
+    }
+}
+
+// Block 1 holds coin types 6 and 7 (5.00 and 10.00), block 0 does not; the values of the block in
+// use count from the end of its changeover on.
+TEST(K7Simulator, AfterABlockSwitchCoinsAreCreditedAtTheNewBlocksValues) {
+    K7Fixture f;
+    const K7SimulatorView& v = f.simulator.view();
+    const struct {
+        int block;
+        const char* coins[2];
+        const char* credit;
+        const char* shown6;
+    } steps[] = {
+        {1, {"k7 coin 6", "k7 coin 7"}, "15.00", "5.00"},
+        {0, {"k7 coin 0", "k7 coin 7"}, "15.05", "0.00"},
+        {1, {"k7 coin 6", "k7 coin 2"}, "20.25", "5.00"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.block);
+        f.simulator.expansion(f.bus(), K7Expansion::Setup, true);
+        ASSERT_TRUE(f.logged("T83", "T" + std::to_string(94 + step.block)));
+        ASSERT_EQ(f.run("k7 coin 5"), "ok"); // during the changeover: not credited
+        f.ticks(12);
+        for (const char* coin : step.coins) {
+            ASSERT_EQ(f.run(coin), "ok");
+            f.ticks(1);
+        }
+        EXPECT_EQ(v.credit, step.credit);
+        EXPECT_EQ(v.coins[6].value, step.shown6);
+        EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
+    }
+    // Back to block 0 while each block check goes unanswered, a coin meanwhile: it is booked at
+    // the value of the block that took it, never at the old block's.
+    f.simulator.expansion(f.bus(), K7Expansion::Setup, true);
+    f.sim.clock.advance(platform::Milliseconds{2200});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+        if (i == 1) {
+            ASSERT_EQ(f.run("k7 coin 0"), "ok");
+        }
+        f.ticks(1);
+    }
+    f.ticks(3);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
+}
+
+// Five decimal places show 99999 as the coin value; the credit is the coin's money.
+TEST(K7Simulator, TheCreditIsTheCoinsMoneyWhateverItsValueShows) {
+    sim::SimConfig config = WithK7();
+    config.k7->decimals = 5;
+    K7Fixture f(config);
+    EXPECT_EQ(f.simulator.view().coins[3].value, "99999.00");
+    ASSERT_EQ(f.run("k7 coin 3"), "ok");
+    f.ticks(2);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, 0.0005, 1e-9);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-9);
+}
+
+// Opened without a session (the launcher key), the window knows no K7 until one answers: not
+// what an earlier session left of a changer.
+TEST(K7Simulator, WithoutASessionNothingIsShownUntilAK7Answers) {
+    for (const bool k7OnTheBus : {false, true}) {
+        SCOPED_TRACE(k7OnTheBus);
+        test::SimBus sim(k7OnTheBus ? WithK7() : sim::SimConfig::Default());
+        ASSERT_EQ(mdb::OpenChangerSession(sim.bus, 1), 0);
+        K7Simulator simulator(NumberedSettings());
+        simulator.start(sim.bus, kK7WithoutSession);
+        EXPECT_EQ(simulator.view().answerLog.back(), "ERROR");
+        EXPECT_EQ(simulator.view().model, "");
+        for (int i = 0; i < 2; ++i) {
+            sim.clock.advance(platform::Milliseconds{200});
+            simulator.tick(sim.bus);
+        }
+        EXPECT_EQ(tolvan::test::Logged(simulator.view(), "T78", "OK "), k7OnTheBus);
+        EXPECT_EQ(simulator.view().model.starts_with("SIM K7"), k7OnTheBus) << simulator.view().model;
+    }
+}
+
+// Coin block switches, coins during and after each changeover, and outages of one to five polls:
+// every coin is credited once, at its value in the block in use when the validator took it.
+TEST(K7Simulator, BlockSwitchesAndMissesCreditEachCoinAtItsBlocksValue) {
+    K7Fixture f;
+    std::mt19937 random(71); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
+    int switches = 0;
+    int outages = 0;
+    for (int round = 0; round < 400; ++round) {
+        switch (random() % 8) {
+        case 0:
+            f.simulator.expansion(f.bus(), K7Expansion::Setup, true);
+            switches += f.simulator.view().blockSwitch.result != 100 ? 1 : 0;
+            break;
+        case 1: {
+            const auto polls = 1 + random() % 5;
+            for (unsigned i = 0; i < polls; ++i) {
+                ASSERT_EQ(f.run("fault silence next " + std::to_string(mdb::kMdbAttempts) + " at k7"), "ok");
+                if (random() % 3 == 0) {
+                    ASSERT_EQ(f.run("k7 coin " + std::to_string(random() % 8)), "ok"); // during the outage
+                }
+                f.ticks(1);
+            }
+            ++outages;
+            break;
+        }
+        default:
+            ASSERT_EQ(f.run("k7 coin " + std::to_string(random() % 8)), "ok");
+            break;
+        }
+        f.ticks(1 + static_cast<int>(random() % 3));
+        if (round % 20 == 19) {
+            f.ticks(4);
+            ASSERT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6) << "round " << round;
+        }
+    }
+    f.ticks(12);
+    EXPECT_GT(switches, 20);
+    EXPECT_GT(outages, 20);
+    EXPECT_GT(f.bus().changer.VmcCredit, 100.0);
+    EXPECT_NEAR(f.bus().changer.VmcCredit, f.sim.ledger().coinsInValue(), 1e-6);
+}
+
 TEST(K7Simulator, ButtonsLogTheirExchangesInStep) {
     K7Fixture f;
     f.simulator.reset(f.bus());
@@ -228,6 +378,69 @@ TEST_F(K7ScriptedTest, NewDefaultsAreWrittenAndReadBack) {
     EXPECT_EQ(v.coins[0].sorting, "1");
     EXPECT_EQ(v.coins[2].sorting, "0");
     EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(K7ScriptedTest, FactoryDefaultsAreAcknowledgedOnlyByAnAck) {
+    for (const auto& [answer, line] : {std::pair<std::uint8_t, const char*>{0x00, "ACK"}, {0xFF, "ERROR"}}) {
+        single({0x7F, 0x03}, answer);
+        simulator.expansion(bus, K7Expansion::Command03);
+        EXPECT_EQ(simulator.view().answerLog.front(), line) << int{answer};
+    }
+    silent({0x7F, 0x03});
+    simulator.expansion(bus, K7Expansion::Command03);
+    EXPECT_EQ(simulator.view().answerLog.front(), "ERROR");
+    EXPECT_TRUE(scriptMet());
+}
+
+TEST_F(K7ScriptedTest, StartMessagesTakeTheirCaptionsFromTheMainTexts) {
+    K7SimulatorSettings settings = NumberedSettings();
+    for (auto& t : settings.k7Texts) {
+        t = "K7 " + t;
+    }
+    const std::pair<int, UserMessage> cases[] = {
+        {mdb::kChangerPollNoAnswer, {"T271", "T81", MessageIcon::Error}},
+        {mdb::kChangerNoAnswer, {"T272", "T74", MessageIcon::Error}},
+    };
+    for (const auto& [linkState, message] : cases) {
+        K7Simulator window(settings);
+        window.start(bus, linkState);
+        const auto messages = window.takeMessages();
+        ASSERT_EQ(messages.size(), 1U) << linkState;
+        EXPECT_EQ(messages[0].text, message.text);
+        EXPECT_EQ(messages[0].caption, message.caption);
+    }
+}
+
+// The scripted link, noting when each write goes out.
+class TimedWrites final : public platform::ByteLink {
+public:
+    TimedWrites(std::unique_ptr<platform::ByteLink> inner, const platform::Clock& clock,
+                std::vector<platform::Milliseconds>& times)
+        : inner_(std::move(inner)), clock_(clock), times_(times) {}
+    long write(std::span<const std::uint8_t> bytes, platform::Milliseconds timeout) override {
+        times_.push_back(clock_.now());
+        return inner_->write(bytes, timeout);
+    }
+    long read(std::span<std::uint8_t> buffer, platform::Milliseconds total,
+              platform::Milliseconds interval) override {
+        return inner_->read(buffer, total, interval);
+    }
+    void purgeInput() override { inner_->purgeInput(); }
+
+private:
+    std::unique_ptr<platform::ByteLink> inner_;
+    const platform::Clock& clock_;
+    std::vector<platform::Milliseconds>& times_; // outlives the link, which the close ends
+};
+
+TEST_F(K7ScriptedTest, TheSessionEndsAPauseAfterTheLastPoll) {
+    wire->expect({0x02, 0x94, 0x00}, {link::ScriptedLink::Data({'.'})});
+    std::vector<platform::Milliseconds> writes;
+    bus.link.connection = std::make_unique<TimedWrites>(std::move(bus.link.connection), clock, writes);
+    const auto lastPoll = clock.now();
+    K7Simulator::close(bus);
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_GE(writes[0] - lastPoll, platform::Milliseconds{100});
 }
 
 TEST_F(K7ScriptedTest, TheTestButtonIsOnlyForDevelopmentAndProduction) {

@@ -1,12 +1,16 @@
 // The ccTalk simulator window offscreen, driven by control id, against the in-process virtual
 // Tester's ccTalk validator.
 #include "app/ui/kit/ctrl_id.h"
+#include "cctalk/cctalk_message.h"
+#include "link/tester_frames.h"
 #include "simulators/ui/c_cctalk.h"
 #include "simulators/ui/c_cctalk_commands.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 #include <QApplication>
@@ -32,6 +36,25 @@ struct CcTalkWindow : SimulatorWindow {
         dir.write("Textfiles/CCTalkText.DEF", all.str());
     }
 };
+
+// Acts on the next modal window of type T once it is open: the command dialogs open only after
+// the validator's setting has been read on the bus thread.
+template <class T>
+void OnNext(std::function<void(T*)> act) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, polls, act = std::move(act)] {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (modal == nullptr && ++*polls < 2000) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+    poll->start(5);
+}
 
 TEST(CcTalkDialog, StartUpCoinsAndCreditByControlId) {
     CcTalkWindow w;
@@ -66,9 +89,7 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     dialog.show();
     SimulatorWindow::Tick(dialog);
     // Coin 3 off in the inhibit dialog: the validator rejects it from then on.
-    QTimer::singleShot(0, [] {
-        auto* sub = dynamic_cast<CInhibit*>(QApplication::activeModalWidget());
-        ASSERT_NE(sub, nullptr);
+    OnNext<CInhibit>([](CInhibit* sub) {
         EXPECT_TRUE(FindByCtrlId<QRadioButton>(sub, 2065)->isChecked());
         FindByCtrlId<QRadioButton>(sub, 2065)->click();
         FindByCtrlId<QPushButton>(sub, 1)->click();
@@ -80,9 +101,7 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Inhibited coin");
 
     // The header list: Perform Self Check is sent at once; Modify Default Sorter Path asks first.
-    QTimer::singleShot(0, [] {
-        auto* sub = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
-        ASSERT_NE(sub, nullptr);
+    OnNext<CHeadertable>([](CHeadertable* sub) {
         FindByCtrlId<QComboBox>(sub, 2079)->setCurrentIndex(18);
         FindByCtrlId<QPushButton>(sub, 1)->click();
     });
@@ -90,13 +109,9 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Perform Self Check");
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "no error");
 
-    QTimer::singleShot(0, [] {
-        auto* table = dynamic_cast<CHeadertable*>(QApplication::activeModalWidget());
-        ASSERT_NE(table, nullptr);
+    OnNext<CHeadertable>([](CHeadertable* table) {
         FindByCtrlId<QComboBox>(table, 2079)->setCurrentIndex(4);
-        QTimer::singleShot(0, [] {
-            auto* sub = dynamic_cast<CModifyDefault*>(QApplication::activeModalWidget());
-            ASSERT_NE(sub, nullptr);
+        OnNext<CModifyDefault>([](CModifyDefault* sub) {
             FindByCtrlId<QRadioButton>(sub, 1625)->click();
             FindByCtrlId<QPushButton>(sub, 1)->click();
         });
@@ -106,9 +121,7 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     EXPECT_TRUE(FindByCtrlId<QRadioButton>(&dialog, 2032)->isChecked()) << "path 6 read back";
 
     // Coin 2 to sorter path 7: sent and read back from the validator.
-    QTimer::singleShot(0, [] {
-        auto* sub = dynamic_cast<CSorterPath*>(QApplication::activeModalWidget());
-        ASSERT_NE(sub, nullptr);
+    OnNext<CSorterPath>([](CSorterPath* sub) {
         FindByCtrlId<QSpinBox>(sub, 5204)->setValue(7);
         FindByCtrlId<QPushButton>(sub, 1)->click();
     });
@@ -118,6 +131,64 @@ TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     ASSERT_EQ(w.tester.execute("cctalk coin 2"), "ok");
     SimulatorWindow::Tick(dialog);
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->item(0)->text(), "Coin 2 to Sorter Path 7");
+}
+
+// Another host's message on the validator's bus: its setting changes behind the window's back.
+void ChangeBehindTheWindow(SimulatorWindow& w, std::uint8_t header, const std::vector<std::uint8_t>& data) {
+    w.tester.receive(link::frames::CcTalkMessage(cctalk::HostMessage(header, data)));
+    w.fake.advance(platform::Milliseconds{200});
+    w.tester.discardReady();
+}
+
+// Each command dialog opens with the validator's setting, read when it opens, not with what the
+// window last showed (here: nothing, the values cleared by two time-outs); OK without a change
+// writes that setting back unchanged.
+TEST(CcTalkDialog, TheCommandDialogsOpenWithTheValidatorsSetting) {
+    CcTalkWindow w;
+    CCCTalk dialog(w.context, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    SimulatorWindow::Tick(dialog);
+    ChangeBehindTheWindow(w, 231, {0xFB, 0xFF}); // coin 3 inhibited
+    ChangeBehindTheWindow(w, 222, {0xFD});       // path 2 overridden
+    ChangeBehindTheWindow(w, 189, {6});          // default sorter path 6
+    ChangeBehindTheWindow(w, 210, {2, 7});       // coin 2 to path 7
+    ASSERT_EQ(w.tester.execute("cctalk fault silence 2"), "ok");
+    SimulatorWindow::Tick(dialog);
+    SimulatorWindow::Tick(dialog);
+    ASSERT_EQ(SimulatorWindow::Edit(dialog, 5001 + 6 * 2), "") << "the values are cleared";
+
+    OnNext<CInhibit>([](CInhibit* sub) {
+        EXPECT_FALSE(FindByCtrlId<QRadioButton>(sub, 2065)->isChecked()) << "coin 3";
+        EXPECT_TRUE(FindByCtrlId<QRadioButton>(sub, 2064)->isChecked()) << "coin 2";
+        FindByCtrlId<QPushButton>(sub, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1006);
+    EXPECT_EQ(SimulatorWindow::Edit(dialog, 5001 + 6 * 2), "disabled") << "coin 3 stays inhibited";
+
+    OnNext<COverride>([](COverride* sub) {
+        EXPECT_FALSE(FindByCtrlId<QCheckBox>(sub, 1084)->isChecked());
+        EXPECT_TRUE(FindByCtrlId<QCheckBox>(sub, 1089)->isChecked()) << "path 2";
+        sub->reject();
+    });
+    SimulatorWindow::Click(dialog, 1008);
+
+    OnNext<CSorterPath>([](CSorterPath* sub) {
+        EXPECT_EQ(FindByCtrlId<QSpinBox>(sub, 5204)->value(), 7) << "coin 2";
+        EXPECT_EQ(FindByCtrlId<QSpinBox>(sub, 5208)->value(), 2) << "coin 3";
+        sub->reject();
+    });
+    SimulatorWindow::Click(dialog, 1768);
+
+    OnNext<CHeadertable>([](CHeadertable* table) {
+        FindByCtrlId<QComboBox>(table, 2079)->setCurrentIndex(4);
+        OnNext<CModifyDefault>([](CModifyDefault* sub) {
+            EXPECT_TRUE(FindByCtrlId<QRadioButton>(sub, 1625)->isChecked()) << "path 6";
+            sub->reject();
+        });
+        FindByCtrlId<QPushButton>(table, 1)->click();
+    });
+    SimulatorWindow::Click(dialog, 1012);
 }
 
 TEST(CcTalkDialog, SaveKeepsEveryCoinsSorterPathsForTheProgramAndLoadDoesNothing) {

@@ -1,20 +1,25 @@
 // The K7 simulator window and its sub-dialogs offscreen, driven by control id.
+#include "app/tool_request.h"
 #include "app/ui/kit/ctrl_id.h"
+#include "app/ui/kit/tool_registry.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_blockumschalten.h"
 #include "simulators/ui/c_optional.h"
 #include "simulators/ui/c_simulator_k7.h"
+#include "simulators/ui/simulator_tools.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace tolvan::simulators::ui {
 namespace {
@@ -76,6 +81,33 @@ TEST(K7Dialog, CoinsAndSortingPathsByControlId) {
     EXPECT_EQ(SimulatorWindow::Edit(dialog, 1789), "0.00");
     SimulatorWindow::Click(dialog, 1011);
     EXPECT_EQ(answers->count(), 0);
+}
+
+// The launcher key opens the window without a session: after a changer's session it shows nothing
+// of the changer and logs no start-up that did not happen.
+TEST(K7Dialog, TheLauncherKeyOpensItWithoutTakingTheChangerForAK7) {
+    SimulatorWindow w(sim::SimConfig::Default());
+    ASSERT_EQ(mdb::OpenChangerSession(w.context.bus, 1), 0);
+    ASSERT_FALSE(w.context.bus.changer.ChangerModel.empty());
+    app::ui::ToolRegistry tools;
+    SimulatorTools().registerTools(tools, w.context);
+    const app::ui::ToolEntry* entry = tools.find(app::Tool::K7Simulator);
+    ASSERT_NE(entry, nullptr);
+    const auto request = app::ToolForPendingCode(9);
+    ASSERT_TRUE(request && !request->adapterCommand);
+    QString model = QStringLiteral("unseen");
+    QString logged;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CSimulatorK7*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        SimulatorWindow::Wait(*dialog);
+        model = SimulatorWindow::Edit(*dialog, 1782);
+        logged = FindByCtrlId<QListWidget>(dialog, 1119)->item(0)->text();
+        dialog->reject();
+    });
+    entry->open(nullptr, *request, 0);
+    EXPECT_EQ(model.toStdString(), "");
+    EXPECT_EQ(logged.toStdString(), "ERROR");
 }
 
 TEST(K7Dialog, OptionalFeaturesAndBlockSwitchingShowWhatTheyAreGiven) {
