@@ -38,7 +38,11 @@ std::vector<MoneyType> TypesOf(int count) {
     return out;
 }
 
-std::vector<MoneyType> types = TypesOf(static_cast<int>(kFirstTypes.size()));
+// Made at the first call, not while the library loads.
+std::vector<MoneyType>& Types() {
+    static std::vector<MoneyType> types = TypesOf(static_cast<int>(kFirstTypes.size()));
+    return types;
+}
 std::array<int, 4> results{0, 3, 0, 0};
 std::optional<int> payout;
 std::mutex guard;
@@ -108,13 +112,13 @@ __attribute__((visibility("default"))) int closepayvoro(void) {
 __attribute__((visibility("default"))) int setpayvoro(int a, int b, int c, int d) {
     const std::lock_guard lock(guard);
     const auto n = static_cast<std::size_t>(c);
-    const bool known = c >= 0 && n < types.size();
+    const bool known = c >= 0 && n < Types().size();
     if (a == 9 && b >= 0 && b < 4) {
         results[static_cast<std::size_t>(b)] = c;
         return 0;
     }
     if (a == 9 && b == 4 && c >= 0) {
-        types = TypesOf(c);
+        Types() = TypesOf(c);
         return 0;
     }
     if (a == 9 && (b == 5 || b == 6)) {
@@ -130,17 +134,17 @@ __attribute__((visibility("default"))) int setpayvoro(int a, int b, int c, int d
         }
         switch (b) {
         case 0:
-            return types[n].cents;
+            return Types()[n].cents;
         case 1:
-            return types[n].kind;
+            return Types()[n].kind;
         case 2:
-            return types[n].store;
+            return Types()[n].store;
         default:
-            return types[n].enabled ? 1 : 0;
+            return Types()[n].enabled ? 1 : 0;
         }
     }
     if (a == 0 && (b == 4 || b == 5) && known) {
-        types[n].enabled = b == 4;
+        Types()[n].enabled = b == 4;
         return 1;
     }
     return d;
