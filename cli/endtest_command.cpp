@@ -2,6 +2,7 @@
 
 #include "cli/command_output.h"
 #include "cli/device_session.h"
+#include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
 #include "service/end_test.h"
@@ -42,11 +43,6 @@ std::optional<service::ProductionRecordBytes> recordOf(const std::string& name) 
     return record;
 }
 
-// The session starts in the test's first stage, which closes the port and opens it again.
-int noStart(mdb::Bus& /*bus*/, int /*reserved*/) {
-    return 0;
-}
-
 int runEndTest(const CliContext& context, const EndTestOptions& options) {
     service::ProductionRecords records;
     const auto goodsOut = recordOf(options.goodsOut);
@@ -59,9 +55,16 @@ int runEndTest(const CliContext& context, const EndTestOptions& options) {
     records.customer = *customer;
     records.customerLoaded = true;
 
-    DeviceSession session(context, options.port, noStart);
+    // The port and the Tester are checked first, so their failures are named as such; the
+    // test's first stage closes the port and opens the changer session itself.
+    DeviceSession session(context, options.port, mdb::OpenMdbSession);
     if (!session.error.empty()) {
         return session.reportError();
+    }
+    if (session.open != 0) {
+        JsonObject o;
+        o.add("Port", session.link.port);
+        return session.reportFailedStart(context, o, "end test start-up", Peer::Changer);
     }
     service::EndTest test{records};
     test.start();
