@@ -364,6 +364,17 @@ TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
          {"reports a scale factor of 0: no amount can be sent; nothing was sent"},
          "\"vends_approved\": 0, \"vends_denied\": 0"},
         {"", "", "cashless vend 1.5x", "", ExitUsage, {"the amount must be a positive number"}, ""},
+        // Not a whole number of the reader's units (scale 1, 2 decimals), zero or not finite.
+        {"",
+         "",
+         "cashless vend 1.999 --wait 1",
+         "",
+         ExitUsage,
+         {"1.999 is no whole number of the reader's units (0.01); nothing was sent"},
+         "\"vends_approved\": 0"},
+        {"", "", "cashless vend 0.001 --wait 1", "", ExitUsage, {"0.001 is no whole number"}, ""},
+        {"", "", "cashless vend inf --wait 1", "", ExitUsage, {"a positive number", "not 'inf'"}, ""},
+        {"", "", "cashless vend 0.00 --wait 1", "", ExitUsage, {"a positive number", "not '0.00'"}, ""},
     };
     for (const Case& c : cases) {
         SimBus bus(c.config);
@@ -377,6 +388,40 @@ TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
             EXPECT_NE(r.out.find(says), std::string::npos) << c.args << ": " << says << '\n' << r.out;
         }
         EXPECT_NE(bus.control("ledger").find(c.ledger), std::string::npos) << c.args;
+    }
+}
+
+TEST(DeviceCommands, CashlessPollPollsAsOftenAsAsked) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    const CliRun r = runCli(bus.cli("cashless poll --count 4 --json"));
+    EXPECT_EQ(r.exit, ExitSuccess) << r.out;
+    EXPECT_NE(r.out.find("\"PollCodes\": [0, 0, 0, 0]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cashless reader polled 4 times on "), std::string::npos) << r.out;
+}
+
+TEST(DeviceCommands, MessagesADeviceCannotTakeAreRefusedAsUsageErrors) {
+    SimBus bus("sim/examples/k7_validator.ini");
+    ASSERT_TRUE(bus.ready);
+    std::string tooLong = "cctalk send 230";
+    for (int i = 0; i < 300; ++i) {
+        tooLong += " 1";
+    }
+    struct Row {
+        std::string args;
+        const char* says;
+    };
+    const Row rows[] = {
+        {tooLong,
+         "a ccTalk message through the Tester carries at most 249 data bytes, not 300: nothing was sent"},
+        // An empty --write is no request to read.
+        {"k7 defaults --write ''", "--write takes the 9 bytes of the default values in hexadecimal"},
+    };
+    for (const Row& row : rows) {
+        const CliRun r = runCli(bus.cli("--trace " + row.args));
+        EXPECT_EQ(r.exit, ExitUsage) << row.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << row.args << '\n' << r.out;
+        EXPECT_EQ(r.out.find("write("), std::string::npos) << "nothing reached the adapter\n" << r.out;
     }
 }
 
