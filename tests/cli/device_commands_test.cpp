@@ -109,9 +109,12 @@ TEST(DeviceCommands, TableWritesThatDoNotFitAreRefusedBeforeAnythingIsSent) {
         const char* says;
     };
     const Row rows[] = {
+        // Table 27 of a V20/V30 is one block; the r2's 43-byte record A under the same code would
+        // make it two, the last 17 bytes of them zero.
         {"table write 50 --data \"\"",
-         "request 50 (code 0x32, table 27) takes 43 bytes, not 0: nothing was sent"},
-        {"table write 0x32 --data " + std::string(10000, '0'), "takes 43 bytes, not 5000: nothing was sent"},
+         "request 50 (code 0x32, table 27) takes 30 bytes, not 0: nothing was sent"},
+        {"table write 0x32 --data " + std::string(86, '1'), "takes 30 bytes, not 43: nothing was sent"},
+        {"table write 0x32 --data " + std::string(10000, '0'), "takes 30 bytes, not 5000: nothing was sent"},
         {"table write 0x2F --data 0F3C14", "request 47 (code 0x2F, table 24) takes 7 bytes, not 3"},
         {"table write 0x70 --data " + std::string(182, '1'), "takes 1 to 90 bytes, not 91"},
     };
@@ -135,6 +138,17 @@ TEST(DeviceCommands, TableWritesThatDoNotFitAreRefusedBeforeAnythingIsSent) {
     EXPECT_NE(hex.out.find("Read of request 47 (code 0x2F, table 24) done"), std::string::npos) << hex.out;
     EXPECT_NE(hex.out.find("Buffer: 0F3C1405010064"), std::string::npos) << hex.out;
     EXPECT_EQ(hex.out, decimal.out);
+
+    const CliRun table27 = runCli(bus.cli("table write 0x32 --data " + std::string(60, '2')));
+    EXPECT_EQ(table27.exit, ExitSuccess) << table27.out;
+    EXPECT_NE(runCli(bus.cli("table read 0x32")).out.find("Buffer: " + std::string(60, '2') + "\n"),
+              std::string::npos);
+    SimBus r2("sim/examples/r2_changer.ini");
+    ASSERT_TRUE(r2.ready);
+    const CliRun recordA = runCli(r2.cli("table write 0x32 --data " + std::string(60, '2')));
+    EXPECT_EQ(recordA.exit, ExitData) << recordA.out;
+    EXPECT_NE(recordA.out.find("request 50 (code 0x32, table 50) takes 43 bytes, not 30"), std::string::npos)
+        << recordA.out;
 }
 
 TEST(DeviceCommands, TheDefaultBusNamesTheExampleThatHasTheDevice) {
