@@ -2,11 +2,13 @@
 
 #include "cli/command_output.h"
 #include "cli/device_session.h"
+#include "cli/file_line_fault.h"
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
 #include "service/end_test.h"
 #include "service/production_record_file.h"
+#include "service/settings_file.h"
 
 #include <iostream>
 #include <memory>
@@ -35,9 +37,15 @@ std::optional<service::ProductionRecordBytes> recordOf(const std::string& name) 
         return std::nullopt;
     }
     service::ProductionRecordBytes record{};
-    if (service::ReadProductionRecord(*text, record) != 0) {
+    int line = 0;
+    if (const int r = service::ReadProductionRecord(*text, record, &line); r != 0) {
         std::cerr << "tolvan-cli: " << name
-                  << " is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\")\n";
+                  << " is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\")";
+        if (r == service::kSettingsFileIncomplete) {
+            std::cerr << ": "
+                      << FileLineFault(*text, line, service::ProductionRecordField(line), "Version 1");
+        }
+        std::cerr << '\n';
         return std::nullopt;
     }
     return record;

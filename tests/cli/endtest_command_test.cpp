@@ -101,5 +101,22 @@ TEST(EndTestCommand, APortOrTesterFailureExitsWithItsOwnCode) {
     }
 }
 
+TEST(EndTestCommand, ARecordNumberTooLargeForItsByteIsRefusedBeforeTheTest) {
+    EndTestBus bus{ExampleChanger()};
+    ASSERT_TRUE(bus.ready);
+    std::string record = bus.dir.read("goods.BIN");
+    const std::size_t at = record.find("\n#11\n");
+    ASSERT_NE(at, std::string::npos) << record;
+    bus.dir.write("goods.BIN", record.replace(at, 5, "\n#99999999999999999999\n"));
+    const test::CliRun r = test::RunCli(bus.args(""));
+    EXPECT_EQ(r.status, ExitData) << r.out;
+    EXPECT_NE(
+        r.out.find("goods.BIN is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\"): line 13 "
+                   "(\"#99999999999999999999\"): table 35 byte 11"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("step 1"), std::string::npos) << r.out;
+}
+
 } // namespace
 } // namespace tolvan::cli
