@@ -100,14 +100,6 @@ struct PollRun {
     bool testerGone = false; // and the Tester itself no longer answers
 };
 
-// Whether the Tester still answers; its presence check answers only in raw mode.
-bool testerGone(mdb::Bus& bus) {
-    bus.tester.TesterReadMode = 0;
-    const bool gone = link::TesterCheck(bus) != 0;
-    bus.tester.TesterReadMode = 1;
-    return gone;
-}
-
 PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count, BillEvents& bills) {
     PollRun run;
     int failedInARow = 0;
@@ -131,7 +123,7 @@ PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count, BillEvents& bill
         failedInARow = pollFailed(device, code) ? failedInARow + 1 : 0;
         if (failedInARow == kMaxFailedPolls) {
             run.stopped = true;
-            run.testerGone = testerGone(bus); // is it the device or the Tester?
+            run.testerGone = TesterGone(bus); // is it the device or the Tester?
             break;
         }
     }
@@ -161,7 +153,7 @@ PollRun pollReader(mdb::Bus& bus, mdb::CashlessReader& reader, int count, std::v
         failedInARow = readerPollFailed(code) ? failedInARow + 1 : 0;
         if (failedInARow == kMaxFailedPolls) {
             run.stopped = true;
-            run.testerGone = testerGone(bus);
+            run.testerGone = TesterGone(bus);
             break;
         }
     }
