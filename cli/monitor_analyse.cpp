@@ -120,7 +120,7 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
     };
     // A ccTalk recording has findings but no per-device statistics.
     const bool mdb = file.variant() == monitor::MonitorVariant::Mdb;
-    monitor::analysis::RecordingAnalysis mdbAnalysis;
+    RecordingAnalysis mdbAnalysis;
     CcTalkAnalysis ccTalkAnalysis;
     monitor::analysis::BusStatisticsTally tally;
     const monitor::analysis::MdbSettledSink sink{
@@ -251,7 +251,7 @@ int ExportMonitorFile(const ExportRequest& request, std::ostream& out, std::ostr
             to << o.str() << '\n';
         };
     }
-    monitor::analysis::RecordingAnalysis analysis;
+    RecordingAnalysis analysis;
     std::vector<monitor::CaptureRecord> records;
     while (to && file.next(records, err)) {
         for (const monitor::CaptureRecord& r : records) {
