@@ -14,8 +14,8 @@ namespace tolvan::service {
 // into either slot.
 [[nodiscard]] std::string WriteProductionRecord(const ProductionRecordBytes& record,
                                                 ProductionFamily family = ProductionFamily::V20V30);
-// 0 with record and family filled, or kSettingsFileForeign / kSettingsFileIncomplete (the wrong
-// line's number in wrongLine, 1 the product word) with both unchanged.
+// 0 with record and family filled, or kSettingsFileForeign / kSettingsFileIncomplete (then the
+// wrong line's number in wrongLine, 1 the product word) with both unchanged.
 [[nodiscard]] int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record,
                                        ProductionFamily& family, int* wrongLine = nullptr);
 // A V20/V30 record only: a K5000 record is kSettingsFileForeign.

@@ -56,13 +56,13 @@ TEST(ProductionRecordFile, ABrokenFileLeavesTheSlot) {
     struct Case {
         std::string text;
         int result;
-        int line; // the line refused
+        int line; // the line refused, 0 for a file of no family
     };
     const auto secondByte = [&good](const std::string& line) {
         return good.substr(0, good.find("#9\n")) + line + "\n" + good.substr(good.find("#9\n") + 3);
     };
     const Case cases[] = {
-        {"Tolvar" + good.substr(6), kSettingsFileForeign, 1},
+        {"Tolvar" + good.substr(6), kSettingsFileForeign, 0},
         {good.substr(0, good.size() - 9), kSettingsFileIncomplete, 30},
         {secondByte("#256"), kSettingsFileIncomplete, 3},
         // Too large for any integer: never read as 0.
