@@ -10,7 +10,7 @@
 #include "platform/json_writer.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -90,13 +90,65 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
     return json + "]";
 }
 
-std::optional<double> ParseAmount(const std::string& text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !(value > 0.0)) {
+// An amount as written: its digits without the point and how many of them follow it, so it is
+// checked against the reader's units exactly. Trailing zeros behind the point are left out.
+struct TypedAmount {
+    unsigned long long digits = 0;
+    int decimals = 0;
+    [[nodiscard]] double value() const { return static_cast<double>(digits) / std::pow(10.0, decimals); }
+};
+
+// A positive decimal number such as 1.50 or 2; nullopt for anything else (signs, exponents, inf,
+// nan, zero, more than 12 significant digits).
+std::optional<TypedAmount> ParseAmount(const std::string& text) {
+    constexpr std::size_t kMostDigits = 12;
+    const std::size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string{} : text.substr(point + 1);
+    const auto decimal = [](const std::string& d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if ((whole.empty() && fraction.empty()) || !decimal(whole) || !decimal(fraction)) {
         return std::nullopt;
     }
-    return value;
+    whole.erase(0, whole.find_first_not_of('0'));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    const std::string all = whole + fraction;
+    if (all.empty() || all.size() > kMostDigits) {
+        return std::nullopt;
+    }
+    return TypedAmount{std::stoull(all), static_cast<int>(fraction.size())};
+}
+
+// The amount in the reader's units, or nullopt when it is no whole number of them.
+std::optional<long long> ReaderUnits(const TypedAmount& a, int scale, int decimalPlaces) {
+    if (scale <= 0 || a.decimals > decimalPlaces) {
+        return std::nullopt;
+    }
+    long long smallest = static_cast<long long>(a.digits);
+    for (int i = a.decimals; i < decimalPlaces; ++i) {
+        if (smallest > kMostUnits * 255) {
+            return kMostUnits + 1; // far more than a vend carries; the exact value does not matter
+        }
+        smallest *= 10;
+    }
+    if (smallest % scale != 0) {
+        return std::nullopt;
+    }
+    return smallest / scale;
+}
+
+// The amount with the reader's decimal places, e.g. 1.50.
+std::string UnitsText(long long units, int scale, int decimalPlaces) {
+    std::string digits = std::to_string(units * scale);
+    if (decimalPlaces <= 0) {
+        return digits;
+    }
+    const auto d = static_cast<std::size_t>(decimalPlaces);
+    if (digits.size() <= d) {
+        digits.insert(0, d + 1 - digits.size(), '0');
+    }
+    return digits.insert(digits.size() - d, ".");
 }
 
 struct Options {
@@ -182,7 +234,7 @@ int run(const CliContext& context, const Options& options) {
     mdb::CashlessReader reader{bus};
     VendRun vend{bus, reader};
     JsonObject o;
-    o.add("Port", session.link.port).add("Amount", Cents(*amount));
+    o.add("Port", session.link.port).add("Amount", Cents(amount->value()));
     const auto report = [&](const std::string& headline, int result, const char* outcome, ExitCode exit) {
         o.add("Result", result)
             .add("Vend", outcome)
@@ -212,13 +264,23 @@ int run(const CliContext& context, const Options& options) {
                       result, "not sent", exit);
     }
     vend.enter(Enabled);
-    const long units = reader.ScaledUnits(*amount);
-    o.add("AmountUnits", static_cast<long long>(units));
+    // The reader counts in units of its scale factor; an amount between two of them has no price.
+    const auto exact = ReaderUnits(*amount, reader.scaleFactor, reader.decimalPlaces);
+    if (!exact) {
+        std::cerr << "tolvan-cli: " << options.amount << " is no whole number of the reader's units ("
+                  << UnitsText(1, reader.scaleFactor, reader.decimalPlaces) << "); nothing was sent\n";
+        return ExitUsage;
+    }
+    const long long units = *exact;
+    o.add("AmountUnits", units);
     if (units > kMostUnits) {
-        return report(Amount(*amount) + " is " + std::to_string(units) +
-                          " units of the reader, more than a vend can carry (65535); nothing was sent",
+        return report(options.amount + " is more units of the reader than a vend can carry (65535); nothing "
+                                       "was sent",
                       -1, "not sent", ExitData);
     }
+    const std::string price = UnitsText(units, reader.scaleFactor, reader.decimalPlaces);
+    const double priceValue =
+        static_cast<double>(units * reader.scaleFactor) / std::pow(10.0, reader.decimalPlaces);
     const auto begin = vend.await({0x03}, platform::Milliseconds{options.waitSeconds * 1000});
     if (!begin || begin->code != 0x03) {
         return report("no card session began on " + port + " within " + std::to_string(options.waitSeconds) +
@@ -229,7 +291,7 @@ int run(const CliContext& context, const Options& options) {
     const double fundsAtStart = reader.sessionFunds;
     o.add("SessionFunds", Cents(fundsAtStart));
     vend.enter(SessionIdle);
-    result = reader.CashlessVendRequest(*amount, 1);
+    result = reader.CashlessVendRequest(priceValue, 1);
     if (result != 0) {
         (void)vend.complete();
         return report("VEND REQUEST failed: " + DeviceResultText(result, Peer::CashlessReader), result,
@@ -244,13 +306,13 @@ int run(const CliContext& context, const Options& options) {
         outcome = "approved";
         reader.sessionFunds -= mdb::CashlessItemAmount(reader, *answer);
         result = reader.CashlessVendSuccess();
-        headline = "card vend of " + Amount(*amount) + " approved on " + port + ": funds " +
-                   Amount(fundsAtStart) + ", " + Amount(reader.sessionFunds) + " left";
+        headline = "card vend of " + price + " approved on " + port + ": funds " + Amount(fundsAtStart) +
+                   ", " + Amount(reader.sessionFunds) + " left";
         if (result != 0) {
             headline += ", but VEND SUCCESS failed: " + DeviceResultText(result, Peer::CashlessReader);
         }
     } else if (code == 0x06) {
-        headline = "the cashless reader on " + port + " denied the vend of " + Amount(*amount) + " (funds " +
+        headline = "the cashless reader on " + port + " denied the vend of " + price + " (funds " +
                    Amount(fundsAtStart) + ")";
     } else if (code == 0x04) {
         outcome = "cancelled";
@@ -263,8 +325,8 @@ int run(const CliContext& context, const Options& options) {
         outcome = "cancelled";
         result = mdb::kCashlessNoAnswer;
         (void)reader.CashlessVendCancel();
-        headline = "the cashless reader on " + port + " neither approved nor denied the vend of " +
-                   Amount(*amount) + "; the vend was cancelled";
+        headline = "the cashless reader on " + port + " neither approved nor denied the vend of " + price +
+                   "; the vend was cancelled";
     }
     o.add("FundsAfterVend", Cents(reader.sessionFunds));
     // A reset reader has no session left to complete.

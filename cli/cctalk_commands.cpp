@@ -3,6 +3,7 @@
 #include "cctalk/answer_description.h"
 #include "cctalk/answer_texts.h"
 #include "cctalk/buffered_events.h"
+#include "cctalk/cctalk_message.h"
 #include "cctalk/cctalk_session.h"
 #include "cctalk/cctalk_transfer.h"
 #include "cctalk/header_catalogue.h"
@@ -10,6 +11,7 @@
 #include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/result_text.h"
+#include "link/tester_frames.h"
 #include "platform/hex_text.h"
 
 #include <charconv>
@@ -25,6 +27,8 @@ namespace {
 // As for the MDB devices: a validator silent this many polls in a row is given up.
 constexpr int kMaxFailedPolls = 10;
 constexpr platform::Milliseconds kPollInterval{200};
+// The most data bytes one Tester frame (length, 8D, the whole message) carries.
+constexpr std::size_t kMostDataBytes = link::TesterFrame::kMaxBytes - 2 - cctalk::kFrameBytes;
 
 struct Options {
     std::string port;
@@ -177,6 +181,11 @@ int run(const CliContext& context, Action action, const Options& options) {
             return ExitUsage;
         }
         message.push_back(*b);
+    }
+    if (action == Action::Send && message.size() > kMostDataBytes + 1) {
+        std::cerr << "tolvan-cli: a ccTalk message through the Tester carries at most " << kMostDataBytes
+                  << " data bytes, not " << message.size() - 1 << ": nothing was sent\n";
+        return ExitUsage;
     }
     auto echo = std::make_shared<cctalk::EchoState>();
     DeviceSession session(context, options.port, [echo](mdb::Bus& bus, int) {

@@ -9,11 +9,13 @@
 #include "cli/result_text.h"
 #include "link/tester_checks.h"
 #include "mdb/bill_validator_commands.h"
+#include "mdb/cashless_poll_items.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
 #include "mdb/k7_commands.h"
 #include "mdb/sessions.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -29,6 +31,8 @@ enum class Action { Startup, Poll, Tubes, Dispense };
 constexpr int kMaxFailedPolls = 10;
 // Polls beyond the count while a bill still waits in escrow or a lost event is being read back.
 constexpr int kMaxSettlingPolls = 20;
+// The cashless simulator's pace.
+constexpr platform::Milliseconds kReaderPollPause{200};
 
 struct Options {
     std::string port;
@@ -119,10 +123,37 @@ PollRun pollRepeatedly(mdb::Bus& bus, Device device, int count, BillEvents& bill
         failedInARow = pollFailed(device, code) ? failedInARow + 1 : 0;
         if (failedInARow == kMaxFailedPolls) {
             run.stopped = true;
-            // Is it the device or the Tester? The presence check answers only in raw mode.
-            bus.tester.TesterReadMode = 0;
-            run.testerGone = link::TesterCheck(bus) != 0;
-            bus.tester.TesterReadMode = 1;
+            run.testerGone = TesterGone(bus); // is it the device or the Tester?
+            break;
+        }
+    }
+    return run;
+}
+
+// A POLL of the cashless reader that failed: no answer, or a single byte other than ACK.
+bool readerPollFailed(int code) {
+    return code == 1 || code == 2 || code >= 1000;
+}
+
+// The reader polled count times at its simulator's pace, with the codes of the items it reported.
+PollRun pollReader(mdb::Bus& bus, mdb::CashlessReader& reader, int count, std::vector<int>& items) {
+    PollRun run;
+    int failedInARow = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            bus.clock->sleep(kReaderPollPause);
+        }
+        const int code = reader.CashlessPoll();
+        run.codes.push_back(code);
+        if (code >= 2 && !readerPollFailed(code)) {
+            for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
+                items.push_back(item.code);
+            }
+        }
+        failedInARow = readerPollFailed(code) ? failedInARow + 1 : 0;
+        if (failedInARow == kMaxFailedPolls) {
+            run.stopped = true;
+            run.testerGone = TesterGone(bus);
             break;
         }
     }
@@ -161,13 +192,26 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     PollRun polls;
     BillEvents bills{options.escrow == "accept"};
     bus.bv.escrow.choice = options.escrow == "accept" ? 1 : 0;
+    std::vector<int> readerItems;
     if (action == Action::Poll && device == Device::Cashless) {
-        result = reader.CashlessPoll();
-        // Codes 3 to 999 report what the reader said; 1, 2 and 1000 up are failures.
-        const bool failed = result == 1 || result == 2 || result >= 1000;
-        headline = "cashless reader polled on " + port + ": " +
-                   (failed ? DeviceResultText(result, peer) : "event code " + std::to_string(result));
-        exit = failed ? ExitDevice : ExitSuccess;
+        polls = pollReader(bus, reader, options.count, readerItems);
+        result = polls.codes.back();
+        const auto failed = std::count_if(polls.codes.begin(), polls.codes.end(), readerPollFailed);
+        headline = "cashless reader polled " + std::to_string(polls.codes.size()) + " times on " + port +
+                   ": " + std::to_string(readerItems.size()) + " items reported";
+        if (failed > 0) {
+            const auto last = std::find_if(polls.codes.rbegin(), polls.codes.rend(), readerPollFailed);
+            headline +=
+                ", " + std::to_string(failed) + " polls failed (last " + DeviceResultText(*last, peer) + ")";
+        }
+        if (polls.stopped) {
+            headline +=
+                ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer" +
+                (polls.testerGone
+                     ? ": " + SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
+                     : "");
+        }
+        exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
     } else if (action == Action::Poll) {
         polls = pollRepeatedly(bus, device, options.count, bills);
         headline =
@@ -217,6 +261,9 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     if (!polls.codes.empty()) {
         o.addRaw("PollCodes", JsonList(polls.codes, polls.codes.size()));
     }
+    if (device == Device::Cashless && action == Action::Poll) {
+        o.addRaw("PollItems", JsonList(readerItems, readerItems.size()));
+    }
     if (device == Device::Bill && action == Action::Poll) {
         o.add("Escrow", options.escrow)
             .addRaw("Bills", bills.json())
@@ -237,7 +284,9 @@ void add(CLI::App& parent, CliContext& context, Device device, Action action, co
     cmd->add_option("--port", options->port,
                     "COM1..COM9, USB1 or a device path (default: the settings' port)");
     if (action == Action::Poll) {
-        cmd->add_option("--count", options->count, "Number of polls")->check(CLI::Range(1, 100000));
+        cmd->add_option("--count", options->count,
+                        device == Device::Cashless ? "Number of polls, 200 ms apart" : "Number of polls")
+            ->check(CLI::Range(1, 100000));
     }
     if (action == Action::Poll && device == Device::Bill) {
         cmd->add_option("--escrow", options->escrow,

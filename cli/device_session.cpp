@@ -3,6 +3,7 @@
 #include "app/vmc_settings_of.h"
 #include "cli/command_output.h"
 #include "link/port.h"
+#include "link/tester_checks.h"
 #include "mdb/sessions.h"
 
 #include <iostream>
@@ -48,6 +49,14 @@ int DeviceSession::reportFailedStart(const CliContext& context, platform::JsonOb
     return Report(context, std::move(report),
                   what + " failed: " + SessionResultText(open, link.bus.ports, link.port, peer),
                   SessionExitCode(open));
+}
+
+bool TesterGone(mdb::Bus& bus) {
+    // The presence check answers only in raw mode.
+    bus.tester.TesterReadMode = 0;
+    const bool gone = link::TesterCheck(bus) != 0;
+    bus.tester.TesterReadMode = 1;
+    return gone;
 }
 
 DeviceSession::~DeviceSession() {

@@ -32,6 +32,10 @@ struct DeviceSession {
                                         const std::string& what, Peer peer) const;
 };
 
+// Whether the Tester of a running session no longer answers its presence check (after a device
+// went silent: is it the device or the Tester?).
+[[nodiscard]] bool TesterGone(mdb::Bus& bus);
+
 // "[1, 2, 3]" of the first n entries.
 template <typename Range>
 std::string JsonList(const Range& values, std::size_t n) {

@@ -6,6 +6,7 @@
 #include "cli/device_session.h"
 #include "cli/result_text.h"
 #include "cli/settings_table_commands.h"
+#include "link/tester_checks.h"
 #include "mdb/sessions.h"
 #include "platform/json_writer.h"
 #include "service/changer_diagnostics.h"
@@ -18,6 +19,9 @@ namespace tolvan::cli {
 
 using platform::JsonObject;
 namespace {
+
+// A changer silent this many cycles in a row is given up.
+constexpr int kMaxFailedCycles = 5;
 
 struct DiagOptions {
     std::string port;
@@ -116,27 +120,60 @@ int runDiag(const CliContext& context, const DiagOptions& options) {
                                          return t.empty() ? "MainText " + std::to_string(n) : t;
                                      });
     std::string cycles = "[";
+    int failed = 0;
+    int failedInARow = 0;
+    std::string stopped;
+    ExitCode exit = ExitSuccess;
+    int cyclesRun = 0;
     for (int cycle = 1; cycle <= options.count; ++cycle) {
         if (cycle > 1) {
             bus.clock->sleep(platform::Milliseconds{diag.timerMs()});
         }
         diag.tick(bus);
+        cyclesRun = cycle;
         for (const service::DiagnosticMessage& m : diag.takeMessages()) {
             std::cerr << "tolvan-cli: " << app::MainText(state, m.text) << '\n';
         }
-        if (context.json) {
-            cycles += (cycle == 1 ? "" : ", ") + cycleJson(cycle, diag.view()).str();
-        } else {
-            printCycle(cycle, diag.view());
+        const service::DiagnosticView& v = diag.view();
+        // A cycle without a record of its own shows nothing: the view still holds the last one.
+        if (v.communicationFailures + v.readFailures == 0) {
+            failedInARow = 0;
+            cycles += (cycle == 1 ? "" : ", ") + cycleJson(cycle, v).str();
+            if (!context.json) {
+                printCycle(cycle, v);
+            }
+            continue;
+        }
+        ++failed;
+        const bool testerGone = TesterGone(bus);
+        const std::string why =
+            testerGone ? SessionResultText(link::kTesterMissing, bus.ports, session.link.port, Peer::Changer)
+                       : "the changer sent no diagnostic record";
+        JsonObject c;
+        c.add("Cycle", cycle)
+            .add("CommunicationFailures", v.communicationFailures)
+            .add("ReadFailures", v.readFailures)
+            .add("Failure", why);
+        cycles += (cycle == 1 ? "" : ", ") + c.str();
+        if (!context.json) {
+            std::cout << "Cycle " << cycle << ": no reading: " << why << '\n';
+        }
+        exit = testerGone ? ExitTester : ExitDevice;
+        if (testerGone || ++failedInARow == kMaxFailedCycles) {
+            stopped = testerGone ? ", stopped: " + why
+                                 : ", stopped after " + std::to_string(kMaxFailedCycles) +
+                                       " cycles in a row without a record";
+            break;
         }
     }
-    o.addRaw("Cycles", cycles + "]");
-    const bool shown = diag.view().statusShown;
-    if (!context.json) {
-        return shown ? ExitSuccess : Report(context, o, "the changer sent no diagnostic record", ExitDevice);
+    o.addRaw("Cycles", cycles + "]").add("FailedCycles", failed);
+    if (exit == ExitSuccess) {
+        return context.json ? Report(context, o, "diagnostics read", ExitSuccess) : ExitSuccess;
     }
-    return Report(context, o, shown ? "diagnostics read" : "the changer sent no diagnostic record",
-                  shown ? ExitSuccess : ExitDevice);
+    return Report(context, o,
+                  std::to_string(failed) + " of " + std::to_string(cyclesRun) +
+                      " cycles without a diagnostic record" + stopped,
+                  exit);
 }
 
 } // namespace

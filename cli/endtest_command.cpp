@@ -2,10 +2,13 @@
 
 #include "cli/command_output.h"
 #include "cli/device_session.h"
+#include "cli/file_line_fault.h"
+#include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
 #include "service/end_test.h"
 #include "service/production_record_file.h"
+#include "service/settings_file.h"
 
 #include <iostream>
 #include <memory>
@@ -34,17 +37,18 @@ std::optional<service::ProductionRecordBytes> recordOf(const std::string& name) 
         return std::nullopt;
     }
     service::ProductionRecordBytes record{};
-    if (service::ReadProductionRecord(*text, record) != 0) {
+    int line = 0;
+    if (const int r = service::ReadProductionRecord(*text, record, &line); r != 0) {
         std::cerr << "tolvan-cli: " << name
-                  << " is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\")\n";
+                  << " is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\")";
+        if (r == service::kSettingsFileIncomplete) {
+            std::cerr << ": "
+                      << FileLineFault(*text, line, service::ProductionRecordField(line), "Version 1");
+        }
+        std::cerr << '\n';
         return std::nullopt;
     }
     return record;
-}
-
-// The session starts in the test's first stage, which closes the port and opens it again.
-int noStart(mdb::Bus& /*bus*/, int /*reserved*/) {
-    return 0;
 }
 
 int runEndTest(const CliContext& context, const EndTestOptions& options) {
@@ -59,9 +63,16 @@ int runEndTest(const CliContext& context, const EndTestOptions& options) {
     records.customer = *customer;
     records.customerLoaded = true;
 
-    DeviceSession session(context, options.port, noStart);
+    // The port and the Tester are checked first, so their failures are named as such; the
+    // test's first stage closes the port and opens the changer session itself.
+    DeviceSession session(context, options.port, mdb::OpenMdbSession);
     if (!session.error.empty()) {
         return session.reportError();
+    }
+    if (session.open != 0) {
+        JsonObject o;
+        o.add("Port", session.link.port);
+        return session.reportFailedStart(context, o, "end test start-up", Peer::Changer);
     }
     service::EndTest test{records};
     test.start();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tolvan::cli {
 
@@ -31,7 +32,7 @@ constexpr platform::Milliseconds kChangeoverStep{500};
 struct Options {
     std::string port;
     int count = 1;
-    std::string write; // new default values, 9 bytes in hexadecimal
+    std::optional<std::string> write; // new default values, 9 bytes in hexadecimal
 };
 
 struct Coins {
@@ -172,12 +173,12 @@ ExitCode switchBlock(mdb::Bus& bus, JsonObject& o, std::string& headline) {
 
 int run(const CliContext& context, Action action, const Options& options) {
     std::array<std::uint8_t, 9> write{};
-    if (!options.write.empty()) {
-        const auto bytes = platform::ParseHex(options.write);
+    if (options.write) {
+        const auto bytes = platform::ParseHex(*options.write);
         if (!bytes || bytes->size() != write.size()) {
             std::cerr << "tolvan-cli: --write takes the 9 bytes of the default values in hexadecimal "
                          "(cash-box shaft number, then 8 sorting-path bytes), not '"
-                      << options.write << "'\n";
+                      << *options.write << "'\n";
             return ExitUsage;
         }
         std::copy(bytes->begin(), bytes->end(), write.begin());
@@ -200,7 +201,7 @@ int run(const CliContext& context, Action action, const Options& options) {
         exit = poll(bus, options, o, headline);
         break;
     case Action::Defaults:
-        exit = defaults(bus, options.write.empty() ? nullptr : &write, o, headline);
+        exit = defaults(bus, options.write ? &write : nullptr, o, headline);
         break;
     case Action::BlockSwitch:
         exit = switchBlock(bus, o, headline);

@@ -1,20 +1,21 @@
 #include "cli/monitor_analyse.h"
 
 #include "cli/exit_codes.h"
+#include "cli/recording_blocks.h"
 #include "monitor/analysis/bus_statistics.h"
 #include "monitor/analysis/cctalk_analysis.h"
 #include "monitor/analysis/mdb_meaning.h"
 #include "monitor/analysis/mdb_pcap.h"
 #include "monitor/analysis/recording_analysis.h"
-#include "monitor/monitor_file.h"
-#include "platform/file_io.h"
+#include "monitor/analysis/settled_parts.h"
 #include "platform/hex_text.h"
 #include "platform/json_writer.h"
 
-#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <memory>
-#include <optional>
 #include <ostream>
 
 namespace tolvan::cli {
@@ -27,52 +28,6 @@ using platform::JsonObject;
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
-
-// The coded lines of a recording file of one of the variants given, or nullopt after saying why not.
-std::optional<monitor::LoadedRecording> loadFile(const std::filesystem::path& file,
-                                                 std::initializer_list<monitor::MonitorVariant> variants,
-                                                 monitor::MonitorVariant& variant, std::ostream& err) {
-    const std::string name = file.string();
-    const platform::FileBytes read = platform::ReadFileBytes(file, kMaxFileBytes);
-    if (read.status != platform::ReadStatus::Ok) {
-        err << "tolvan-cli: cannot read " << name << '\n';
-        return std::nullopt;
-    }
-    const auto found = monitor::VariantOfHeader(read.bytes);
-    if (!found || std::find(variants.begin(), variants.end(), *found) == variants.end()) {
-        err << "tolvan-cli: " << name
-            << (variants.size() == 1 ? " is not an MDB recording\n" : " is not an MDB or ccTalk recording\n");
-        return std::nullopt;
-    }
-    variant = *found;
-    monitor::LoadedRecording loaded = monitor::ParseMonitorFile(variant, read.bytes);
-    if (loaded.result != monitor::LoadResult::Ok) {
-        err << "tolvan-cli: " << name << " has no \"Data - Coded:\" line within its first 500 bytes\n";
-        return std::nullopt;
-    }
-    return loaded;
-}
-
-template <typename Analysis>
-std::unique_ptr<Analysis> analyseLoaded(const monitor::LoadedRecording& loaded) {
-    auto analysis = std::make_unique<Analysis>();
-    for (const monitor::CodedRecord& line : loaded.recording.coded) {
-        if (line.complete()) {
-            analysis->add(line.record);
-        }
-    }
-    analysis->finish();
-    return analysis;
-}
-
-// The analysis of an MDB recording file, or nullptr after saying why not.
-std::unique_ptr<RecordingAnalysis> analyseFile(const std::filesystem::path& file, std::ostream& err) {
-    monitor::MonitorVariant variant{};
-    const auto loaded = loadFile(file, {monitor::MonitorVariant::Mdb}, variant, err);
-    return loaded ? analyseLoaded<RecordingAnalysis>(*loaded) : nullptr;
-}
-
 Severity leastFailing(const std::string& failOn) {
     return failOn == "info" ? Severity::Info : failOn == "warning" ? Severity::Warning : Severity::Error;
 }
@@ -82,45 +37,131 @@ std::string deviceText(std::uint8_t address) {
            platform::HexByte(address, platform::HexCase::Lower) + ")";
 }
 
+std::string findingJson(const Finding& f, const std::string& meaning) {
+    JsonObject o;
+    o.add("Row", static_cast<long long>(f.row) + 1)
+        .add("Severity", monitor::analysis::SeverityName(f.severity))
+        .add("Finding", monitor::analysis::FindingName(f.kind))
+        .add("MeasuredUs", static_cast<long long>(f.measuredUs))
+        .add("LimitUs", static_cast<long long>(f.limitUs))
+        .add("Meaning", meaning);
+    return o.str();
+}
+
+std::string findingText(const Finding& f, const std::string& meaning) {
+    return "  row " + std::to_string(f.row + 1) + "  " +
+           std::string(monitor::analysis::SeverityName(f.severity)) + "  " +
+           monitor::analysis::FindingText(f) + "  (" + meaning + ")\n";
+}
+
+// The finding lines of a text report, held on disk until their count, which heads them, is known.
+class SpooledLines {
+public:
+    SpooledLines() : file_(std::tmpfile()) {}
+    ~SpooledLines() {
+        if (file_ != nullptr) {
+            (void)std::fclose(file_);
+        }
+    }
+    SpooledLines(const SpooledLines&) = delete;
+    SpooledLines& operator=(const SpooledLines&) = delete;
+
+    [[nodiscard]] bool ok() const { return file_ != nullptr && std::ferror(file_) == 0; }
+    void add(const std::string& line) {
+        if (file_ != nullptr) {
+            (void)std::fwrite(line.data(), 1, line.size(), file_);
+        }
+    }
+    // Copies the lines to out; false when they could not all be read back.
+    bool copyTo(std::ostream& out) {
+        if (!ok() || std::fflush(file_) != 0) {
+            return false;
+        }
+        std::rewind(file_);
+        std::array<char, 1 << 16> buffer{};
+        for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), file_)) > 0;) {
+            out.write(buffer.data(), static_cast<std::streamsize>(n));
+        }
+        return std::ferror(file_) == 0;
+    }
+
+private:
+    std::FILE* file_;
+};
+
 } // namespace
 
 int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err) {
-    monitor::MonitorVariant variant{};
-    const auto loaded =
-        loadFile(request.file, {monitor::MonitorVariant::Mdb, monitor::MonitorVariant::CcTalk}, variant, err);
-    if (!loaded) {
+    RecordingBlocks file(request.blockBytes);
+    if (!file.open(request.file, {monitor::MonitorVariant::Mdb, monitor::MonitorVariant::CcTalk}, err)) {
         return ExitData;
     }
-    // A ccTalk recording has findings but no per-device statistics.
-    std::unique_ptr<RecordingAnalysis> mdb;
-    std::unique_ptr<CcTalkAnalysis> ccTalk;
-    if (variant == monitor::MonitorVariant::CcTalk) {
-        ccTalk = analyseLoaded<CcTalkAnalysis>(*loaded);
-    } else {
-        mdb = analyseLoaded<RecordingAnalysis>(*loaded);
-    }
-    const std::vector<Finding>& found = mdb ? mdb->findings() : ccTalk->findings();
-    const auto meaning = [&](const Finding& f) {
-        return mdb ? mdb->meaning(f.exchange) : ccTalk->meaning(f.exchange);
-    };
+    const bool json = request.format == "json";
     const bool never = request.failOn == "never";
     const Severity least = leastFailing(request.failOn);
     bool failed = false;
-    const std::vector<monitor::analysis::DeviceStatistics> stats =
-        mdb ? monitor::analysis::BusStatistics(*mdb) : std::vector<monitor::analysis::DeviceStatistics>{};
-    if (request.format == "json") {
-        std::string findings;
-        for (const Finding& f : found) {
-            failed = failed || (!never && f.severity >= least);
-            JsonObject o;
-            o.add("Row", static_cast<long long>(f.row) + 1)
-                .add("Severity", monitor::analysis::SeverityName(f.severity))
-                .add("Finding", monitor::analysis::FindingName(f.kind))
-                .add("MeasuredUs", static_cast<long long>(f.measuredUs))
-                .add("LimitUs", static_cast<long long>(f.limitUs))
-                .add("Meaning", meaning(f));
-            findings += (findings.empty() ? "" : ", ") + o.str();
+    long long count = 0;
+    SpooledLines lines;
+    if (!json && !lines.ok()) {
+        err << "tolvan-cli: no room for a temporary file: " << std::strerror(errno) << '\n';
+        return ExitData;
+    }
+    if (json) {
+        out << "{\"Findings\": [";
+    }
+    const auto found = [&](const Finding& f, const std::string& meaning) {
+        failed = failed || (!never && f.severity >= least);
+        if (json) {
+            out << (count == 0 ? "" : ", ") << findingJson(f, meaning);
+        } else {
+            lines.add(findingText(f, meaning));
         }
+        ++count;
+    };
+    // A ccTalk recording has findings but no per-device statistics.
+    const bool mdb = file.variant() == monitor::MonitorVariant::Mdb;
+    RecordingAnalysis mdbAnalysis;
+    CcTalkAnalysis ccTalkAnalysis;
+    monitor::analysis::BusStatisticsTally tally;
+    const monitor::analysis::MdbSettledSink sink{
+        [&](const Finding& f, const std::string& meaning, const monitor::analysis::Exchange& e) {
+            found(f, meaning);
+            tally.add(f, e);
+        },
+        [&](const monitor::analysis::Exchange& e, const monitor::analysis::ExchangeBytes& /*bytes*/) {
+            tally.add(e);
+        },
+        {}};
+    const auto settle = [&] {
+        if (mdb) {
+            monitor::analysis::TakeSettled(mdbAnalysis, sink);
+        } else {
+            monitor::analysis::TakeSettled(ccTalkAnalysis, found);
+        }
+    };
+    std::vector<monitor::CaptureRecord> records;
+    while (file.next(records, err)) {
+        for (const monitor::CaptureRecord& r : records) {
+            if (mdb) {
+                mdbAnalysis.add(r);
+            } else {
+                ccTalkAnalysis.add(r);
+            }
+        }
+        settle();
+    }
+    if (file.failed()) {
+        return ExitData;
+    }
+    if (mdb) {
+        mdbAnalysis.finish();
+    } else {
+        ccTalkAnalysis.finish();
+    }
+    settle();
+    const std::vector<monitor::analysis::DeviceStatistics> stats =
+        mdb ? tally.result() : std::vector<monitor::analysis::DeviceStatistics>{};
+    if (json) {
         std::string devices;
         for (const auto& s : stats) {
             JsonObject o;
@@ -136,13 +177,12 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
                 .add("ResponseMaxUs", s.maxUs);
             devices += (devices.empty() ? "" : ", ") + o.str();
         }
-        out << "{\"Findings\": [" << findings << "], \"Statistics\": [" << devices << "]}\n";
+        out << "], \"Statistics\": [" << devices << "]}\n";
     } else {
-        out << "Findings: " << found.size() << '\n';
-        for (const Finding& f : found) {
-            failed = failed || (!never && f.severity >= least);
-            out << "  row " << f.row + 1 << "  " << monitor::analysis::SeverityName(f.severity) << "  "
-                << monitor::analysis::FindingText(f) << "  (" << meaning(f) << ")\n";
+        out << "Findings: " << count << '\n';
+        if (!lines.copyTo(out)) {
+            err << "tolvan-cli: the findings could not be read back from their temporary file\n";
+            return ExitData;
         }
         if (mdb) {
             out << "Statistics (response times in us after the command's last byte):\n";
@@ -169,47 +209,61 @@ std::string csvField(const std::string& text) {
 } // namespace
 
 int ExportMonitorFile(const ExportRequest& request, std::ostream& out, std::ostream& err) {
-    const auto analysis = analyseFile(request.file, err);
-    if (!analysis) {
+    RecordingBlocks file(request.blockBytes);
+    if (!file.open(request.file, {monitor::MonitorVariant::Mdb}, err)) {
         return ExitData;
     }
-    std::ofstream file;
+    std::ofstream output;
     if (!request.output.empty()) {
-        file.open(request.output, std::ios::binary);
-        if (!file) {
-            err << "tolvan-cli: cannot write " << request.output.string() << '\n';
+        output.open(request.output, std::ios::binary);
+        if (!output) {
+            err << "tolvan-cli: cannot write " << request.output.string() << ": " << std::strerror(errno)
+                << '\n';
             return ExitData;
         }
     }
-    std::ostream& to = request.output.empty() ? out : file;
+    std::ostream& to = request.output.empty() ? out : output;
+    monitor::analysis::MdbSettledSink sink;
     if (request.to == "pcap") {
-        to << monitor::analysis::MdbPcapBytes(*analysis);
+        to << monitor::analysis::MdbPcapHead();
+        sink.exchange = [&to](const monitor::analysis::Exchange& e,
+                              const monitor::analysis::ExchangeBytes& b) {
+            to << monitor::analysis::MdbPcapPackets(e, b);
+        };
+    } else if (request.to == "csv") {
+        to << "Row,Master,Slave,Response,Absolute,Meaning\n";
+        sink.row = [&to](std::size_t r, const monitor::MonitorRows& rows, std::size_t at,
+                         const std::string& meaning) {
+            to << r + 1 << ',' << csvField(rows.masterText(at)) << ',' << csvField(rows.slaveText(at)) << ','
+               << csvField(rows.responseText(at)) << ',' << csvField(rows.absoluteText(at)) << ','
+               << csvField(meaning) << '\n';
+        };
     } else {
-        const monitor::MonitorRows& rows = analysis->rows();
-        if (request.to == "csv") {
-            to << "Row,Master,Slave,Response,Absolute,Meaning\n";
-        }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            // The meaning stands on the row that starts its exchange.
-            const auto ex = analysis->exchangeOfRow(r);
-            const std::string meaning =
-                ex && analysis->exchanges()[*ex].commandRow == r ? analysis->meaning(*ex) : std::string{};
-            if (request.to == "csv") {
-                to << r + 1 << ',' << csvField(rows.masterText(r)) << ',' << csvField(rows.slaveText(r))
-                   << ',' << csvField(rows.responseText(r)) << ',' << csvField(rows.absoluteText(r)) << ','
-                   << csvField(meaning) << '\n';
-            } else {
-                JsonObject o;
-                o.add("Row", static_cast<long long>(r) + 1)
-                    .add("Master", rows.masterText(r))
-                    .add("Slave", rows.slaveText(r))
-                    .add("Response", rows.responseText(r))
-                    .add("Absolute", rows.absoluteText(r))
-                    .add("Meaning", meaning);
-                to << o.str() << '\n';
-            }
-        }
+        sink.row = [&to](std::size_t r, const monitor::MonitorRows& rows, std::size_t at,
+                         const std::string& meaning) {
+            JsonObject o;
+            o.add("Row", static_cast<long long>(r) + 1)
+                .add("Master", rows.masterText(at))
+                .add("Slave", rows.slaveText(at))
+                .add("Response", rows.responseText(at))
+                .add("Absolute", rows.absoluteText(at))
+                .add("Meaning", meaning);
+            to << o.str() << '\n';
+        };
     }
+    RecordingAnalysis analysis;
+    std::vector<monitor::CaptureRecord> records;
+    while (to && file.next(records, err)) {
+        for (const monitor::CaptureRecord& r : records) {
+            analysis.add(r);
+        }
+        monitor::analysis::TakeSettled(analysis, sink);
+    }
+    if (file.failed()) {
+        return ExitData;
+    }
+    analysis.finish();
+    monitor::analysis::TakeSettled(analysis, sink);
     to.flush();
     if (!to) {
         err << "tolvan-cli: writing the export failed\n";

@@ -4,6 +4,7 @@
 #include "cli/link_session.h"
 #include "cli/record_destination.h"
 #include "cli/result_text.h"
+#include "link/tester_checks.h"
 #include "monitor/monitor_date_line.h"
 #include "monitor/monitor_recorder.h"
 #include "monitor/monitor_tester.h"
@@ -68,30 +69,53 @@ public:
         }
         if (now - lastSync_ >= kSyncInterval) {
             lastSync_ = now;
-            return file_.sync();
+            return file_.sync() && stillThere();
         }
         return true;
     }
+    // False once the file (or its folder) was removed under the recording: the writes still
+    // succeed, into a file no one will find.
+    [[nodiscard]] bool stillThere() {
+        std::error_code ec;
+        if (file_.isOpen() && !std::filesystem::exists(file_.path(), ec)) {
+            removed_ = true;
+        }
+        return !removed_;
+    }
     // Closes the file; one without records is removed, nothing was recorded into it.
     bool finish() {
+        const bool there = stillThere();
         const bool ok = file_.close();
-        if (ok && file_.records() == 0) {
+        if (ok && there && file_.records() == 0) {
             std::filesystem::remove(file_.path());
         }
-        return ok;
+        return ok && there;
     }
-    [[nodiscard]] bool kept() const { return file_.records() > 0; }
+    [[nodiscard]] bool kept() const { return !removed_ && file_.records() > 0; }
+    [[nodiscard]] long long records() const { return removed_ ? 0 : file_.records(); }
     [[nodiscard]] std::string error() const {
+        if (removed_) {
+            return file_.path().string() + " was removed while recording: its records are lost";
+        }
         return "cannot write " + file_.path().string() + ": " + std::strerror(file_.error());
     }
     [[nodiscard]] const std::filesystem::path& path() const { return file_.path(); }
 
 private:
     monitor::RecordFileWriter file_;
+    bool removed_ = false;
     std::size_t written_ = 0;
     platform::Milliseconds lastWrite_{0};
     platform::Milliseconds lastSync_{0};
 };
+
+// The Tester's presence check, also of a Tester still streaming a monitor stopped abruptly.
+bool testerAnswers(mdb::Bus& bus) {
+    bus.tester.TesterReadMode = 0;
+    const bool answers = link::TesterCheckAtSessionStart(bus) == 0;
+    bus.tester.TesterReadMode = 1;
+    return answers;
+}
 
 struct Totals {
     long long received = 0;
@@ -104,7 +128,9 @@ struct Totals {
     }
 };
 
-void printSummary(const CliContext& context, const Totals& t, const monitor::RecorderStatus& s, int restarts,
+// kept: the records the files hold, fewer than received when a write failed.
+void printSummary(const CliContext& context, const Totals& t, long long kept,
+                  const monitor::RecorderStatus& s, int restarts,
                   const std::vector<std::filesystem::path>& files) {
     if (context.json) {
         std::string list = "[";
@@ -112,7 +138,7 @@ void printSummary(const CliContext& context, const Totals& t, const monitor::Rec
             list += (i == 0 ? "" : ", ") + JsonString(files[i].string());
         }
         JsonObject out;
-        out.add("Records", t.received).add("Shown", t.shown).add("Errors", t.errors);
+        out.add("Records", t.received).add("Kept", kept).add("Shown", t.shown).add("Errors", t.errors);
         out.add("NoData", s.noDataStop ? 1 : 0).add("ConnectionError", s.connectionError ? 1 : 0);
         out.add("Restarts", restarts).add("FileError", s.fileError);
         out.addRaw("Files", list + "]");
@@ -120,6 +146,9 @@ void printSummary(const CliContext& context, const Totals& t, const monitor::Rec
         return;
     }
     std::cout << "Recorded " << t.received << " records (" << t.errors << " errors)";
+    if (kept != t.received) {
+        std::cout << ", " << kept << " of them in the files";
+    }
     if (restarts > 0) {
         std::cout << ", restarted " << restarts << (restarts == 1 ? " time" : " times") << " after silence";
     }
@@ -151,6 +180,13 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
         std::cerr << "tolvan-cli: " << SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
                   << '\n';
         return SessionExitCode(open);
+    }
+    // The monitor start is not answered: a Tester that is not there would record silence.
+    if (!testerAnswers(session.bus)) {
+        std::cerr << "tolvan-cli: "
+                  << SessionResultText(link::kTesterMissing, session.bus.ports, session.port, Peer::Mdb)
+                  << '\n';
+        return ExitTester;
     }
     platform::InstallInterruptFlag();
     session.bus.tester.TesterReadMode = 1;
@@ -223,13 +259,14 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     const bool stoppedBySilence = stoppedTicks > 0;
     recorder.stop();
     monitor::SendMonitorDialogEnd(session.bus);
+    const bool testerGone = !testerAnswers(session.bus);
 
     monitor::RecorderStatus s = recorder.status();
     Totals totals = before;
     if (!stoppedBySilence) {
         totals.add(s);
     }
-    std::vector<std::filesystem::path> files = recorder.filesWritten();
+    std::vector<std::filesystem::path> files;
     // A file that already failed has been reported and closed.
     if (storage != 2 && result != ExitData) {
         if (!monitorFile.update(recorder.recording().coded, session.clock.now(), true) ||
@@ -237,17 +274,36 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
             std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
             result = ExitData;
         }
-        if (monitorFile.kept()) {
-            files.push_back(monitorFile.path());
-        }
+    }
+    if (storage != 2 && monitorFile.kept()) {
+        files.push_back(monitorFile.path());
     }
     if (!s.fileError.empty() && result == ExitSuccess) {
         std::cerr << "tolvan-cli: " << s.fileError << '\n';
         result = ExitData;
     }
-    printSummary(context, totals, s, restarts, files);
+    // A long-term file removed under the recording (its folder deleted) holds nothing any more.
+    for (const std::filesystem::path& f : recorder.filesWritten()) {
+        std::error_code ec;
+        if (std::filesystem::exists(f, ec)) {
+            files.push_back(f);
+        } else {
+            std::cerr << "tolvan-cli: " << f.string()
+                      << " was removed while recording: its records are lost\n";
+            result = ExitData;
+        }
+    }
+    const long long kept = storage != 2    ? monitorFile.records()
+                           : files.empty() ? 0
+                                           : recorder.recordsWritten();
+    printSummary(context, totals, kept, s, restarts, files);
     if (result != ExitSuccess) {
         return result;
+    }
+    if (testerGone) {
+        std::cerr << "tolvan-cli: the Tester on " << PortLabel(session.bus.ports, session.port)
+                  << " stopped answering during the recording\n";
+        return ExitTester;
     }
     if (s.connectionError) {
         std::cerr << "tolvan-cli: the connection to the Tester on " << session.port << " was lost\n";

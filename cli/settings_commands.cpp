@@ -3,7 +3,9 @@
 #include "app/cointype.h"
 #include "app/settings_file.h"
 #include "app/text_tables.h"
+#include "cli/exit_codes.h"
 #include "platform/debug_flags.h"
+#include "platform/file_names.h"
 #include "platform/json_writer.h"
 
 #include <iostream>
@@ -108,9 +110,22 @@ void AddSettingsCommands(CLI::App& app, CliContext& context) {
         const std::string_view file = main            ? app::kMainTextFile
                                       : table == "K7" ? app::kK7TextFile
                                                       : app::kCcTalkTextFile;
+        const std::string relative = "Textfiles/" + std::string(file);
+        if (!platform::FindNoCase(state.BaseDirectory, "Textfiles\\" + std::string(file))) {
+            std::cerr << "tolvan-cli: there is no text table " << (state.BaseDirectory / relative).string()
+                      << '\n';
+            throw CLI::RuntimeError(ExitData);
+        }
         app::LoadSequentialTexts(state.BaseDirectory, language, file, entries,
                                  main ? app::kMainTextChars : app::kDialogTextChars);
         const std::string& entry = entries[static_cast<std::size_t>(options->number - 1)];
+        // An entry the file does not give (or gives empty, or after a gap in the numbering) is no text.
+        if (entry.empty()) {
+            std::cerr << "tolvan-cli: " << (state.BaseDirectory / relative).string() << " has no text"
+                      << options->number << " in its " << (language < 1 ? "English" : "German")
+                      << " section (or its numbering ends before it)\n";
+            throw CLI::RuntimeError(ExitData);
+        }
         if (context.json) {
             JsonObject o;
             o.add("Table", table).add("Number", options->number).add("Language", language).add("Text", entry);

@@ -4,6 +4,7 @@
 #include "app/text_tables.h"
 #include "cli/command_output.h"
 #include "cli/device_session.h"
+#include "cli/file_line_fault.h"
 #include "cli/result_text.h"
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
@@ -17,6 +18,7 @@
 #include "service/settings_transfer.h"
 #include "service/v20_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <memory>
@@ -68,7 +70,8 @@ std::optional<FileValues> familyFileOf(const std::string& name) {
 }
 
 // A file of the expected family that is complete; else a message on stderr.
-bool complete(const std::string& name, const service::NamedSettings& named, service::SettingsKind kind) {
+bool complete(const std::string& name, const FileValues& file, service::SettingsKind kind) {
+    const service::NamedSettings& named = file.named;
     if (named.kind != kind) {
         std::cerr << "tolvan-cli: " << name << " is no " << service::KindName(kind)
                   << " settings file (it is a " << service::KindName(named.kind)
@@ -76,9 +79,12 @@ bool complete(const std::string& name, const service::NamedSettings& named, serv
         return false;
     }
     if (named.result != 0) {
-        std::cerr << "tolvan-cli: " << name << " is incomplete (a line "
-                  << (kind == service::SettingsKind::V20V30 ? "or \"" + family().versionLine + "\" " : "")
-                  << "is missing or wrong): nothing changed\n";
+        // A number too large for its field is refused with the rest, never taken as 0.
+        const auto field = static_cast<std::size_t>(std::max(named.line - 2, 0));
+        std::cerr << "tolvan-cli: " << name << ": "
+                  << FileLineFault(file.text, named.line,
+                                   field < named.names.size() ? named.names[field] : "", family().versionLine)
+                  << ": nothing changed\n";
         return false;
     }
     return true;
@@ -303,7 +309,7 @@ int runLoad(const CliContext& context, const Options& options) {
     if (r.exit != ExitSuccess) {
         return r.exit;
     }
-    if (!complete(options.file, wanted->named, r.kind)) {
+    if (!complete(options.file, *wanted, r.kind)) {
         return ExitData;
     }
     mdb::Bus& bus = r.session->bus();
@@ -335,8 +341,8 @@ int runLoad(const CliContext& context, const Options& options) {
 int runDiff(const CliContext& context, const Options& options) {
     const auto a = familyFileOf(options.file);
     const auto b = familyFileOf(options.other);
-    if (!a || !b || !complete(options.file, a->named, a->named.kind) ||
-        !complete(options.other, b->named, a->named.kind)) {
+    if (!a || !b || !complete(options.file, *a, a->named.kind) ||
+        !complete(options.other, *b, a->named.kind)) {
         return ExitData;
     }
     const auto diffs = service::CompareNamedSettings(a->named, b->named);

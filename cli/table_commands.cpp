@@ -1,5 +1,6 @@
 #include "cli/table_commands.h"
 
+#include "app/changer_model_dispatch.h"
 #include "cli/command_output.h"
 #include "cli/device_session.h"
 #include "cli/result_text.h"
@@ -69,13 +70,16 @@ std::string hexCode(int code) {
 }
 
 // "request 50 (code 0x32, table 27)": the decimal number, its hexadecimal code and the table the
-// maker's documents name.
-std::string requestName(int request, bool write) {
+// maker's documents name; the r2's documents name its records A and B tables 50 and 51.
+std::string requestName(int request, bool write, service::TableFamily family) {
     std::string name = "request " + std::to_string(request);
     if (request >= (write ? service::kFirstGenericWrite : service::kFirstMultiBlockRequest)) {
         name += " (code " + hexCode(request);
-        if (service::TableNumber(request) > 0) {
-            name += ", table " + std::to_string(service::TableNumber(request));
+        const int table = family != service::TableFamily::R2   ? service::TableNumber(request)
+                          : request == 0x32 || request == 0x33 ? request
+                                                               : 0;
+        if (table > 0) {
+            name += ", table " + std::to_string(table);
         }
         name += ")";
     }
@@ -93,6 +97,27 @@ std::string lengths(const service::TableWriteFit& fit) {
     return text + " bytes";
 }
 
+service::TableFamily familyOf(const std::string& model) {
+    switch (app::ChooseSettings(0, model)) {
+    case app::ModelChoice::KapTo:
+        return service::TableFamily::V20V30;
+    case app::ModelChoice::K5000:
+        return service::TableFamily::K5000;
+    case app::ModelChoice::R2:
+        return service::TableFamily::R2;
+    default:
+        return service::TableFamily::Unknown;
+    }
+}
+
+// Bytes missing from a block are written as 00: a short or empty write would clear the table, a
+// long one would grow it.
+int refuse(int request, service::TableFamily family, const service::TableWriteFit& fit, std::size_t bytes) {
+    std::cerr << "tolvan-cli: " << requestName(request, true, family) << " takes " << lengths(fit) << ", not "
+              << bytes << ": nothing was sent\n";
+    return ExitData;
+}
+
 int run(const CliContext& context, const Options& options, bool write) {
     const auto request = requestNumber(options.request);
     if (!request || (write && *request < service::kFirstGenericWrite)) {
@@ -101,18 +126,11 @@ int run(const CliContext& context, const Options& options, bool write) {
         return ExitUsage;
     }
     std::optional<std::vector<std::uint8_t>> data;
-    const service::TableWriteFit fit = service::GenericWriteFit(*request);
     if (write) {
         data = platform::ParseHex(options.data);
         if (!data) {
             std::cerr << "tolvan-cli: --data wants bytes in hexadecimal, e.g. 0F3C14 or \"0F 3C 14\"\n";
             return ExitUsage;
-        }
-        // Bytes missing from a block are written as 00: a short or empty write would clear the table.
-        if (!service::FitsTable(fit, data->size())) {
-            std::cerr << "tolvan-cli: " << requestName(*request, write) << " takes " << lengths(fit)
-                      << ", not " << data->size() << ": nothing was sent\n";
-            return ExitData;
         }
     }
     DeviceSession session(context, options.port, mdb::OpenSettingsSession);
@@ -125,6 +143,12 @@ int run(const CliContext& context, const Options& options, bool write) {
     if (session.open != 0) {
         return session.reportFailedStart(context, o, "start-up", Peer::Changer);
     }
+    // Whether the bytes fit follows the changer's family, known once it has identified itself.
+    const service::TableFamily family = familyOf(bus.changer.ChangerModel);
+    const service::TableWriteFit fit = service::GenericWriteFit(*request, family);
+    if (write && !service::FitsTable(fit, data->size())) {
+        return refuse(*request, family, fit, data->size());
+    }
     std::vector<std::uint8_t> buffer;
     const int result = write ? service::WriteChangerTable(bus, *request, *data)
                              : service::ReadChangerTable(bus, *request, options.variant, &buffer);
@@ -134,7 +158,7 @@ int run(const CliContext& context, const Options& options, bool write) {
         o.add("Buffer", platform::HexText(buffer));
         addStore(o, bus.store);
     }
-    const std::string what = (write ? "write of " : "read of ") + requestName(*request, write);
+    const std::string what = (write ? "write of " : "read of ") + requestName(*request, write, family);
     if (result == 0) {
         return Report(context, o, what + " done on " + PortLabel(bus.ports, session.link.port), ExitSuccess);
     }

@@ -83,7 +83,10 @@ bool LongTermWriter::append(std::span<const CaptureRecord> records, platform::Mi
     for (const CaptureRecord& r : records) {
         lines.push_back({r, 3});
     }
-    if (!file_.append(lines)) {
+    const long long before = file_.records();
+    const bool appended = file_.append(lines);
+    records_ += file_.records() - before;
+    if (!appended) {
         setError(file_.path(), file_.error());
         return false;
     }

@@ -28,6 +28,8 @@ public:
     // Ends the file of a half; the next append opens the next number.
     bool closeFile();
 
+    // The records the files hold, whole lines written before a failure included.
+    [[nodiscard]] long long records() const { return records_; }
     // Every file opened, in order.
     [[nodiscard]] const std::vector<std::filesystem::path>& files() const { return files_; }
     // The last failure as "cannot write PATH: reason"; empty when every write succeeded.
@@ -46,6 +48,7 @@ private:
     platform::Milliseconds lastSync_{0};
     std::vector<std::filesystem::path> files_;
     std::string error_;
+    long long records_ = 0;
 };
 
 } // namespace tolvan::monitor

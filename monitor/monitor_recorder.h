@@ -63,6 +63,8 @@ public:
     [[nodiscard]] const MonitorRows& rows() const { return rows_; }
     // The long-term files, each from the moment it was created.
     [[nodiscard]] const std::vector<std::filesystem::path>& filesWritten() const { return writer_.files(); }
+    // The records the long-term files hold.
+    [[nodiscard]] long long recordsWritten() const { return writer_.records(); }
     void setRemarks(std::string remarks) { recording_.remarks = std::move(remarks); }
 
 private:

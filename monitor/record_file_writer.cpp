@@ -16,7 +16,14 @@ std::string fileBytes(MonitorVariant variant, RecordFileForm form, const Monitor
                                            : LongTermFileBytes(variant, recording);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// written: how many of the bytes reached the file, also when the write failed.
+bool writeAll(int fd, std::string_view bytes, std::size_t* written = nullptr) {
+    const std::size_t all = bytes.size();
+    const auto done = [&] {
+        if (written != nullptr) {
+            *written = all - bytes.size();
+        }
+    };
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) {
@@ -26,10 +33,12 @@ bool writeAll(int fd, std::string_view bytes) {
             if (n == 0) {
                 errno = EIO;
             }
+            done();
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    done();
     return true;
 }
 
@@ -78,7 +87,10 @@ bool RecordFileWriter::append(std::span<const CodedRecord> records) {
     MonitorRecording part{{}, {}, {records.begin(), records.end()}};
     const std::string bytes = fileBytes(variant_, form_, part);
     const std::size_t head = fileBytes(variant_, form_, {}).size();
-    if (!writeAll(fd_, std::string_view(bytes).substr(head))) {
+    std::size_t written = 0;
+    if (!writeAll(fd_, std::string_view(bytes).substr(head), &written)) {
+        // The whole lines that reached the file before the failure are in it.
+        records_ += static_cast<long long>(written / ((bytes.size() - head) / records.size()));
         return fail();
     }
     records_ += static_cast<long long>(records.size());

@@ -25,7 +25,8 @@ public:
     // alone and the create fails (error() is then EEXIST).
     [[nodiscard]] bool create(const std::filesystem::path& path, MonitorVariant variant, RecordFileForm form,
                               const std::string& remarks, const std::string& dateLine);
-    // Appends the lines; false (and the file closed) when the write fails.
+    // Appends the lines; false (and the file closed) when the write fails, with the lines that
+    // reached the file whole before it counted in records().
     [[nodiscard]] bool append(std::span<const CodedRecord> records);
     // Makes what was written survive a power cut.
     [[nodiscard]] bool sync();

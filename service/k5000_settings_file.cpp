@@ -3,7 +3,6 @@
 #include "platform/text_lines.h"
 #include "service/settings_file.h"
 
-#include <charconv>
 #include <functional>
 #include <vector>
 
@@ -43,7 +42,7 @@ std::string WriteK5000SettingsFile(const mdb::ChangerDataStore& store) {
     return out;
 }
 
-int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store) {
+int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store, int* wrongLine) {
     if (platform::TakeLine(text) != kHeader) {
         return kSettingsFileForeign;
     }
@@ -51,13 +50,14 @@ int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store) {
     for (std::size_t i = 0; i < kLines; ++i) {
         const std::string_view line = platform::TakeLine(text);
         const std::string key = "tabelle" + std::to_string(i + 1) + "=";
-        int v = 0;
-        const char* last = line.data() + line.size();
-        if (!line.starts_with(key) || line.size() == key.size() ||
-            std::from_chars(line.data() + key.size(), last, v).ptr != last || v < 0 || v > 255) {
+        const auto v = line.starts_with(key) ? ParseFieldByte(line.substr(key.size())) : std::nullopt;
+        if (!v) {
+            if (wrongLine != nullptr) {
+                *wrongLine = static_cast<int>(i) + 2;
+            }
             return kSettingsFileIncomplete;
         }
-        values.push_back(v);
+        values.push_back(*v);
     }
     const auto bytes = fileBytes<mdb::ChangerDataStore, int>(store);
     for (std::size_t i = 0; i < bytes.size(); ++i) {

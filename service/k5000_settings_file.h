@@ -17,8 +17,9 @@ namespace tolvan::service {
 //          hour from and to (hour, minute), happy-hour discount
 //   22..37 table 40: tubes L, ML, MR, R, each coin type, maximum number, security stock, float level
 [[nodiscard]] std::string WriteK5000SettingsFile(const mdb::ChangerDataStore& store);
-// 0 with the values in the store; 102 (not a K5000 file) or 101 (a line missing or wrong) with the
-// store as it was.
-[[nodiscard]] int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store);
+// 0 with the values in the store; 102 (not a K5000 file) or 101 (a line missing or wrong, its
+// number in wrongLine, 1 the header) with the store as it was.
+[[nodiscard]] int ReadK5000SettingsFile(std::string_view text, mdb::ChangerDataStore& store,
+                                        int* wrongLine = nullptr);
 
 } // namespace tolvan::service

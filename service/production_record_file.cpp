@@ -4,6 +4,7 @@
 #include "service/settings_tables.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tolvan::service {
 namespace {
@@ -33,7 +34,8 @@ std::string WriteProductionRecord(const ProductionRecordBytes& record, Productio
     return WriteSettingsFile(RecordLayout(family), store);
 }
 
-int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record, ProductionFamily& family) {
+int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record, ProductionFamily& family,
+                         int* wrongLine) {
     int result = kSettingsFileForeign;
     for (const ProductionFamily f : {ProductionFamily::V20V30, ProductionFamily::K5000}) {
         const SettingsFileValues parsed = ParseSettingsFile(RecordLayout(f), text);
@@ -44,15 +46,18 @@ int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record, P
         }
         if (parsed.result != kSettingsFileForeign) {
             result = parsed.result;
+            if (wrongLine != nullptr) {
+                *wrongLine = parsed.line;
+            }
         }
     }
     return result;
 }
 
-int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record) {
+int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record, int* wrongLine) {
     ProductionRecordBytes read{};
     ProductionFamily family = ProductionFamily::V20V30;
-    const int result = ReadProductionRecord(text, read, family);
+    const int result = ReadProductionRecord(text, read, family, wrongLine);
     if (result != 0) {
         return result;
     }
@@ -61,6 +66,14 @@ int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record) {
     }
     record = read;
     return 0;
+}
+
+std::string ProductionRecordField(int line) {
+    const std::vector<TableByte>& bytes = RecordLayout(ProductionFamily::V20V30).fileBytes;
+    if (line < 2 || static_cast<std::size_t>(line - 2) >= bytes.size()) {
+        return {};
+    }
+    return ByteName(bytes[static_cast<std::size_t>(line - 2)]);
 }
 
 int LoadProductionRecord(std::string_view text, ProductionSlot slot, ProductionRecords& records) {

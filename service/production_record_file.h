@@ -14,12 +14,15 @@ namespace tolvan::service {
 // into either slot.
 [[nodiscard]] std::string WriteProductionRecord(const ProductionRecordBytes& record,
                                                 ProductionFamily family = ProductionFamily::V20V30);
-// 0 with record and family filled, or kSettingsFileForeign / kSettingsFileIncomplete with both
-// unchanged.
+// 0 with record and family filled, or kSettingsFileForeign / kSettingsFileIncomplete (then the
+// wrong line's number in wrongLine, 1 the product word) with both unchanged.
 [[nodiscard]] int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record,
-                                       ProductionFamily& family);
+                                       ProductionFamily& family, int* wrongLine = nullptr);
 // A V20/V30 record only: a K5000 record is kSettingsFileForeign.
-[[nodiscard]] int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record);
+[[nodiscard]] int ReadProductionRecord(std::string_view text, ProductionRecordBytes& record,
+                                       int* wrongLine = nullptr);
+// "table 35 byte 11 (...)": what a line of a record file holds; empty for the first and last.
+[[nodiscard]] std::string ProductionRecordField(int line);
 
 // The slot a record file is loaded into.
 enum class ProductionSlot { GoodsOut, Customer };

@@ -3,8 +3,6 @@
 #include "platform/text_lines.h"
 #include "service/settings_file.h"
 
-#include <charconv>
-
 namespace tolvan::service {
 namespace {
 
@@ -16,17 +14,17 @@ void writeTable(std::string& out, int table, const R2Record& r, std::size_t byte
     }
 }
 
-bool readTable(std::string_view& text, int table, R2Record& r, std::size_t bytes) {
+// The lines read so far count in line, the wrong one included.
+bool readTable(std::string_view& text, int table, R2Record& r, std::size_t bytes, int& line) {
     for (std::size_t i = 0; i < bytes; ++i) {
-        const std::string_view line = platform::TakeLine(text);
+        const std::string_view l = platform::TakeLine(text);
+        ++line;
         const std::string key = "t" + std::to_string(table) + "." + std::to_string(i) + "=";
-        int v = 0;
-        const char* last = line.data() + line.size();
-        if (!line.starts_with(key) || line.size() == key.size() ||
-            std::from_chars(line.data() + key.size(), last, v).ptr != last || v < 0 || v > 255) {
+        const auto v = l.starts_with(key) ? ParseFieldByte(l.substr(key.size())) : std::nullopt;
+        if (!v) {
             return false;
         }
-        r[i] = static_cast<std::uint8_t>(v);
+        r[i] = static_cast<std::uint8_t>(*v);
     }
     return true;
 }
@@ -40,13 +38,18 @@ std::string WriteR2SettingsFile(const R2Record& a, const R2Record& b) {
     return out;
 }
 
-int ReadR2SettingsFile(std::string_view text, R2Record& a, R2Record& b) {
+int ReadR2SettingsFile(std::string_view text, R2Record& a, R2Record& b, int* wrongLine) {
     if (platform::TakeLine(text) != kHeader) {
         return kSettingsFileForeign;
     }
     R2Record newA = a;
     R2Record newB = b;
-    if (!readTable(text, 50, newA, kR2RecordAWritten) || !readTable(text, 51, newB, kR2RecordBWritten)) {
+    int line = 1;
+    if (!readTable(text, 50, newA, kR2RecordAWritten, line) ||
+        !readTable(text, 51, newB, kR2RecordBWritten, line)) {
+        if (wrongLine != nullptr) {
+            *wrongLine = line;
+        }
         return kSettingsFileIncomplete;
     }
     a = newA;

@@ -5,6 +5,17 @@
 #include <charconv>
 
 namespace tolvan::service {
+
+std::optional<int> ParseFieldByte(std::string_view digits) {
+    int v = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, ec] = std::from_chars(digits.data(), last, v);
+    if (digits.empty() || digits.front() == '-' || ec != std::errc{} || end != last || v > 255) {
+        return std::nullopt;
+    }
+    return v;
+}
+
 std::string WriteSettingsFile(const SettingsFamily& family, const mdb::ChangerDataStore& store) {
     std::string out = family.productWord + "\n";
     for (const TableByte& b : family.fileBytes) {
@@ -18,22 +29,19 @@ std::string WriteSettingsFile(const SettingsFamily& family, const mdb::ChangerDa
 
 SettingsFileValues ParseSettingsFile(const SettingsFamily& family, std::string_view text) {
     if (platform::TakeLine(text) != family.productWord) {
-        return {kSettingsFileForeign, {}};
+        return {kSettingsFileForeign, {}, 1};
     }
     SettingsFileValues out;
     for (std::size_t i = 0; i < family.fileBytes.size(); ++i) {
         const std::string_view line = platform::TakeLine(text);
-        int v = 0;
-        const char* first = line.data() + 1;
-        const char* last = line.data() + line.size();
-        if (line.size() < 2 || line.front() != '#' || std::from_chars(first, last, v).ptr != last || v < 0 ||
-            v > 255) {
-            return {kSettingsFileIncomplete, {}};
+        const auto v = line.starts_with('#') ? ParseFieldByte(line.substr(1)) : std::nullopt;
+        if (!v) {
+            return {kSettingsFileIncomplete, {}, static_cast<int>(i) + 2};
         }
-        out.values.push_back(v);
+        out.values.push_back(*v);
     }
     if (platform::TakeLine(text) != family.versionLine) {
-        return {kSettingsFileIncomplete, {}};
+        return {kSettingsFileIncomplete, {}, static_cast<int>(family.fileBytes.size()) + 2};
     }
     return out;
 }

@@ -15,10 +15,16 @@ inline constexpr int kSettingsFileIncomplete = 101; // numbers or the version li
 // The family's settings file: the product word, one "#n" line per byte, the version line (no line
 // end behind it).
 [[nodiscard]] std::string WriteSettingsFile(const SettingsFamily& family, const mdb::ChangerDataStore& store);
-// The numbers of a settings file in file order, or the MainText number of its fault.
+// A number of a settings or record file line: 0..255, decimal digits only. A sign, anything
+// behind the digits or a number too large for a byte (99999999999999999999 too) is none.
+[[nodiscard]] std::optional<int> ParseFieldByte(std::string_view digits);
+
+// The numbers of a settings file in file order, or the MainText number of its fault and the line
+// it is on (1 the product word).
 struct SettingsFileValues {
     int result = 0;
     std::vector<int> values;
+    int line = 0;
 };
 [[nodiscard]] SettingsFileValues ParseSettingsFile(const SettingsFamily& family, std::string_view text);
 // Loads a settings file into the store: 0, or 102 / 101 with the store unchanged.

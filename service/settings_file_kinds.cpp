@@ -133,11 +133,11 @@ std::string KindName(SettingsKind kind) {
 NamedSettings ParseNamedSettings(std::string_view text) {
     NamedSettings out;
     mdb::ChangerDataStore scratch;
-    if (const int k = ReadK5000SettingsFile(text, scratch); k != kSettingsFileForeign) {
+    if (const int k = ReadK5000SettingsFile(text, scratch, &out.line); k != kSettingsFileForeign) {
         out.kind = SettingsKind::K5000;
         out.result = k;
+        out.names = k5000Names();
         if (k == 0) {
-            out.names = k5000Names();
             out.values = valuesAfterEquals(text);
             out.values.resize(out.names.size());
         }
@@ -145,11 +145,11 @@ NamedSettings ParseNamedSettings(std::string_view text) {
     }
     R2Record a{};
     R2Record b{};
-    if (const int r = ReadR2SettingsFile(text, a, b); r != kSettingsFileForeign) {
+    if (const int r = ReadR2SettingsFile(text, a, b, &out.line); r != kSettingsFileForeign) {
         out.kind = SettingsKind::R2;
         out.result = r;
+        out.names = r2Names();
         if (r == 0) {
-            out.names = r2Names();
             out.values = valuesAfterEquals(text);
             out.values.resize(out.names.size());
         }
@@ -158,6 +158,7 @@ NamedSettings ParseNamedSettings(std::string_view text) {
     const SettingsFamily& v20 = V20V30Settings();
     SettingsFileValues v = ParseSettingsFile(v20, text);
     out.result = v.result;
+    out.line = v.line;
     out.values = std::move(v.values);
     for (const TableByte& at : v20.fileBytes) {
         out.names.push_back(ByteName(at));

@@ -14,6 +14,7 @@ enum class SettingsKind { V20V30, K5000, R2 };
 
 struct NamedSettings {
     int result = 0; // 0; 102 a file of no family; 101 a line missing or wrong
+    int line = 0;   // with 101: the line missing or wrong (1 the first); names[line - 2] its number
     SettingsKind kind = SettingsKind::V20V30;
     std::vector<std::string> names;
     std::vector<int> values;

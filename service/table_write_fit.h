@@ -16,7 +16,11 @@ struct TableWriteFit {
 
 inline constexpr std::size_t kUnknownTableMostBytes = 90;
 
-[[nodiscard]] TableWriteFit GenericWriteFit(int code);
+// The family of the changer written to: one code is another table on another family (0x32 is
+// table 27 of a V20/V30, 30 bytes, and record A of an r2, 43). Unknown takes what any family knows.
+enum class TableFamily { V20V30, K5000, R2, Unknown };
+
+[[nodiscard]] TableWriteFit GenericWriteFit(int code, TableFamily family);
 [[nodiscard]] bool FitsTable(const TableWriteFit& fit, std::size_t length);
 
 } // namespace tolvan::service

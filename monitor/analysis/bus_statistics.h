@@ -2,7 +2,9 @@
 
 #include "monitor/analysis/recording_analysis.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace tolvan::monitor::analysis {
@@ -19,6 +21,21 @@ struct DeviceStatistics {
     std::int32_t p99Us = 0;
     std::int32_t maxUs = 0;
     bool operator==(const DeviceStatistics&) const = default;
+};
+
+// The statistics counted exchange by exchange, so a recording read as a stream needs only its
+// response times' distinct values.
+class BusStatisticsTally {
+public:
+    void add(const Exchange& e);
+    // A finding of the exchange e.
+    void add(const Finding& f, const Exchange& e);
+    // Per device, by address.
+    [[nodiscard]] std::vector<DeviceStatistics> result() const;
+
+private:
+    std::array<DeviceStatistics, 32> all_{};
+    std::array<std::map<std::int32_t, std::uint64_t>, 32> times_;
 };
 
 // Per device, by address.

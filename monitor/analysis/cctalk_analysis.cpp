@@ -108,8 +108,8 @@ void CcTalkAnalysis::add(const CaptureRecord& record) {
     }
     if (!open_) {
         CcTalkMessage m;
-        m.row = static_cast<std::uint32_t>(rows_.size());
-        m.firstByte = static_cast<std::uint32_t>(bytes_.size());
+        m.row = static_cast<std::uint32_t>(rowBase_ + rows_.size());
+        m.firstByte = static_cast<std::uint32_t>(byteBase_ + bytes_.size());
         m.start = builder_.absoluteTime();
         m.idleBeforeUs = IdleBefore(record);
         messages_.push_back(m);
@@ -118,7 +118,7 @@ void CcTalkAnalysis::add(const CaptureRecord& record) {
     bytes_.push_back(record.data);
     CcTalkMessage& m = messages_.back();
     ++m.length;
-    if (m.length >= 2 && m.length == bytes_[m.firstByte + 1] + kFrame) {
+    if (m.length >= 2 && m.length == bytes_[m.firstByte - byteBase_ + 1] + kFrame) {
         m.complete = true;
         close();
     }
@@ -127,13 +127,14 @@ void CcTalkAnalysis::add(const CaptureRecord& record) {
 void CcTalkAnalysis::close(std::int32_t pauseUs) {
     open_ = false;
     CcTalkMessage& m = messages_.back();
-    const std::span<const std::uint8_t> b = bytes(messages_.size() - 1);
+    const std::size_t last = messageBase_ + messages_.size() - 1;
+    const std::span<const std::uint8_t> b = bytes(last);
     unsigned sum = 0;
     for (const std::uint8_t x : b) {
         sum += x;
     }
     m.checksumOk = m.complete && sum % 256 == 0;
-    check(messages_.size() - 1, pauseUs);
+    check(last, pauseUs);
     if (!m.checksumOk) {
         return;
     }
@@ -153,12 +154,12 @@ void CcTalkAnalysis::close(std::int32_t pauseUs) {
 }
 
 void CcTalkAnalysis::note(FindingKind kind, std::size_t message, std::int64_t measured, std::int64_t limit) {
-    findings_.push_back(Finding{kind, SeverityOf(kind), messages_[message].row,
+    findings_.push_back(Finding{kind, SeverityOf(kind), messages_.at(message - messageBase_).row,
                                 static_cast<std::uint32_t>(message), measured, limit});
 }
 
 void CcTalkAnalysis::check(std::size_t message, std::int32_t pauseUs) {
-    const CcTalkMessage& m = messages_[message];
+    const CcTalkMessage& m = messages_.at(message - messageBase_);
     const std::span<const std::uint8_t> b = bytes(message);
     const bool toHost = b[0] == kHost;
     if (!m.complete) {
@@ -206,12 +207,36 @@ void CcTalkAnalysis::finish() {
 }
 
 std::span<const std::uint8_t> CcTalkAnalysis::bytes(std::size_t message) const {
-    const CcTalkMessage& m = messages_[message];
-    return std::span<const std::uint8_t>(bytes_).subspan(m.firstByte, m.length);
+    const CcTalkMessage& m = messages_.at(message - messageBase_);
+    return std::span<const std::uint8_t>(bytes_).subspan(m.firstByte - byteBase_, m.length);
+}
+
+void CcTalkAnalysis::forgetSettled() {
+    findings_.clear();
+    std::size_t keepFrom = messageBase_ + messages_.size();
+    if (open_) {
+        keepFrom = keepFrom - 1;
+    }
+    if (waiting_) {
+        keepFrom = std::min(keepFrom, *waiting_);
+    }
+    const std::size_t drop = keepFrom - messageBase_;
+    const bool all = drop == messages_.size();
+    const std::size_t rowEnd = all ? rowBase_ + rows_.size() : messages_[drop].row;
+    const std::size_t byteEnd = all ? byteBase_ + bytes_.size() : messages_[drop].firstByte;
+    messages_.erase(messages_.begin(), messages_.begin() + static_cast<std::ptrdiff_t>(drop));
+    messageBase_ += drop;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(byteEnd - byteBase_));
+    byteBase_ = byteEnd;
+    const std::size_t dropRows = std::min(rowEnd - rowBase_, rows_.size());
+    MonitorRows held;
+    held.appendRows(rows_, dropRows);
+    rows_ = std::move(held);
+    rowBase_ += dropRows;
 }
 
 std::string CcTalkAnalysis::meaning(std::size_t message) const {
-    const CcTalkMessage& m = messages_[message];
+    const CcTalkMessage& m = messages_.at(message - messageBase_);
     const std::span<const std::uint8_t> b = bytes(message);
     if (!m.complete) {
         return "incomplete message";

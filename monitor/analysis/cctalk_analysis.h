@@ -32,7 +32,9 @@ struct CcTalkMessage {
 
 // A ccTalk recording read for its meaning: the display rows and the messages in them, each
 // reply tied to its request, and the timing and protocol findings (a finding's exchange is the
-// index of its message). Records go in oldest first; texts are made only when asked for.
+// index of its message). Records go in oldest first; texts are made only when asked for. A
+// recording read as a stream forgets what was settled after each part (forgetSettled); messages
+// keep their numbers, the vectors hold the part still held, from firstMessage() on.
 class CcTalkAnalysis {
 public:
     CcTalkAnalysis();
@@ -51,6 +53,11 @@ public:
     // ..."
     [[nodiscard]] std::string meaning(std::size_t message) const;
 
+    // Forgets the findings so far and the rows, messages and bytes no later message refers to:
+    // all but the message still open and the command still waiting for its answer.
+    void forgetSettled();
+    [[nodiscard]] std::size_t firstMessage() const { return messageBase_; }
+
 private:
     // pauseUs: the quiet bus that cut the message short, -1 when it ended or the recording did.
     void close(std::int32_t pauseUs = -1);
@@ -68,6 +75,9 @@ private:
     // The last request's header by the address it went to, and each address' event counter.
     std::array<std::int16_t, 256> pending_{};
     std::array<std::int16_t, 256> counters_{};
+    std::size_t rowBase_ = 0;
+    std::size_t messageBase_ = 0;
+    std::size_t byteBase_ = 0;
 };
 
 [[nodiscard]] std::unique_ptr<CcTalkAnalysis> AnalyseCcTalkRecords(std::span<const CaptureRecord> records);

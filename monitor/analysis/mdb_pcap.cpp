@@ -32,7 +32,7 @@ std::string header(std::uint8_t event) {
 
 } // namespace
 
-std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
+std::string MdbPcapHead() {
     std::string out;
     put32(out, 0xA1B2C3D4U); // microsecond timestamps
     put16(out, 2);
@@ -41,20 +41,29 @@ std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
     put32(out, 0); // accuracy
     put32(out, 0xFFFFU);
     put32(out, kLinkTypeMdb);
+    return out;
+}
+
+std::string MdbPcapPackets(const Exchange& e, const ExchangeBytes& b) {
+    std::string out;
+    packet(out, e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
+    if (e.answered()) {
+        std::string body = header(kToController);
+        body.push_back(static_cast<char>(e.address()));
+        packet(out, e.answerAt, body.append(b.answer.begin(), b.answer.end()));
+    }
+    if (e.reply >= 0) {
+        std::string body = header(kToPeripheral);
+        body.push_back(static_cast<char>(e.reply));
+        packet(out, e.replyAt, body);
+    }
+    return out;
+}
+
+std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
+    std::string out = MdbPcapHead();
     for (std::size_t i = 0; i < analysis.exchanges().size(); ++i) {
-        const Exchange& e = analysis.exchanges()[i];
-        const ExchangeBytes b = analysis.bytes(i);
-        packet(out, e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
-        if (e.answered()) {
-            std::string body = header(kToController);
-            body.push_back(static_cast<char>(e.address()));
-            packet(out, e.answerAt, body.append(b.answer.begin(), b.answer.end()));
-        }
-        if (e.reply >= 0) {
-            std::string body = header(kToPeripheral);
-            body.push_back(static_cast<char>(e.reply));
-            packet(out, e.replyAt, body);
-        }
+        out += MdbPcapPackets(analysis.exchanges()[i], analysis.bytes(analysis.firstExchange() + i));
     }
     return out;
 }

@@ -14,5 +14,8 @@ inline constexpr std::uint32_t kLinkTypeMdb = 300;
 // controller's reply. Each packet starts with the dissector's pseudo header: version 0, event FF
 // (controller to peripheral) or FE (peripheral to controller, followed by the peripheral's address).
 [[nodiscard]] std::string MdbPcapBytes(const RecordingAnalysis& analysis);
+// The same in parts, for a recording read as a stream: the file head, then each exchange's packets.
+[[nodiscard]] std::string MdbPcapHead();
+[[nodiscard]] std::string MdbPcapPackets(const Exchange& e, const ExchangeBytes& b);
 
 } // namespace tolvan::monitor::analysis

@@ -19,7 +19,7 @@ RecordingAnalysis::RecordingAnalysis() : builder_(MonitorVariant::Mdb, rows_), s
 void RecordingAnalysis::add(const CaptureRecord& record) {
     builder_.add(record);
     // A byte that closed its row belongs to the last row, one that opened a row to the next.
-    const auto open = static_cast<std::uint32_t>(rows_.size());
+    const auto open = static_cast<std::uint32_t>(rowBase_ + rows_.size());
     if (!record.fromSlave() && record.ninthBit()) {
         closeExchange();
         openExchange(record);
@@ -76,8 +76,8 @@ void RecordingAnalysis::openExchange(const CaptureRecord& record) {
     Exchange e;
     e.addressByte = record.data;
     e.start = builder_.absoluteTime();
-    e.commandRow = static_cast<std::uint32_t>(rows_.size());
-    e.firstByte = static_cast<std::uint32_t>(bytes_.size());
+    e.commandRow = static_cast<std::uint32_t>(rowBase_ + rows_.size());
+    e.firstByte = static_cast<std::uint32_t>(byteBase_ + bytes_.size());
     e.commandLength = 1;
     e.scales = static_cast<std::uint32_t>(scales_.size() - 1);
     bytes_.push_back(record.data);
@@ -104,7 +104,8 @@ void RecordingAnalysis::addByte(const CaptureRecord& record, std::uint32_t row, 
 
 void RecordingAnalysis::note(FindingKind kind, std::uint32_t row, std::int64_t measured, std::int64_t limit) {
     findings_.push_back(Finding{kind, SeverityOf(kind), row,
-                                static_cast<std::uint32_t>(exchanges_.size() - 1), measured, limit});
+                                static_cast<std::uint32_t>(exchangeBase_ + exchanges_.size() - 1), measured,
+                                limit});
 }
 
 std::int64_t RecordingAnalysis::nonResponseLimitUs(std::uint8_t address) const {
@@ -125,7 +126,8 @@ void RecordingAnalysis::checkSilence(const Exchange& e) {
         if (s.answeredOnce && s.since < 0) {
             s.since = e.start;
             s.row = e.commandRow;
-            s.exchange = static_cast<std::uint32_t>(exchanges_.size() - 1);
+            s.exchange = static_cast<std::uint32_t>(exchangeBase_ + exchanges_.size() - 1);
+            s.kept.reset();
         }
         return;
     }
@@ -151,7 +153,7 @@ void RecordingAnalysis::closeExchange(bool recordingEnded) {
     if (recordingEnded && last == State::Command) {
         return; // the recording ended before the device could answer
     }
-    const ExchangeBytes b = bytes(exchanges_.size() - 1);
+    const ExchangeBytes b = bytes(exchangeBase_ + exchanges_.size() - 1);
     if (b.command.size() >= 2 && !ChecksumMatches(b.command)) {
         note(FindingKind::ChecksumError, e.commandRow);
     }
@@ -197,19 +199,37 @@ void RecordingAnalysis::finish() {
     closeExchange(true);
 }
 
+const Exchange& RecordingAnalysis::exchange(std::size_t i) const {
+    if (i < exchangeBase_) {
+        for (const Silence& s : silence_) {
+            if (s.kept && s.exchange == i) {
+                return *s.kept;
+            }
+        }
+    }
+    return exchanges_.at(i - exchangeBase_);
+}
+
 ExchangeBytes RecordingAnalysis::bytes(std::size_t exchange) const {
-    const Exchange& e = exchanges_[exchange];
+    if (exchange < exchangeBase_) {
+        for (const Silence& s : silence_) {
+            if (s.kept && s.exchange == exchange) {
+                return {s.keptBytes, {}};
+            }
+        }
+    }
+    const Exchange& e = exchanges_.at(exchange - exchangeBase_);
     const std::span<const std::uint8_t> all(bytes_);
-    return {all.subspan(e.firstByte, e.commandLength),
-            all.subspan(e.firstByte + e.commandLength, e.answerLength)};
+    const std::size_t first = e.firstByte - byteBase_;
+    return {all.subspan(first, e.commandLength), all.subspan(first + e.commandLength, e.answerLength)};
 }
 
 const DeviceScales& RecordingAnalysis::scales(std::size_t exchange) const {
-    return scales_[exchanges_[exchange].scales];
+    return scales_[this->exchange(exchange).scales];
 }
 
 std::string RecordingAnalysis::meaning(std::size_t exchange) const {
-    return MdbMeaning(exchanges_[exchange], bytes(exchange), scales(exchange));
+    return MdbMeaning(this->exchange(exchange), bytes(exchange), scales(exchange));
 }
 
 std::optional<std::size_t> RecordingAnalysis::exchangeOfRow(std::size_t row) const {
@@ -218,11 +238,42 @@ std::optional<std::size_t> RecordingAnalysis::exchangeOfRow(std::size_t row) con
     if (after == exchanges_.begin()) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(after - exchanges_.begin() - 1);
+    return exchangeBase_ + static_cast<std::size_t>(after - exchanges_.begin() - 1);
 }
 
 std::size_t RecordingAnalysis::endRow(std::size_t exchange) const {
-    return exchange + 1 < exchanges_.size() ? exchanges_[exchange + 1].commandRow : rows_.size();
+    const std::size_t next = exchange + 1 - exchangeBase_;
+    return next < exchanges_.size() ? exchanges_[next].commandRow : rowBase_ + rows_.size();
+}
+
+std::size_t RecordingAnalysis::settledExchanges() const {
+    return exchangeBase_ + exchanges_.size() - (state_ == State::Idle || exchanges_.empty() ? 0 : 1);
+}
+
+void RecordingAnalysis::forgetSettled() {
+    findings_.clear();
+    const std::size_t keep = settledExchanges() - exchangeBase_;
+    // A silence still running names the exchange it started with when it ends.
+    for (Silence& s : silence_) {
+        if (s.since >= 0 && !s.kept && s.exchange >= exchangeBase_ && s.exchange < exchangeBase_ + keep) {
+            const ExchangeBytes b = bytes(s.exchange);
+            s.keptBytes.assign(b.command.begin(), b.command.end());
+            s.kept = exchanges_[s.exchange - exchangeBase_];
+        }
+    }
+    const std::size_t rowEnd =
+        keep < exchanges_.size() ? exchanges_[keep].commandRow : rowBase_ + rows_.size();
+    const std::size_t byteEnd =
+        keep < exchanges_.size() ? exchanges_[keep].firstByte : byteBase_ + bytes_.size();
+    exchanges_.erase(exchanges_.begin(), exchanges_.begin() + static_cast<std::ptrdiff_t>(keep));
+    exchangeBase_ += keep;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(byteEnd - byteBase_));
+    byteBase_ = byteEnd;
+    const std::size_t dropRows = std::min(rowEnd - rowBase_, rows_.size());
+    MonitorRows held;
+    held.appendRows(rows_, dropRows);
+    rows_ = std::move(held);
+    rowBase_ += dropRows;
 }
 
 std::unique_ptr<RecordingAnalysis> AnalyseMdbRecords(std::span<const CaptureRecord> records) {

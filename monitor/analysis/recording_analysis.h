@@ -17,7 +17,9 @@ namespace tolvan::monitor::analysis {
 
 // An MDB recording read for its meaning: the display rows the monitor shows, the exchanges with
 // the rows they start, and the timing and protocol findings. Records go in oldest first; texts
-// are made only when asked for.
+// are made only when asked for. A recording read as a stream forgets what was settled after each
+// part (forgetSettled); rows and exchanges keep their numbers, the vectors hold the part still
+// held, from firstRow() and firstExchange() on.
 class RecordingAnalysis {
 public:
     RecordingAnalysis();
@@ -31,6 +33,8 @@ public:
     [[nodiscard]] const MonitorRows& rows() const { return rows_; }
     [[nodiscard]] const std::vector<Exchange>& exchanges() const { return exchanges_; }
     [[nodiscard]] const std::vector<Finding>& findings() const { return findings_; }
+    // Exchange number i: one still held, or the one a silence that was reported started with.
+    [[nodiscard]] const Exchange& exchange(std::size_t i) const;
     [[nodiscard]] ExchangeBytes bytes(std::size_t exchange) const;
     [[nodiscard]] const DeviceScales& scales(std::size_t exchange) const;
     [[nodiscard]] std::string meaning(std::size_t exchange) const;
@@ -39,6 +43,14 @@ public:
     // The rows [first, end) of an exchange.
     [[nodiscard]] std::size_t endRow(std::size_t exchange) const;
 
+    // Forgets the findings so far and the rows, exchanges and bytes before the exchange still
+    // open (all of them after finish()): what a stream's reader has taken already.
+    void forgetSettled();
+    [[nodiscard]] std::size_t firstRow() const { return rowBase_; }
+    [[nodiscard]] std::size_t firstExchange() const { return exchangeBase_; }
+    // Exchanges closed (answered, replied to or given up): all but an open last one.
+    [[nodiscard]] std::size_t settledExchanges() const;
+
 private:
     enum class State : std::uint8_t { Idle, Command, Answer, Answered, Retransmission, Replied };
     struct Silence {
@@ -46,6 +58,9 @@ private:
         MicroSeconds since = -1;
         std::uint32_t row = 0;
         std::uint32_t exchange = 0;
+        // The exchange it started with, kept once forgotten: its finding names it.
+        std::optional<Exchange> kept;
+        std::vector<std::uint8_t> keptBytes;
     };
 
     void openExchange(const CaptureRecord& record);
@@ -65,6 +80,9 @@ private:
     State state_ = State::Idle;
     bool retRequested_ = false;
     std::uint32_t retRow_ = kNoRow;
+    std::size_t rowBase_ = 0;
+    std::size_t exchangeBase_ = 0;
+    std::size_t byteBase_ = 0;
 };
 
 [[nodiscard]] std::unique_ptr<RecordingAnalysis> AnalyseMdbRecords(std::span<const CaptureRecord> records);

@@ -109,9 +109,12 @@ TEST(DeviceCommands, TableWritesThatDoNotFitAreRefusedBeforeAnythingIsSent) {
         const char* says;
     };
     const Row rows[] = {
+        // Table 27 of a V20/V30 is one block; the r2's 43-byte record A under the same code would
+        // make it two, the last 17 bytes of them zero.
         {"table write 50 --data \"\"",
-         "request 50 (code 0x32, table 27) takes 43 bytes, not 0: nothing was sent"},
-        {"table write 0x32 --data " + std::string(10000, '0'), "takes 43 bytes, not 5000: nothing was sent"},
+         "request 50 (code 0x32, table 27) takes 30 bytes, not 0: nothing was sent"},
+        {"table write 0x32 --data " + std::string(86, '1'), "takes 30 bytes, not 43: nothing was sent"},
+        {"table write 0x32 --data " + std::string(10000, '0'), "takes 30 bytes, not 5000: nothing was sent"},
         {"table write 0x2F --data 0F3C14", "request 47 (code 0x2F, table 24) takes 7 bytes, not 3"},
         {"table write 0x70 --data " + std::string(182, '1'), "takes 1 to 90 bytes, not 91"},
     };
@@ -135,6 +138,17 @@ TEST(DeviceCommands, TableWritesThatDoNotFitAreRefusedBeforeAnythingIsSent) {
     EXPECT_NE(hex.out.find("Read of request 47 (code 0x2F, table 24) done"), std::string::npos) << hex.out;
     EXPECT_NE(hex.out.find("Buffer: 0F3C1405010064"), std::string::npos) << hex.out;
     EXPECT_EQ(hex.out, decimal.out);
+
+    const CliRun table27 = runCli(bus.cli("table write 0x32 --data " + std::string(60, '2')));
+    EXPECT_EQ(table27.exit, ExitSuccess) << table27.out;
+    EXPECT_NE(runCli(bus.cli("table read 0x32")).out.find("Buffer: " + std::string(60, '2') + "\n"),
+              std::string::npos);
+    SimBus r2("sim/examples/r2_changer.ini");
+    ASSERT_TRUE(r2.ready);
+    const CliRun recordA = runCli(r2.cli("table write 0x32 --data " + std::string(60, '2')));
+    EXPECT_EQ(recordA.exit, ExitData) << recordA.out;
+    EXPECT_NE(recordA.out.find("request 50 (code 0x32, table 50) takes 43 bytes, not 30"), std::string::npos)
+        << recordA.out;
 }
 
 TEST(DeviceCommands, TheDefaultBusNamesTheExampleThatHasTheDevice) {
@@ -364,6 +378,17 @@ TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
          {"reports a scale factor of 0: no amount can be sent; nothing was sent"},
          "\"vends_approved\": 0, \"vends_denied\": 0"},
         {"", "", "cashless vend 1.5x", "", ExitUsage, {"the amount must be a positive number"}, ""},
+        // Not a whole number of the reader's units (scale 1, 2 decimals), zero or not finite.
+        {"",
+         "",
+         "cashless vend 1.999 --wait 1",
+         "",
+         ExitUsage,
+         {"1.999 is no whole number of the reader's units (0.01); nothing was sent"},
+         "\"vends_approved\": 0"},
+        {"", "", "cashless vend 0.001 --wait 1", "", ExitUsage, {"0.001 is no whole number"}, ""},
+        {"", "", "cashless vend inf --wait 1", "", ExitUsage, {"a positive number", "not 'inf'"}, ""},
+        {"", "", "cashless vend 0.00 --wait 1", "", ExitUsage, {"a positive number", "not '0.00'"}, ""},
     };
     for (const Case& c : cases) {
         SimBus bus(c.config);
@@ -377,6 +402,40 @@ TEST(DeviceCommands, ACashlessVendTheReaderCannotTakeEndsWithItsReason) {
             EXPECT_NE(r.out.find(says), std::string::npos) << c.args << ": " << says << '\n' << r.out;
         }
         EXPECT_NE(bus.control("ledger").find(c.ledger), std::string::npos) << c.args;
+    }
+}
+
+TEST(DeviceCommands, CashlessPollPollsAsOftenAsAsked) {
+    SimBus bus;
+    ASSERT_TRUE(bus.ready);
+    const CliRun r = runCli(bus.cli("cashless poll --count 4 --json"));
+    EXPECT_EQ(r.exit, ExitSuccess) << r.out;
+    EXPECT_NE(r.out.find("\"PollCodes\": [0, 0, 0, 0]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cashless reader polled 4 times on "), std::string::npos) << r.out;
+}
+
+TEST(DeviceCommands, MessagesADeviceCannotTakeAreRefusedAsUsageErrors) {
+    SimBus bus("sim/examples/k7_validator.ini");
+    ASSERT_TRUE(bus.ready);
+    std::string tooLong = "cctalk send 230";
+    for (int i = 0; i < 300; ++i) {
+        tooLong += " 1";
+    }
+    struct Row {
+        std::string args;
+        const char* says;
+    };
+    const Row rows[] = {
+        {tooLong,
+         "a ccTalk message through the Tester carries at most 249 data bytes, not 300: nothing was sent"},
+        // An empty --write is no request to read.
+        {"k7 defaults --write ''", "--write takes the 9 bytes of the default values in hexadecimal"},
+    };
+    for (const Row& row : rows) {
+        const CliRun r = runCli(bus.cli("--trace " + row.args));
+        EXPECT_EQ(r.exit, ExitUsage) << row.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(row.says), std::string::npos) << row.args << '\n' << r.out;
+        EXPECT_EQ(r.out.find("write("), std::string::npos) << "nothing reached the adapter\n" << r.out;
     }
 }
 

@@ -41,10 +41,11 @@ struct EndTestBus {
             "--config", (dir.path() / "changer.ini").string(), "--link", (dir.path() / "tester").string()});
         ready = !sim->line().empty();
     }
-    [[nodiscard]] std::string args(const std::string& options) const {
+    [[nodiscard]] std::string args(const std::string& options, const std::string& port = "") const {
         return options + " endtest --goods-out " + (dir.path() / "goods.BIN").string() + " --customer " +
-               (dir.path() / "customer.BIN").string() + " --port " + (dir.path() / "tester").string() +
-               " --base-dir " + (dir.path() / "base").string();
+               (dir.path() / "customer.BIN").string() + " --port " +
+               (port.empty() ? (dir.path() / "tester").string() : port) + " --base-dir " +
+               (dir.path() / "base").string();
     }
     tolvan::test::TempDir dir;
     std::unique_ptr<sim::test::TesterSimProcess> sim;
@@ -73,6 +74,48 @@ TEST(EndTestCommand, AChangerWithALyingTubeSensorFailsWithExitFive) {
               std::string::npos)
         << cli.output();
     EXPECT_NE(cli.output().find("\"FailedStep\": 3"), std::string::npos);
+}
+
+TEST(EndTestCommand, APortOrTesterFailureExitsWithItsOwnCode) {
+    EndTestBus bus{ExampleChanger()};
+    ASSERT_TRUE(bus.ready);
+    const std::string missing = (bus.dir.path() / "no-such-tty").string();
+    bus.sim->send("unplug tester\n");
+    ASSERT_EQ(bus.sim->line(), "ok");
+    struct Case {
+        std::string port;
+        int exit;
+        std::string says;
+    };
+    const Case cases[] = {
+        {missing, ExitPort, "end test start-up failed: 1001: " + missing + " cannot be opened: no such file"},
+        {"COM0", ExitPort, "1001: COM0 names no port"},
+        {(bus.dir.path() / "tester").string(), ExitTester,
+         "end test start-up failed: 2001: no Tester answers"},
+    };
+    for (const Case& c : cases) {
+        const test::CliRun r = test::RunCli(bus.args("", c.port));
+        EXPECT_EQ(r.status, c.exit) << c.port << '\n' << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.port << '\n' << r.out;
+        EXPECT_EQ(r.out.find("step 1"), std::string::npos) << c.port << '\n' << r.out;
+    }
+}
+
+TEST(EndTestCommand, ARecordNumberTooLargeForItsByteIsRefusedBeforeTheTest) {
+    EndTestBus bus{ExampleChanger()};
+    ASSERT_TRUE(bus.ready);
+    std::string record = bus.dir.read("goods.BIN");
+    const std::size_t at = record.find("\n#11\n");
+    ASSERT_NE(at, std::string::npos) << record;
+    bus.dir.write("goods.BIN", record.replace(at, 5, "\n#99999999999999999999\n"));
+    const test::CliRun r = test::RunCli(bus.args(""));
+    EXPECT_EQ(r.status, ExitData) << r.out;
+    EXPECT_NE(
+        r.out.find("goods.BIN is no production record (\"Tolvan\", 28 \"#n\" lines, \"Version 1\"): line 13 "
+                   "(\"#99999999999999999999\"): table 35 byte 11"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("step 1"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tolvan::cli {
 namespace {
@@ -112,6 +113,70 @@ TEST(MonitorAnalyse, ACcTalkRecordingGatesOnItsFindingsToo) {
               "{\"Findings\": [{\"Row\": 2, \"Severity\": \"error\", \"Finding\": \"late answer\", "
               "\"MeasuredUs\": 56302, \"LimitUs\": 50000, \"Meaning\": \"from 2: Read Buffered Credit or "
               "Error Codes: event counter 3\"}], \"Statistics\": []}\n");
+}
+
+// Read a few bytes at a time, forgetting what each block settled, the reports are those of one read.
+TEST(MonitorAnalyse, AFileReadInSmallBlocksGivesTheSameReports) {
+    RecordingBuilder b;
+    b.exchange({0x09}, {0x03, 0x19, 0x78, 0x05, 0x02, 0x00, 0x0F, 0x01, 0x02, 0x0A, 0x14});
+    for (int i = 0; i < 40; ++i) {
+        b.command({0x0B}).answer({0x52, 0x0C}, i % 3 == 0 ? 800 : 10);
+        if (i % 4 != 1) {
+            b.reply(i % 5 == 0 ? 0xFF : 0x00);
+        }
+        b.command({0x33}, monitor::analysis::test::kCoarse | 40);
+    }
+    b.command({0x0B}).lone(0x00);
+    monitor::MonitorRecording rec;
+    for (const auto& r : b.recs) {
+        rec.coded.push_back({monitor::analysis::test::MakeRecord(r), 3});
+    }
+    const tolvan::test::TempDir dir;
+    const auto file = dir.write("rec.BIN", monitor::MonitorFileBytes(monitor::MonitorVariant::Mdb, rec));
+    const auto reports = [&file](std::size_t blockBytes) {
+        std::string all;
+        for (const char* format : {"text", "json"}) {
+            std::ostringstream out;
+            std::ostringstream err;
+            AnalyseMonitorFile({file, format, "never", blockBytes}, out, err);
+            all += out.str() + err.str();
+        }
+        for (const char* to : {"csv", "jsonl", "pcap"}) {
+            std::ostringstream out;
+            std::ostringstream err;
+            ExportMonitorFile({file, to, {}, blockBytes}, out, err);
+            all += out.str() + err.str();
+        }
+        return all;
+    };
+    const std::string whole = reports(std::size_t{1} << 20);
+    ASSERT_NE(whole.find("late answer"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("missing ACK"), std::string::npos) << whole;
+    for (const std::size_t block : {std::size_t{1}, std::size_t{13}, std::size_t{64}}) {
+        EXPECT_EQ(reports(block), whole) << block;
+    }
+}
+
+// What is not a regular file is refused, not waited on: a FIFO without a writer never ends.
+TEST(MonitorAnalyse, AFifoOrAFolderIsRefusedAtOnce) {
+    const tolvan::test::TempDir dir;
+    const auto fifo = dir.path() / "fifo.BIN";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"monitor analyse " + fifo.string(), "cannot read " + fifo.string() + ": not a regular file"},
+        {"monitor export --to csv " + fifo.string(), "cannot read " + fifo.string() + ": not a regular file"},
+        {"monitor analyse " + dir.path().string(), "not a regular file"},
+        {"monitor export --to pcap " + (dir.path() / "none.BIN").string(), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        test::CliProcess cli(c.args);
+        EXPECT_EQ(cli.waitExit(10000), ExitData) << c.args << '\n' << cli.output();
+        EXPECT_NE(cli.output().find(c.says), std::string::npos) << c.args << '\n' << cli.output();
+    }
 }
 
 TEST(MonitorExport, WritesEveryRowWithItsTimesAndMeaning) {

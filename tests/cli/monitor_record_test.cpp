@@ -118,6 +118,58 @@ TEST_F(MonitorRecordE2e, AFailedWriteEndsTheRecordingAtOnceWithAnError) {
         EXPECT_NE(cli.output().find("cannot write " + dir.path().string()), std::string::npos)
             << cli.output();
         EXPECT_NE(cli.output().find("File too large"), std::string::npos) << cli.output();
+        // What the summary says was kept is what the file holds.
+        std::smatch m;
+        ASSERT_TRUE(
+            std::regex_search(cli.output(), m,
+                              std::regex("Recorded ([0-9]+) records \\([0-9]+ errors\\)(, ([0-9]+) of "
+                                         "them in the files)?\n  ([^\n]+)\n")))
+            << cli.output();
+        EXPECT_EQ(decodedRecords(m[4].str()), std::stoll(m[3].matched ? m[3].str() : m[1].str()))
+            << cli.output();
+    }
+}
+
+TEST_F(MonitorRecordE2e, ATesterOrAFolderGoneDuringTheRecordingFailsIt) {
+    ASSERT_FALSE(sim.line().empty());
+    struct Case {
+        const char* mode;
+        const char* gone; // "unplug tester" before, "tester" or "folder" once recording
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"continuous", "unplug tester", tolvan::cli::ExitTester, "2001: no Tester answers on "},
+        {"long-term", "unplug tester", tolvan::cli::ExitTester, "2001: no Tester answers on "},
+        {"continuous", "tester", tolvan::cli::ExitTester, "stopped answering during the recording"},
+        {"continuous", "folder", tolvan::cli::ExitData, "Monitor.BIN was removed while recording"},
+        {"long-term", "folder", tolvan::cli::ExitData, "MDBMon0.bin was removed while recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.gone);
+        const std::filesystem::path folder = dir.path() / "rec";
+        std::filesystem::create_directories(folder);
+        const bool before = std::string(c.gone) == "unplug tester";
+        if (before) {
+            sim.send("unplug tester\n");
+            ASSERT_EQ(sim.line(), "ok");
+        }
+        CliProcess cli("monitor record --port " + link.string() + " --mode " + c.mode + " --dir " +
+                       folder.string() + " --duration 4");
+        if (!before) {
+            ASSERT_GE(waitForRecords(cli, 100), 100) << cli.output();
+            if (std::string(c.gone) == "tester") {
+                sim.send("unplug tester\n");
+                ASSERT_EQ(sim.line(), "ok");
+            } else {
+                std::filesystem::remove_all(folder);
+            }
+        }
+        EXPECT_EQ(cli.waitExit(kDeadlineMs), c.exit) << cli.output();
+        EXPECT_NE(cli.output().find(c.says), std::string::npos) << cli.output();
+        sim.send("replug tester\n");
+        ASSERT_EQ(sim.line(), "ok");
+        std::filesystem::remove_all(folder);
     }
 }
 

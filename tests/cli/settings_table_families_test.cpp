@@ -69,5 +69,51 @@ TEST(SettingsTableFamilies, SaveEditLoadSaveAndDiffShowExactlyTheEditedField) {
     }
 }
 
+// A number too large for its field is refused with the file, never read as 0 and written.
+TEST(SettingsTableFamilies, ANumberTooLargeForItsFieldNamesItsLineAndFieldAndNothingIsWritten) {
+    struct Case {
+        std::string config;
+        std::string line; // as saved, then made too large
+        std::string edited;
+        std::string says;
+    };
+    const std::string huge = "99999999999999999999";
+    for (const Case& c : std::vector<Case>{
+             {"v30_changer.ini", "\n#5\n", "\n#" + huge + "\n",
+              "line 5 (\"#" + huge +
+                  "\"): table 24 byte 3 (hopper value 3) takes a number 0..255: nothing changed"},
+             {"k5000_changer.ini", "tabelle1=2\n", "tabelle1=" + huge + "\n",
+              "line 2 (\"tabelle1=" + huge +
+                  "\"): tabelle1 (table 25 byte 0, coin combination) takes a number"},
+             {"r2_changer.ini", "t50.2=9\n", "t50.2=" + huge + "\n",
+              "line 4 (\"t50.2=" + huge + "\"): table 50 byte 2 (tube options, currency code) takes"},
+             {"v30_changer.ini", "\nVersion 1", "\n", "it ends before line 68 (\"Version 1\")"}}) {
+        SCOPED_TRACE(c.config + " " + c.edited);
+        tolvan::test::TempDir dir;
+        sim::test::TesterSimProcess sim({"--config",
+                                         std::string(TOLVAN_TEST_SOURCE_DIR) + "/sim/examples/" + c.config,
+                                         "--link", (dir.path() / "tester").string()});
+        ASSERT_FALSE(sim.line().empty());
+        const auto run = [&dir](const std::string& args) {
+            return test::RunCli(args + " --port " + (dir.path() / "tester").string() + " --base-dir " +
+                                dir.path().string());
+        };
+        ASSERT_EQ(run("settings-table save " + (dir.path() / "a.BIN").string()).status, ExitSuccess);
+        std::string text = dir.read("a.BIN");
+        const std::size_t at = text.find(c.line);
+        ASSERT_NE(at, std::string::npos) << text;
+        dir.write("b.BIN", text.replace(at, c.line.size(), c.edited));
+        const std::string edited = (dir.path() / "b.BIN").string();
+        for (const test::CliRun& r :
+             {run("settings-table load --yes " + edited),
+              test::RunCli("settings-table diff " + (dir.path() / "a.BIN").string() + " " + edited)}) {
+            EXPECT_EQ(r.status, ExitData) << r.out;
+            EXPECT_NE(r.out.find(edited + ": " + c.says), std::string::npos) << r.out;
+        }
+        sim.send("ledger\n");
+        EXPECT_EQ(sim.line().find("tables_written"), std::string::npos) << "nothing was written";
+    }
+}
+
 } // namespace
 } // namespace tolvan::cli

@@ -128,5 +128,38 @@ TEST(Diag, ReadsTheChangersRecordsWithAFaultSetAtTheChanger) {
     EXPECT_NE(r.out.find("\"CP4 cash signal\": \"OFF\""), std::string::npos) << r.out;
 }
 
+// Once the Tester or the changer is gone a cycle shows no reading, never the last one again.
+TEST(Diag, ACycleWithoutARecordSaysSoAndFailsTheRun) {
+    struct Case {
+        const char* gone; // control command, or "" for the end of tester-sim itself
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unplug tester", ExitTester, "stopped: 2001: no Tester answers on "},
+        {"", ExitTester, "stopped: 2001: no Tester answers on "},
+        {"unplug changer", ExitDevice, "stopped after 5 cycles in a row without a record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gone);
+        V30Bus bus;
+        ASSERT_TRUE(bus.ready);
+        test::CliProcess cli("diag --count 20 --port " + (bus.dir.path() / "tester").string() +
+                             " --base-dir " + (bus.dir.path() / "base").string());
+        ASSERT_TRUE(cli.waitFor("Cycle 2", 20000)) << cli.output();
+        if (*c.gone != '\0') {
+            ASSERT_EQ(bus.control(c.gone), "ok");
+        } else {
+            bus.sim->stop();
+        }
+        EXPECT_EQ(cli.waitExit(60000), c.exit) << cli.output();
+        const std::string& out = cli.output();
+        const std::size_t failed = out.find(": no reading: ");
+        ASSERT_NE(failed, std::string::npos) << out;
+        EXPECT_EQ(out.find("Sensor 100%", failed), std::string::npos) << "no stale reading\n" << out;
+        EXPECT_NE(out.find(c.says, failed), std::string::npos) << out;
+    }
+}
+
 } // namespace
 } // namespace tolvan::cli

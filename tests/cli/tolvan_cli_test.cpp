@@ -66,6 +66,25 @@ TEST(TolvanCli, MissingSettingsAndTexts) {
     EXPECT_NE(RunCli("text BOGUS 1").status, 0);
 }
 
+TEST(TolvanCli, ATextThatIsNotThereIsNoEmptyLine) {
+    const tolvan::test::TempDir dir;
+    dir.write("Textfiles/CCTalkText.DEF", "[English]\ntext1=Coin\ntext2=Credit\n[German]\ntext1=M\n");
+    struct Case {
+        const char* args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"text MAIN 107", "there is no text table " + (dir.path() / "Textfiles/MainText.DEF").string()},
+        {"text CCTALK 3 --language 0", "CCTalkText.DEF has no text3 in its English section"},
+        {"text CCTALK 2 --language 1", "CCTalkText.DEF has no text2 in its German section"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = RunCli(std::string(c.args) + " --base-dir " + dir.path().string());
+        EXPECT_EQ(r.status, 6) << c.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << '\n' << r.out;
+    }
+}
+
 TEST(TolvanCli, HelpAndVersion) {
     const CliRun help = RunCli("--help");
     EXPECT_EQ(help.status, 0);

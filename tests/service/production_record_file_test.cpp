@@ -56,19 +56,29 @@ TEST(ProductionRecordFile, ABrokenFileLeavesTheSlot) {
     struct Case {
         std::string text;
         int result;
+        int line; // the line refused, 0 for a file of no family
+    };
+    const auto secondByte = [&good](const std::string& line) {
+        return good.substr(0, good.find("#9\n")) + line + "\n" + good.substr(good.find("#9\n") + 3);
     };
     const Case cases[] = {
-        {"Tolvar" + good.substr(6), kSettingsFileForeign},
-        {good.substr(0, good.size() - 9), kSettingsFileIncomplete},
-        {good.substr(0, good.find("#9\n")) + "#256\n" + good.substr(good.find("#9\n") + 3),
-         kSettingsFileIncomplete},
+        {"Tolvar" + good.substr(6), kSettingsFileForeign, 0},
+        {good.substr(0, good.size() - 9), kSettingsFileIncomplete, 30},
+        {secondByte("#256"), kSettingsFileIncomplete, 3},
+        // Too large for any integer: never read as 0.
+        {secondByte("#99999999999999999999"), kSettingsFileIncomplete, 3},
+        {secondByte("#-0"), kSettingsFileIncomplete, 3},
+        {secondByte("#+9"), kSettingsFileIncomplete, 3},
     };
     for (const Case& c : cases) {
         ProductionRecordBytes slot{};
         slot.fill(7);
-        EXPECT_EQ(ReadProductionRecord(c.text, slot), c.result) << c.text;
+        int line = 0;
+        EXPECT_EQ(ReadProductionRecord(c.text, slot, &line), c.result) << c.text;
+        EXPECT_EQ(line, c.line) << c.text;
         EXPECT_EQ(slot[1], 7);
     }
+    EXPECT_EQ(ProductionRecordField(13), "table 35 byte 11 (maximum number L)");
 }
 
 } // namespace
