@@ -32,7 +32,7 @@ std::string header(std::uint8_t event) {
 
 } // namespace
 
-std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
+std::string MdbPcapFileHeader() {
     std::string out;
     put32(out, 0xA1B2C3D4U); // microsecond timestamps
     put16(out, 2);
@@ -41,20 +41,30 @@ std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
     put32(out, 0); // accuracy
     put32(out, 0xFFFFU);
     put32(out, kLinkTypeMdb);
+    return out;
+}
+
+void AppendMdbPcapPackets(std::string& out, const RecordingAnalysis& analysis, std::size_t exchange,
+                          MicroSeconds base) {
+    const Exchange& e = analysis.exchanges()[exchange];
+    const ExchangeBytes b = analysis.bytes(exchange);
+    packet(out, base + e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
+    if (e.answered()) {
+        std::string body = header(kToController);
+        body.push_back(static_cast<char>(e.address()));
+        packet(out, base + e.answerAt, body.append(b.answer.begin(), b.answer.end()));
+    }
+    if (e.reply >= 0) {
+        std::string body = header(kToPeripheral);
+        body.push_back(static_cast<char>(e.reply));
+        packet(out, base + e.replyAt, body);
+    }
+}
+
+std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
+    std::string out = MdbPcapFileHeader();
     for (std::size_t i = 0; i < analysis.exchanges().size(); ++i) {
-        const Exchange& e = analysis.exchanges()[i];
-        const ExchangeBytes b = analysis.bytes(i);
-        packet(out, e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
-        if (e.answered()) {
-            std::string body = header(kToController);
-            body.push_back(static_cast<char>(e.address()));
-            packet(out, e.answerAt, body.append(b.answer.begin(), b.answer.end()));
-        }
-        if (e.reply >= 0) {
-            std::string body = header(kToPeripheral);
-            body.push_back(static_cast<char>(e.reply));
-            packet(out, e.replyAt, body);
-        }
+        AppendMdbPcapPackets(out, analysis, i);
     }
     return out;
 }

@@ -15,4 +15,10 @@ inline constexpr std::uint32_t kLinkTypeMdb = 300;
 // (controller to peripheral) or FE (peripheral to controller, followed by the peripheral's address).
 [[nodiscard]] std::string MdbPcapBytes(const RecordingAnalysis& analysis);
 
+// The pieces of that file, for a writer that streams it: the file header, and the packets of one
+// exchange with their times moved by base (microseconds).
+[[nodiscard]] std::string MdbPcapFileHeader();
+void AppendMdbPcapPackets(std::string& out, const RecordingAnalysis& analysis, std::size_t exchange,
+                          MicroSeconds base = 0);
+
 } // namespace tolvan::monitor::analysis
