@@ -50,7 +50,7 @@ Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Tolvan
 
 Files: *
-Copyright: ZEK and the Tolvan developers
+Copyright: 2026 ZEK and the Tolvan developers
 License: proprietary
  All rights reserved. The package may be installed and used by the customers of ZEK.
 COPYRIGHT
@@ -66,6 +66,8 @@ elves=$(find "$stage" -type f -exec sh -c 'file -b "$1" | grep -q ELF && echo "$
 depends=$(cd "$work/src" && dpkg-shlibdeps -O $elves 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 
 mkdir -p "$stage/DEBIAN"
+# libZekHidAPI.so sits in the library folder, where the program looks for it.
+echo "activate-noawait ldconfig" > "$stage/DEBIAN/triggers"
 (cd "$stage" && find usr -type f -exec md5sum {} + | sort -k2) > "$stage/DEBIAN/md5sums"
 cat > "$stage/DEBIAN/control" <<CONTROL
 Package: tolvan
@@ -94,5 +96,5 @@ deb=$out/tolvan_${version}_${arch}.deb
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 echo "$deb"
 echo "lintian:"
-lintian --info --display-level '>=pedantic' --no-tag-display-limit "$deb" || { echo "lintian found errors"; exit 1; }
+lintian --display-level '>=pedantic' --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root'; [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "lintian found errors"; exit 1; }
 tests/package/installed_package_test.sh "$deb"
