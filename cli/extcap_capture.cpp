@@ -99,6 +99,9 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
     while (!readerGone && !platform::InterruptRequested()) {
         const int n = link::PortRead(session.bus, pieces.rest());
         const auto now = session.clock.now();
+        if (n < 0 && platform::InterruptRequested()) {
+            break; // the stop reached the demo's virtual Tester first
+        }
         if (n < 0) {
             // A hang-up or an I/O error: the device is gone.
             err << "tolvan-extcap: the connection to the Tester on " << label << " was lost\n";

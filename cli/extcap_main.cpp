@@ -8,8 +8,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +30,17 @@ struct Request {
     bool restart = false;
 };
 
-// The virtual Tester of the demo interface, on a pseudo-terminal; ended with the capture.
+// The virtual Tester of the demo interface, on a pseudo-terminal; ended with the capture. Its
+// messages stay out of ours: Wireshark shows whatever an extcap program writes to stderr as an error.
 std::unique_ptr<tolvan::platform::ChildProcess> startDemoTester(std::string& terminal) {
     const auto program = tolvan::platform::ProgramFolder() / "tester-sim";
+    const int ownStderr = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDERR_FILENO);
     auto process = std::make_unique<tolvan::platform::ChildProcess>(program, std::vector<std::string>{});
+    ::dup2(ownStderr, STDERR_FILENO);
+    ::close(ownStderr);
+    ::close(null);
     terminal = process->started() ? process->readLine(std::chrono::seconds(5)) : std::string();
     if (terminal.empty() || terminal.front() != '/') {
         std::cerr << "tolvan-extcap: the virtual Tester " << program.string() << " does not start\n";

@@ -10,8 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -177,6 +181,25 @@ struct ExtcapE2e : ::testing::Test {
     tolvan::sim::test::TesterSimProcess sim;
 };
 
+TEST_F(ExtcapE2e, ThePortATesterAnswersOnIsAnInterfaceOfLinkTypeMdb) {
+    ASSERT_FALSE(sim.line().empty());
+    const auto extcap = [](const std::string& args) {
+        CliProcess p(args, "exec 2>/dev/null", "tolvan-extcap");
+        EXPECT_EQ(p.waitExit(kDeadlineMs), 0);
+        return p.output();
+    };
+    const std::string interfaces = extcap("--extcap-interfaces --port-map COM3=" + link.string());
+    EXPECT_NE(interfaces.find("interface {value=tolvan-COM3}"), std::string::npos) << interfaces;
+    EXPECT_EQ(interfaces.find("tolvan-demo"), std::string::npos) << "the demo only when asked";
+    EXPECT_NE(extcap("--extcap-interfaces --demo").find("interface {value=tolvan-demo}"), std::string::npos);
+    EXPECT_EQ(extcap("--extcap-dlts --extcap-interface tolvan-COM3"),
+              "dlt {number=300}{name=MDB}{display=MDB (Multi-Drop Bus)}\n");
+    EXPECT_NE(extcap("--extcap-config --extcap-interface tolvan-COM3")
+                  .find("{call=--port}{display=Port}"
+                        "{type=string}{default=COM3}"),
+              std::string::npos);
+}
+
 TEST_F(ExtcapE2e, EveryPacketMatchesTheRecordingAndAStoppedCaptureStartsAgain) {
     ASSERT_FALSE(sim.line().empty());
     FifoReader reader(fifo);
@@ -226,6 +249,21 @@ TEST_F(ExtcapE2e, ATesterThatDisappearsEndsTheCaptureWithAMessage) {
         EXPECT_EQ(extcap.waitExit(kDeadlineMs), tolvan::cli::ExitPort);
         EXPECT_NE(extcap.output().find("was lost"), std::string::npos) << extcap.output();
     }
+}
+
+// A capture written elsewhere, by Wireshark's tshark through the installed extcap program (as pcap),
+// checked the same way: TOLVAN_CAPTURE_FILE=FILE.
+TEST_F(ExtcapE2e, ACaptureFileOfWiresharkMatchesTheRecording) {
+    const char* file = std::getenv("TOLVAN_CAPTURE_FILE"); // NOLINT(concurrency-mt-unsafe): one thread
+    if (file == nullptr) {
+        GTEST_SKIP() << "TOLVAN_CAPTURE_FILE names no capture";
+    }
+    ASSERT_FALSE(sim.line().empty());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<Packet> live = parsePcap(bytes);
+    checkAgainstRecording(live, recorded());
+    std::cout << file << ": " << live.size() << " packets match the recording\n";
 }
 
 } // namespace
