@@ -98,8 +98,9 @@ void commandSection(std::string& out, const CLI::App& app, const std::string& pr
     }
 }
 
-std::string singleQuoted(const std::string& text) {
-    return "'" + text + "'";
+// One line of the completion's table: ['KEY']='VALUE'.
+void tableEntry(std::string& out, const std::string& key, const std::string& value) {
+    out.append("    ['").append(key).append("']='").append(value).append("'\n");
 }
 
 // Options of a command's parents are taken after it too.
@@ -117,26 +118,27 @@ void completionTables(std::string& out, const CLI::App& app, const std::string& 
             files = true;
             continue;
         }
+        const std::string set = choices(*o);
         for (const std::string& n : o->get_lnames()) {
             opts += (opts.empty() ? "--" : " --") + n;
             if (o->get_type_size() != 0) {
-                const std::string set = choices(*o);
-                const std::string values = !set.empty() ? set : n == "port" ? "@port" : "@file";
-                out += "    [" + singleQuoted(path + " --" + n) + "]=" + singleQuoted(values) + "\n";
+                tableEntry(out, std::string(path).append(" --").append(n),
+                           !set.empty()  ? set
+                           : n == "port" ? "@port"
+                                         : "@file");
             }
         }
         for (const std::string& n : o->get_snames()) {
             opts += (opts.empty() ? "-" : " -") + n;
             if (o->get_type_size() != 0) {
-                out += "    [" + singleQuoted(path + " -" + n) +
-                       "]=" + singleQuoted(choices(*o).empty() ? "@file" : choices(*o)) + "\n";
+                tableEntry(out, std::string(path).append(" -").append(n), set.empty() ? "@file" : set);
             }
         }
     }
-    out += "    [" + singleQuoted(path) + "]=" + singleQuoted(subs) + "\n";
-    out += "    [" + singleQuoted(path + " @options") + "]=" + singleQuoted(opts) + "\n";
+    tableEntry(out, path, subs);
+    tableEntry(out, path + " @options", opts);
     if (files) {
-        out += "    [" + singleQuoted(path + " @positional") + "]='@file'\n";
+        tableEntry(out, path + " @positional", "@file");
     }
     for (const CLI::App* sub : subcommands(app)) {
         completionTables(out, *sub, program, opts);

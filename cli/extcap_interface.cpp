@@ -35,7 +35,8 @@ std::string ExtcapInterfaces(const CliContext& context, bool withDemo) {
                                             "COM6", "COM7", "COM8", "COM9", "USB1"};
     for (const std::string& port : ports) {
         if (testerAnswers(context, port)) {
-            out += "interface {value=tolvan-" + port + "}{display=Tolvan Tester on " + port + " (MDB)}\n";
+            out.append("interface {value=tolvan-").append(port).append("}{display=Tolvan Tester on ");
+            out.append(port).append(" (MDB)}\n");
         }
     }
     if (withDemo) {

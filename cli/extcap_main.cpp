@@ -36,11 +36,16 @@ std::unique_ptr<tolvan::platform::ChildProcess> startDemoTester(std::string& ter
     const auto program = tolvan::platform::ProgramFolder() / "tester-sim";
     const int ownStderr = ::dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(null, STDERR_FILENO);
+    const bool quiet = ownStderr >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0;
     auto process = std::make_unique<tolvan::platform::ChildProcess>(program, std::vector<std::string>{});
-    ::dup2(ownStderr, STDERR_FILENO);
-    ::close(ownStderr);
-    ::close(null);
+    if (quiet) {
+        ::dup2(ownStderr, STDERR_FILENO);
+    }
+    for (const int fd : {ownStderr, null}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     terminal = process->started() ? process->readLine(std::chrono::seconds(5)) : std::string();
     if (terminal.empty() || terminal.front() != '/') {
         std::cerr << "tolvan-extcap: the virtual Tester " << program.string() << " does not start\n";

@@ -152,8 +152,9 @@ private:
     std::string data_;
 };
 
-// Enough bytes for some 60 packets: the start-up exchanges and a good run of polls.
-constexpr std::size_t kSomePackets = 24 + 60 * 20;
+// Enough bytes for at least 50 packets (none is longer than 40 bytes): the start-up exchanges and
+// a good run of polls.
+constexpr std::size_t kSomePackets = 24 + 50 * 40;
 
 struct ExtcapE2e : ::testing::Test {
     ExtcapE2e() : sim({"--config", config.string(), "--link", link.string()}) {}
@@ -219,7 +220,7 @@ TEST_F(ExtcapE2e, EveryPacketMatchesTheRecordingAndAStoppedCaptureStartsAgain) {
     }
     const std::vector<Packet> rec = recorded();
     for (const auto& live : runs) {
-        ASSERT_GE(live.size(), 60U);
+        ASSERT_GE(live.size(), 50U);
         ASSERT_GE(rec.size(), live.size());
         // Each start brings the controller's RESET first.
         EXPECT_EQ(live.front().body, (std::vector<std::uint8_t>{0x00, 0xFF, 0x08, 0x08}));

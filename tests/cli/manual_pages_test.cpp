@@ -17,7 +17,9 @@
 
 namespace {
 
-const std::filesystem::path kShare = std::filesystem::path(TOLVAN_TEST_BIN_DIR) / ".." / "share";
+std::filesystem::path share() {
+    return std::filesystem::path(TOLVAN_TEST_BIN_DIR) / ".." / "share";
+}
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -28,7 +30,7 @@ std::string readFile(const std::filesystem::path& file) {
 
 // The page as text to search: roff's escaped hyphens plain.
 std::string page(const std::string& program) {
-    std::string text = readFile(kShare / "man" / "man1" / (program + ".1"));
+    std::string text = readFile(share() / "man" / "man1" / (program + ".1"));
     for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
         text.erase(at, 1);
     }
@@ -37,7 +39,10 @@ std::string page(const std::string& program) {
 
 std::string shell(const std::string& command) {
     std::string out;
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    // A shell on purpose: the completion is tried in bash, the commands are the test's own.
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+        ::popen(command.c_str(), "r"), // NOLINT(bugprone-command-processor)
+        ::pclose);
     std::array<char, 4096> buffer{};
     while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
         out += buffer.data();
@@ -94,7 +99,7 @@ void expectSections(const std::string& text, const std::string& path) {
         }
     }
     for (const std::string& sub : listed(help, "Subcommands:")) {
-        expectSections(text, path.empty() ? sub : path + " " + sub);
+        expectSections(text, path.empty() ? sub : std::string(path).append(" ").append(sub));
     }
 }
 
@@ -120,7 +125,7 @@ TEST(ManualPages, TheOtherProgramsPagesHoldEveryOptionOfTheirHelp) {
 }
 
 TEST(BashCompletion, OffersTheCommandTreesWordsInAShell) {
-    const std::string script = (kShare / "bash-completion" / "completions" / "tolvan-cli").string();
+    const std::string script = (share() / "bash-completion" / "completions" / "tolvan-cli").string();
     struct Case {
         std::string words; // the command line, the word completed last
         std::string offered;

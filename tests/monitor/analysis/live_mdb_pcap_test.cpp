@@ -18,6 +18,7 @@ TEST(LiveMdbPcap, StreamsTheExportsPacketsAcrossSilencesAndFreshStarts) {
     const std::size_t silenceAfter = 1000; // the bus falls silent after this exchange
     RecordingBuilder b;
     std::vector<std::size_t> ends; // the records each exchange ends after
+    ends.reserve(exchanges);
     for (std::size_t i = 0; i < exchanges; ++i) {
         if (i % 5 == 4) {
             b.command({0x0F, 0x00}).answer({0x01, 0x02, 0x03}).reply();
@@ -29,6 +30,7 @@ TEST(LiveMdbPcap, StreamsTheExportsPacketsAcrossSilencesAndFreshStarts) {
         ends.push_back(b.recs.size());
     }
     std::vector<CaptureRecord> records;
+    records.reserve(b.recs.size());
     for (const auto& r : b.recs) {
         records.push_back(MakeRecord(r));
     }
