@@ -91,8 +91,7 @@ int run(int argc, char** argv) {
                  "List the interfaces: one per port a Tester answers on");
     app.add_option("--extcap-version", "The Wireshark version asking (not used)");
     app.add_option("--extcap-interface", r.interface,
-                   "The interface: tolvan-COM1..tolvan-COM9, tolvan-USB1, "
-                   "tolvan-demo");
+                   "The interface: tolvan-COM1..tolvan-COM9, tolvan-USB1, tolvan-demo");
     app.add_flag("--extcap-dlts", r.dlts, "List the link types of the interface (300, MDB)");
     app.add_flag("--extcap-config", r.config, "List the interface's options");
     app.add_flag("--capture", r.capture, "Capture into --fifo until SIGTERM or the reader goes");
