@@ -1,6 +1,7 @@
 #include "cli/cctalk_commands.h"
 #include "cli/changer_commands.h"
 #include "cli/cli_context.h"
+#include "cli/command_pages.h"
 #include "cli/diag_commands.h"
 #include "cli/endtest_command.h"
 #include "cli/exit_codes.h"
@@ -41,6 +42,7 @@ int run(int argc, char** argv) {
     tolvan::cli::AddDiagCommands(app, context);
     tolvan::cli::AddVendCommand(app, context);
     tolvan::cli::AddEndTestCommand(app, context);
+    tolvan::cli::AddCommandPageOptions(app, "tolvan-cli"); // last: it prints the whole tree
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang clang-14 libclang-rt-14-dev clang-format clang-tidy-22
   xvfb xauth poppler-utils fonts-dejavu-core locales qt6-translations-l10n
+  help2man
 )
 
 missing=()

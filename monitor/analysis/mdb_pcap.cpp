@@ -44,26 +44,36 @@ std::string MdbPcapHead() {
     return out;
 }
 
-std::string MdbPcapPackets(const Exchange& e, const ExchangeBytes& b) {
-    std::string out;
-    packet(out, e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
+void AppendMdbPcapPackets(std::string& out, const Exchange& e, const ExchangeBytes& b, MicroSeconds base) {
+    packet(out, base + e.start, header(kToPeripheral).append(b.command.begin(), b.command.end()));
     if (e.answered()) {
         std::string body = header(kToController);
         body.push_back(static_cast<char>(e.address()));
-        packet(out, e.answerAt, body.append(b.answer.begin(), b.answer.end()));
+        packet(out, base + e.answerAt, body.append(b.answer.begin(), b.answer.end()));
     }
     if (e.reply >= 0) {
         std::string body = header(kToPeripheral);
         body.push_back(static_cast<char>(e.reply));
-        packet(out, e.replyAt, body);
+        packet(out, base + e.replyAt, body);
     }
+}
+
+void AppendMdbPcapPackets(std::string& out, const RecordingAnalysis& analysis, std::size_t exchange,
+                          MicroSeconds base) {
+    AppendMdbPcapPackets(out, analysis.exchanges()[exchange],
+                         analysis.bytes(analysis.firstExchange() + exchange), base);
+}
+
+std::string MdbPcapPackets(const Exchange& e, const ExchangeBytes& b) {
+    std::string out;
+    AppendMdbPcapPackets(out, e, b);
     return out;
 }
 
 std::string MdbPcapBytes(const RecordingAnalysis& analysis) {
     std::string out = MdbPcapHead();
     for (std::size_t i = 0; i < analysis.exchanges().size(); ++i) {
-        out += MdbPcapPackets(analysis.exchanges()[i], analysis.bytes(analysis.firstExchange() + i));
+        AppendMdbPcapPackets(out, analysis, i);
     }
     return out;
 }

@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace tolvan::cli::test {
 
-CliProcess::CliProcess(const std::string& args, const std::string& shellPrefix) {
+CliProcess::CliProcess(const std::string& args, const std::string& shellPrefix, const std::string& program) {
     int outPipe[2] = {-1, -1};
     if (::pipe(outPipe) != 0) {
         return;
@@ -22,7 +22,7 @@ CliProcess::CliProcess(const std::string& args, const std::string& shellPrefix) 
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     std::string script = shellPrefix + (shellPrefix.empty() ? "" : "; ") + "exec " +
-                         std::string(TOLVAN_TEST_BIN_DIR) + "/tolvan-cli " + args;
+                         std::string(TOLVAN_TEST_BIN_DIR) + "/" + program + " " + args;
     std::string sh = "/bin/sh";
     std::string dashC = "-c";
     std::vector<char*> argv{sh.data(), dashC.data(), script.data(), nullptr};

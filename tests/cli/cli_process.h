@@ -11,8 +11,10 @@ namespace tolvan::cli::test {
 // signal it and collect its exit status.
 class CliProcess {
 public:
-    // shellPrefix runs before exec in /bin/sh (limits, trapped signals); empty for none.
-    explicit CliProcess(const std::string& args, const std::string& shellPrefix = {});
+    // shellPrefix runs before exec in /bin/sh (limits, trapped signals); empty for none. program is
+    // another of the build's programs (tolvan-extcap).
+    explicit CliProcess(const std::string& args, const std::string& shellPrefix = {},
+                        const std::string& program = "tolvan-cli");
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;

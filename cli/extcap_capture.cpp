@@ -1,0 +1,153 @@
+#include "cli/extcap_capture.h"
+
+#include "cli/exit_codes.h"
+#include "cli/link_session.h"
+#include "cli/result_text.h"
+#include "link/port.h"
+#include "link/tester_checks.h"
+#include "monitor/analysis/live_mdb_pcap.h"
+#include "monitor/monitor_tester.h"
+#include "monitor/record_pieces.h"
+#include "platform/interrupt_flag.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tolvan::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A gap this long ends an exchange for certain: MDB answers within 5 ms.
+constexpr auto kExchangeIdle = 100ms;
+
+// The FIFO Wireshark reads; a reader that went away ends the capture quietly.
+class PcapFifo {
+public:
+    explicit PcapFifo(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CLOEXEC)) {}
+    ~PcapFifo() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    PcapFifo(const PcapFifo&) = delete;
+    PcapFifo& operator=(const PcapFifo&) = delete;
+
+    [[nodiscard]] bool open() const { return fd_ >= 0; }
+    // False once the reader is gone (or the write failed).
+    bool write(const std::string& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+monitor::MicroSeconds wallMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, std::ostream& err) {
+    platform::InstallInterruptFlag();
+    PcapFifo fifo(capture.fifo);
+    if (!fifo.open()) {
+        err << "tolvan-extcap: cannot write " << capture.fifo << ": " << std::strerror(errno) << '\n';
+        return ExitData;
+    }
+    LinkSession session;
+    std::string error;
+    if (const int open = OpenLinkSession(context, capture.port, session, error); open != 0) {
+        err << "tolvan-extcap: "
+            << (error.empty() ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb) : error)
+            << '\n';
+        return error.empty() ? SessionExitCode(open) : ExitUsage;
+    }
+    const std::string label = PortLabel(session.bus.ports, session.port);
+    if (const int check = link::TesterCheckAtSessionStart(session.bus); check != 0) {
+        err << "tolvan-extcap: " << SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+            << '\n';
+        return ExitTester;
+    }
+    session.bus.tester.TesterReadMode = 1;
+    monitor::SendMonitorDialogOpen(session.bus);
+    if (!monitor::SendMonitorStart(session.bus, monitor::MonitorVariant::Mdb, capture.baudIndex)) {
+        err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
+        return ExitTester;
+    }
+    monitor::analysis::LiveMdbPcap pcap(wallMicroseconds());
+    monitor::RecordPieces pieces;
+    auto lastRecord = session.clock.now();
+    int result = ExitSuccess;
+    bool readerGone = !fifo.write(pcap.take());
+    while (!readerGone && !platform::InterruptRequested()) {
+        const int n = link::PortRead(session.bus, pieces.rest());
+        const auto now = session.clock.now();
+        if (n < 0 && platform::InterruptRequested()) {
+            break; // the stop reached the demo's virtual Tester first
+        }
+        if (n < 0) {
+            // A hang-up or an I/O error: the device is gone.
+            err << "tolvan-extcap: the connection to the Tester on " << label << " was lost\n";
+            result = ExitPort;
+            break;
+        }
+        if (pieces.expired(now)) {
+            (void)pieces.take(); // the rest of a record never came: the next byte starts afresh
+        }
+        if (n > 0) {
+            if (pieces.took(static_cast<std::size_t>(n), now) == monitor::RecordPieces::Took::Complete) {
+                pcap.add(pieces.take().record);
+            }
+            lastRecord = now;
+        } else {
+            if (now - lastRecord >= kExchangeIdle) {
+                pcap.idle();
+            }
+            if (capture.restart && now - lastRecord >= capture.silence) {
+                // Silence: the Tester must still be there to go on; out of monitor mode and back in.
+                if (monitor::MonitorOff(session.bus) != 0) {
+                    err << "tolvan-extcap: the Tester on " << label
+                        << " does not answer after the bus fell silent: the capture ends\n";
+                    result = ExitTester;
+                    break;
+                }
+                if (!monitor::SendMonitorStart(session.bus, monitor::MonitorVariant::Mdb,
+                                               capture.baudIndex)) {
+                    err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
+                    result = ExitTester;
+                    break;
+                }
+                lastRecord = session.clock.now();
+            }
+        }
+        readerGone = !fifo.write(pcap.take());
+    }
+    pcap.idle();
+    if (!readerGone) {
+        (void)fifo.write(pcap.take());
+    }
+    if (result == ExitSuccess) {
+        (void)monitor::MonitorOff(session.bus);
+        monitor::SendMonitorDialogEnd(session.bus);
+    }
+    return result;
+}
+
+} // namespace tolvan::cli
