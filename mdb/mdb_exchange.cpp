@@ -7,14 +7,15 @@
 
 namespace tolvan::mdb {
 
-MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message) {
+MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message, link::AnswerUse use) {
     MdbAnswer answer;
-    answer.result = MdbTransaction(bus, message, answer.bytes);
+    int attempts = 0;
+    answer.result = MdbTransaction(bus, message, answer.bytes, attempts, use);
     return answer;
 }
 
-MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message) {
-    return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
+MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message, link::AnswerUse use) {
+    return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()}, use);
 }
 
 int AckResult(const MdbAnswer& answer, int noAnswer) {

@@ -51,8 +51,11 @@ struct MdbAnswer {
     [[nodiscard]] std::uint8_t first() const { return view().first(); }
 };
 
-[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message);
-[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message);
+// use: Events for a POLL, whose answer hands events over once (link/mdb_exchanges.h).
+[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message,
+                                 link::AnswerUse use = link::AnswerUse::Reply);
+[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message,
+                                 link::AnswerUse use = link::AnswerUse::Reply);
 
 // 0 ACK, 1 NAK, 2 anything else; noAnswer when nothing came.
 [[nodiscard]] int AckResult(const MdbAnswer& answer, int noAnswer);

@@ -1,13 +1,13 @@
 // The standard soak: every fault kind of tester-sim at once, at both firmware levels, through the
 // program's real serial path. Whatever the faults do, the credit the program books plus the
 // answers it reports lost must equal what the emulator's ledger counted in.
-#include "link/pair_collector.h"
 #include "link/port.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "platform/real_clock.h"
+#include "tests/mdb/lost_coins.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,7 +61,7 @@ protected:
         return sim_->line();
     }
     void armEveryFault(const char* device) {
-        for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late"}) {
+        for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late", "ack"}) {
             ASSERT_EQ(ask(std::string("fault ") + kind + " prob 0.05 at " + device), "ok");
         }
     }
@@ -93,22 +93,6 @@ protected:
     std::vector<Bytes> lost_;
 };
 
-// The coins of lost changer answers: events 01yyxxxx to the cash box or a tube, with their count byte.
-double LostCoins(const std::vector<Bytes>& lost, const ChangerState& changer) {
-    double value = 0;
-    for (const Bytes& a : lost) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if ((a[i] & 0xC0U) == 0x40U && ((a[i] >> 4U) & 0x03U) <= 1) {
-                value += changer.CoinValue[a[i] & 0x0FU];
-            }
-            if ((a[i] & 0x40U) != 0 || (a[i] & 0x80U) != 0) {
-                ++i; // the tube count
-            }
-        }
-    }
-    return value;
-}
-
 TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
     const SoakCase& c = GetParam();
     double credit = 0;
@@ -127,7 +111,9 @@ TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
         ASSERT_EQ(ask("fault clear"), "ok");
         ASSERT_TRUE(pollUntilQuiet([this] { return ChangerPoll(bus_) != 0; }));
         credit = bus_.changer.VmcCredit;
-        lostValue = LostCoins(lost_, bus_.changer);
+        for (const double coin : test::LostCoins(lost_, bus_.changer)) {
+            lostValue += coin;
+        }
         ledgerValue = ledger("coins_in_value");
         break;
     }
