@@ -104,10 +104,10 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         const Ahead dangling = data.size() > 1 ? SoundAnswerAt(bytes, i + 1) : Ahead::NotSound;
         const bool seamInside = seamInAnswer > 0 && seamInAnswer < data.size();
         const Ahead atSeam = seamInside ? SoundAnswerAt(bytes, seam) : Ahead::NotSound;
-        if (!final && (dangling == Ahead::NotYet || atSeam == Ahead::NotYet)) {
+        if (atSeam != Ahead::Sound && !final && (dangling == Ahead::NotYet || atSeam == Ahead::NotYet)) {
             break; // which it is shows when more bytes come
         }
-        if (dangling == Ahead::Sound) {
+        if (atSeam != Ahead::Sound && dangling == Ahead::Sound) {
             // The flag was all that came of a pair whose checksum byte was lost.
             data.pop_back();
             emit(StreamAnswer::End::Cut, i + 1);

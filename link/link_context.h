@@ -83,6 +83,7 @@ struct MdbExchanges {
     };
     std::deque<Owed> owed;
     std::vector<std::uint8_t> begun; // the stream bytes of an answer begun but not ended yet
+    std::size_t seam = 0;            // in begun: where bytes came again after the line went quiet
     // Event answers the Tester acknowledged that came whole after their exchange had given up,
     // for the next exchange of the same frame.
     std::deque<Held> held;

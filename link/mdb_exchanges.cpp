@@ -96,11 +96,8 @@ void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional
         x.held.push_back({owner->frame, a.data});
         return;
     }
-    const bool eventsOwed = std::ranges::any_of(x.owed, [](const Owed& o) { return o.use == AnswerUse::Events; });
-    if (!owner || events || eventsOwed) {
-        // Which exchange it answered is not known: what it reported may be money.
-        ReportLostAnswer(context, withoutChecksum(a));
-    }
+    // Acknowledged by the Tester and never handed on: what it reported is gone.
+    ReportLostAnswer(context, withoutChecksum(a));
 }
 
 // The answer as (flag, data) pairs, as far as out has room.
@@ -117,6 +114,19 @@ std::size_t copyPairs(const StreamAnswer& a, std::span<std::uint8_t> out) {
 
 std::size_t idle(std::span<std::uint8_t> out) {
     return copyPairs({StreamAnswer::End::Whole, {0x00}, 0, 0}, out);
+}
+
+// Bytes that came after the line had been quiet: where they begin is a seam in an unended answer.
+void appendAfterQuiet(MdbExchanges& x, std::span<const std::uint8_t> bytes, bool afterQuiet) {
+    if (afterQuiet && x.seam == 0) {
+        x.seam = x.begun.size();
+    }
+    x.begun.insert(x.begun.end(), bytes.begin(), bytes.end());
+}
+
+void consume(MdbExchanges& x, std::size_t n) {
+    x.begun.erase(x.begun.begin(), x.begun.begin() + static_cast<std::ptrdiff_t>(n));
+    x.seam = x.seam > n ? x.seam - n : 0;
 }
 
 void acknowledge(LinkContext& context) {
@@ -139,15 +149,14 @@ void ExchangeSent(LinkContext& context, std::span<const std::uint8_t> frame, Ans
 }
 
 void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stale) {
-    auto& begun = context.exchanges.begun;
-    const std::size_t seam = begun.size();
-    begun.insert(begun.end(), stale.begin(), stale.end());
-    const StreamCut cut = CutPairStream(begun, seam, false);
+    auto& x = context.exchanges;
+    appendAfterQuiet(x, stale, true);
+    const StreamCut cut = CutPairStream(x.begun, x.seam, false);
     for (const StreamAnswer& a : cut.answers) {
         const auto owner = takeOwner(context);
         settleLate(context, a, owner);
     }
-    begun.erase(begun.begin(), begun.begin() + static_cast<std::ptrdiff_t>(cut.consumed));
+    consume(x, cut.consumed);
 }
 
 int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
@@ -155,7 +164,9 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     auto& x = context.exchanges;
     const bool mdb = IsMdbFrame(frame);
     const platform::Milliseconds sentAt = context.clock->now();
-    std::size_t seam = x.begun.size();
+    const std::size_t before = x.begun.size(); // what came before belongs to earlier frames
+    std::size_t consumedSince = 0;
+    bool afterQuiet = true;
     // An event answer like the one taken last came while earlier exchanges were still owed: a
     // copy of one of theirs, or the peripheral sending it again because the ACK was lost. An
     // answer that follows it within the late limit tells; else it was the peripheral's.
@@ -165,9 +176,11 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         const int n = PortRead(context, chunk);
         const bool quiet = n <= 0;
         if (!quiet) {
-            x.begun.insert(x.begun.end(), chunk.begin(), chunk.begin() + n);
+            appendAfterQuiet(x, std::span{chunk}.first(static_cast<std::size_t>(n)), afterQuiet);
         }
-        const StreamCut cut = CutPairStream(x.begun, seam, quiet);
+        afterQuiet = quiet;
+        const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
         for (; i < cut.answers.size() && !mine; ++i) {
@@ -175,7 +188,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             forgetSilent(context);
             const bool certain = mdb && x.owed.size() == 1;
             const auto owner = takeOwner(context);
-            if (!mdb || a.from < seam) {
+            if (!mdb || a.from < earlier) {
                 settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
                 continue;
             }
@@ -209,11 +222,11 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         for (; i < cut.answers.size(); ++i) {
             settleLate(context, cut.answers[i], takeOwner(context));
         }
-        x.begun.erase(x.begun.begin(), x.begun.begin() + static_cast<std::ptrdiff_t>(cut.consumed));
-        seam = seam > cut.consumed ? seam - cut.consumed : 0;
+        consume(x, cut.consumed);
+        consumedSince += cut.consumed;
         if (quiet && x.begun.size() % 2 == 1) {
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
-            seam = std::min(seam, x.begun.size());
+            x.seam = std::min(x.seam, x.begun.size());
         }
         if (mine) {
             return static_cast<int>(*mine);
@@ -230,7 +243,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         return static_cast<int>(idle(answer));
     }
     // No end came: the whole pairs of an answer begun after the frame, for the caller to judge.
-    if (seam > 0 || !mdb) {
+    if (before > consumedSince || !mdb) {
         return 0;
     }
     const std::size_t whole = std::min(x.begun.size() & ~std::size_t{1}, answer.size());

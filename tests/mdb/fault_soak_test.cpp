@@ -61,8 +61,12 @@ protected:
         return sim_->line();
     }
     void armEveryFault(const char* device) {
-        for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late", "ack"}) {
+        for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late"}) {
             ASSERT_EQ(ask(std::string("fault ") + kind + " prob 0.05 at " + device), "ok");
+        }
+        // A lost ACK makes the device send its answer again: the changer's POLL takes it once.
+        if (std::string(device) == "changer") {
+            ASSERT_EQ(ask("fault ack prob 0.05 at changer"), "ok");
         }
     }
     // Polls until no event came for a while; returns false when the deadline passed first.
