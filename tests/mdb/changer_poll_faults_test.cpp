@@ -51,7 +51,7 @@ public:
         EXPECT_EQ(control("fault clear"), "ok");
         for (int idle = 0, polls = 0; idle < 20 && polls < 1000; ++polls) {
             sim_.clock.advance(platform::Milliseconds{50});
-            idle = ChangerPoll(sim_.bus) == 0 && sim_.bus.exchanges.held.empty() ? idle + 1 : 0;
+            idle = ChangerPoll(sim_.bus) == 0 ? idle + 1 : 0;
         }
     }
 

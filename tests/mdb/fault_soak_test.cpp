@@ -183,6 +183,24 @@ TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
     }
 }
 
+// A coin answer held back by the line, five messages in a row, four times over: the changer
+// sends it again at 2.6 and the Tester has acknowledged it at 2.7; either way it is credited once.
+class LateCoinAnswer : public FaultSoak {};
+
+TEST_P(LateCoinAnswer, IsCreditedOnce) {
+    ASSERT_EQ(OpenChangerSession(bus_, 1), 0);
+    for (int coin = 0; coin < 4; ++coin) {
+        ASSERT_EQ(ask("fault late next 5 at changer"), "ok");
+        ASSERT_EQ(ask("coin 4"), "ok");
+        for (int i = 0; i < 40; ++i) {
+            ChangerPoll(bus_);
+        }
+    }
+    ASSERT_TRUE(pollUntilQuiet([this] { return ChangerPoll(bus_) != 0; }));
+    EXPECT_NEAR(bus_.changer.VmcCredit, ledger("coins_in_value"), 1e-6);
+    EXPECT_EQ(bus_.lost.count, 0) << "every late answer arrived whole";
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& param) {
     static constexpr std::array<const char*, 3> kDevices{"Changer", "BillValidator", "Cashless"};
     return std::string(kDevices[static_cast<std::size_t>(param.param.device)]) + "Firmware2" +
@@ -194,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultAtOnce, FaultSoak,
                                            SoakCase{Device::Changer, 7, 120}, SoakCase{Device::Bill, 6, 120},
                                            SoakCase{Device::Bill, 7, 120}, SoakCase{Device::Cashless, 6, 120},
                                            SoakCase{Device::Cashless, 7, 120}),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(FiveMessagesLate, LateCoinAnswer,
+                         ::testing::Values(SoakCase{Device::Changer, 6, 0}, SoakCase{Device::Changer, 7, 0}),
                          CaseName);
 
 } // namespace
