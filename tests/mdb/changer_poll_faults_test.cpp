@@ -24,7 +24,8 @@ long ToCents(double value) {
 // One run: coins in, polls, line faults, and what came of each coin.
 class ChangerRun {
 public:
-    ChangerRun(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed) : sim_(Config(firmwareMinor, mode, seed)) {
+    ChangerRun(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed, platform::Milliseconds latePause = {})
+        : sim_(Config(firmwareMinor, mode, seed, latePause)) {
         sim_.bus.lost.observer = [this](std::span<const std::uint8_t> data) {
             lost_.emplace_back(data.begin(), data.end());
         };
@@ -76,8 +77,12 @@ public:
     [[nodiscard]] int lostAnswers() const { return sim_.bus.lost.count; }
 
 private:
-    static sim::SimConfig Config(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed) {
+    static sim::SimConfig Config(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed,
+                                 platform::Milliseconds latePause) {
         sim::SimConfig config = sim::SimConfig::Default();
+        if (latePause.count() > 0) {
+            config.tester.latePause = latePause;
+        }
         config.tester.firmwareMinor = static_cast<std::uint8_t>(firmwareMinor);
         config.tester.faultMode = mode;
         config.tester.seed = seed;
@@ -100,7 +105,8 @@ private:
 TEST(ChangerPollFaults, ALateCoinAnswerIsCreditedOnce) {
     for (const int minor : {6, 7}) {
         for (const int late : {3, 5}) {
-            ChangerRun run(minor, sim::FaultMode::Single, 1);
+          for (const int pause : {200, 500}) {
+            ChangerRun run(minor, sim::FaultMode::Single, 1, platform::Milliseconds{pause});
             ASSERT_TRUE(run.ready());
             for (int coin = 0; coin < 8; ++coin) {
                 ASSERT_EQ(run.control("fault late next " + std::to_string(late) + " at changer"), "ok");
@@ -110,9 +116,10 @@ TEST(ChangerPollFaults, ALateCoinAnswerIsCreditedOnce) {
                 }
             }
             run.settle();
-            const std::string what = "firmware 2." + std::to_string(minor) + ", late next " + std::to_string(late);
+            const std::string what = "firmware 2." + std::to_string(minor) + ", late next " + std::to_string(late) + " pause " + std::to_string(pause);
             EXPECT_EQ(run.credited(), run.coinsIn()) << what;
             EXPECT_EQ(run.lostAnswers(), 0) << what << ": every late answer came whole";
+          }
         }
     }
 }

@@ -29,10 +29,11 @@ struct SoakCase {
     Device device;
     int firmwareMinor; // 2.6: the program acknowledges; 2.7: the Tester does
     int polls;
+    int latePauseMs = 200;
 };
 
 // Longer than late_pause_ms of the device file: a late answer has come or been dropped as stale.
-constexpr Millis kQuietTail{500};
+constexpr Millis kQuietTail{700};
 constexpr Millis kDeadline{60000};
 
 class FaultSoak : public ::testing::TestWithParam<SoakCase> {
@@ -41,7 +42,8 @@ protected:
         const SoakCase& c = GetParam();
         const auto config =
             dir_.write("devices.ini", "[tester]\nfirmware = 2." + std::to_string(c.firmwareMinor) +
-                                          "\nseed = 26\nlate_pause_ms = 200\nsplit_pause_ms = 30\n"
+                                          "\nseed = 26\nlate_pause_ms = " + std::to_string(c.latePauseMs) +
+                                          "\nsplit_pause_ms = 30\n"
                                           "[bill]\nescrow = no\n");
         sim_ = std::make_unique<sim::test::TesterSimProcess>(
             std::vector<std::string>{"--config", config.string()});
@@ -214,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultAtOnce, FaultSoak,
                                            SoakCase{Device::Cashless, 7, 120}),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(FiveMessagesLate, LateCoinAnswer,
-                         ::testing::Values(SoakCase{Device::Changer, 6, 0}, SoakCase{Device::Changer, 7, 0}),
+                         ::testing::Values(SoakCase{Device::Changer, 6, 0, 500},
+                                           SoakCase{Device::Changer, 7, 0, 200}),
                          CaseName);
 
 } // namespace
