@@ -143,6 +143,7 @@ struct SoakCase {
     int firmwareMinor;
     sim::FaultMode mode;
     std::uint32_t seed;
+    int latePauseMs;
 };
 
 // Every fault kind at once at 5 % each, 2,000 polls, a coin every 40 polls. With one fault at most
@@ -154,7 +155,7 @@ class ChangerPollSoak : public ::testing::TestWithParam<SoakCase> {};
 
 TEST_P(ChangerPollSoak, EveryCoinIsCreditedOnceOrReportedLost) {
     const SoakCase& c = GetParam();
-    ChangerRun run(c.firmwareMinor, c.mode, c.seed);
+    ChangerRun run(c.firmwareMinor, c.mode, c.seed, platform::Milliseconds{c.latePauseMs});
     ASSERT_TRUE(run.ready());
     for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late", "ack"}) {
         ASSERT_EQ(run.control(std::string("fault ") + kind + " prob 0.05 at changer"), "ok");
@@ -171,6 +172,8 @@ TEST_P(ChangerPollSoak, EveryCoinIsCreditedOnceOrReportedLost) {
     if (c.mode == sim::FaultMode::Single) {
         EXPECT_EQ(run.accounted(), in);
         const Cents lost = run.lost();
+        // Only coin answers carry data here: a lost answer without its coin was no answer at all.
+        EXPECT_EQ(run.lostAnswers(), static_cast<int>(lost.size())) << "a lost answer counted for bytes of no answer";
         EXPECT_EQ(run.creditCents() + std::accumulate(lost.begin(), lost.end(), 0L), run.ledgerCents());
     }
     if (c.firmwareMinor == 6) {
@@ -183,7 +186,9 @@ std::vector<SoakCase> Cases() {
     for (const int minor : {6, 7}) {
         for (const auto mode : {sim::FaultMode::Single, sim::FaultMode::Independent}) {
             for (const std::uint32_t seed : {1U, 26U, 39U}) {
-                cases.push_back({minor, mode, seed});
+                for (const int latePause : {200, 500}) {
+                    cases.push_back({minor, mode, seed, latePause});
+                }
             }
         }
     }
@@ -194,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultAtOnce, ChangerPollSoak, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<SoakCase>& p) {
                              return "Firmware2" + std::to_string(p.param.firmwareMinor) +
                                     (p.param.mode == sim::FaultMode::Single ? "Single" : "Independent") +
-                                    "Seed" + std::to_string(p.param.seed);
+                                    "Seed" + std::to_string(p.param.seed) + "Late" +
+                                    std::to_string(p.param.latePauseMs);
                          });
 
 } // namespace
