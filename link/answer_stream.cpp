@@ -116,7 +116,8 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         }
         if (atSeam == Ahead::Sound) {
             // The bytes before the seam were an answer whose end never came; a new one began there.
-            std::vector<std::uint8_t> rest(data.begin() + static_cast<std::ptrdiff_t>(seamInAnswer), data.end());
+            std::vector<std::uint8_t> rest(data.begin() + static_cast<std::ptrdiff_t>(seamInAnswer),
+                                           data.end());
             data.resize(seamInAnswer);
             emit(StreamAnswer::End::Cut, seam);
             data = std::move(rest);

@@ -254,9 +254,8 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
 std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
                                                         std::span<const std::uint8_t> frame) {
     auto& held = context.exchanges.held;
-    const auto it = std::ranges::find_if(held, [&](const MdbExchanges::Held& h) {
-        return std::ranges::equal(h.frame, frame);
-    });
+    const auto it = std::ranges::find_if(
+        held, [&](const MdbExchanges::Held& h) { return std::ranges::equal(h.frame, frame); });
     if (it == held.end()) {
         return std::nullopt;
     }

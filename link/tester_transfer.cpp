@@ -8,8 +8,8 @@
 #include <algorithm>
 
 namespace tolvan::link {
-int TesterTransfer(LinkContext& context, std::span<const std::uint8_t> frame,
-                   std::span<std::uint8_t> answer, AnswerUse use) {
+int TesterTransfer(LinkContext& context, std::span<const std::uint8_t> frame, std::span<std::uint8_t> answer,
+                   AnswerUse use) {
     // Monitor off is answered after the stream it ends; the monitor reads what is left itself.
     const TesterFrame monitorOff = frames::MonitorOff();
     if (!std::ranges::equal(frame, monitorOff.bytes())) {

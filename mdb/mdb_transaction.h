@@ -26,7 +26,8 @@ int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, s
 // byte (00 ACK, FF NAK or another), n+1 for n data bytes and their checksum. attempts gets the
 // number of attempts made.
 int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
-                   std::span<std::uint8_t> answer, int& attempts, link::AnswerUse use = link::AnswerUse::Reply);
+                   std::span<std::uint8_t> answer, int& attempts,
+                   link::AnswerUse use = link::AnswerUse::Reply);
 int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
                    std::span<std::uint8_t> answer);
 

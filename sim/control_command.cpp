@@ -432,7 +432,8 @@ std::string_view ControlHelp() {
            "cashless approve yes|no | k7 coin TYPE [cashbox|reject|L|ML|MR|R] | "
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|checksum|short|lost [N] | "
            "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
-           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode single|independent | "
+           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode "
+           "single|independent | "
            "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | "
            "monitor late|noack|checksum [N] | monitor clear | ledger | stop | help";
 }

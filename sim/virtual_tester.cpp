@@ -277,8 +277,8 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     }
     // By default one fault at most per message: a damaged answer that is also cut on the link
     // would leave the PC unable to tell whether the Tester acknowledged it.
-    const bool damaged = answer.bytes.size() > 1 && (independent || !before) &&
-                         faults_.draw(address, {FaultKind::Checksum});
+    const bool damaged =
+        answer.bytes.size() > 1 && (independent || !before) && faults_.draw(address, {FaultKind::Checksum});
     if (damaged) {
         answer.bytes.back() = static_cast<std::uint8_t>(answer.bytes.back() ^ 0x5AU);
     }

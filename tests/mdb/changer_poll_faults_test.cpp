@@ -24,7 +24,8 @@ long ToCents(double value) {
 // One run: coins in, polls, line faults, and what came of each coin.
 class ChangerRun {
 public:
-    ChangerRun(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed, platform::Milliseconds latePause = {})
+    ChangerRun(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed,
+               platform::Milliseconds latePause = {})
         : sim_(Config(firmwareMinor, mode, seed, latePause)) {
         sim_.bus.lost.observer = [this](std::span<const std::uint8_t> data) {
             lost_.emplace_back(data.begin(), data.end());
@@ -105,21 +106,22 @@ private:
 TEST(ChangerPollFaults, ALateCoinAnswerIsCreditedOnce) {
     for (const int minor : {6, 7}) {
         for (const int late : {3, 5}) {
-          for (const int pause : {200, 500}) {
-            ChangerRun run(minor, sim::FaultMode::Single, 1, platform::Milliseconds{pause});
-            ASSERT_TRUE(run.ready());
-            for (int coin = 0; coin < 8; ++coin) {
-                ASSERT_EQ(run.control("fault late next " + std::to_string(late) + " at changer"), "ok");
-                run.coin(4);
-                for (int i = 0; i < 40; ++i) {
-                    run.poll();
+            for (const int pause : {200, 500}) {
+                ChangerRun run(minor, sim::FaultMode::Single, 1, platform::Milliseconds{pause});
+                ASSERT_TRUE(run.ready());
+                for (int coin = 0; coin < 8; ++coin) {
+                    ASSERT_EQ(run.control("fault late next " + std::to_string(late) + " at changer"), "ok");
+                    run.coin(4);
+                    for (int i = 0; i < 40; ++i) {
+                        run.poll();
+                    }
                 }
+                run.settle();
+                const std::string what = "firmware 2." + std::to_string(minor) + ", late next " +
+                                         std::to_string(late) + " pause " + std::to_string(pause);
+                EXPECT_EQ(run.credited(), run.coinsIn()) << what;
+                EXPECT_EQ(run.lostAnswers(), 0) << what << ": every late answer came whole";
             }
-            run.settle();
-            const std::string what = "firmware 2." + std::to_string(minor) + ", late next " + std::to_string(late) + " pause " + std::to_string(pause);
-            EXPECT_EQ(run.credited(), run.coinsIn()) << what;
-            EXPECT_EQ(run.lostAnswers(), 0) << what << ": every late answer came whole";
-          }
         }
     }
 }
@@ -173,7 +175,8 @@ TEST_P(ChangerPollSoak, EveryCoinIsCreditedOnceOrReportedLost) {
         EXPECT_EQ(run.accounted(), in);
         const Cents lost = run.lost();
         // Only coin answers carry data here: a lost answer without its coin was no answer at all.
-        EXPECT_EQ(run.lostAnswers(), static_cast<int>(lost.size())) << "a lost answer counted for bytes of no answer";
+        EXPECT_EQ(run.lostAnswers(), static_cast<int>(lost.size()))
+            << "a lost answer counted for bytes of no answer";
         EXPECT_EQ(run.creditCents() + std::accumulate(lost.begin(), lost.end(), 0L), run.ledgerCents());
     }
     if (c.firmwareMinor == 6) {
