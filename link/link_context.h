@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,9 +58,38 @@ using BackendFactory =
 struct LostAnswers {
     int count = 0;
     long long staleBytes = 0; // bytes dropped before a frame because they answered an earlier one
-    bool tailPending = false; // an answer counted lost may still bring its rest before the next frame
-    // Called with the data bytes of each lost answer that arrived (the checksum left out).
+    // Called with the data bytes of each lost answer that arrived.
     std::function<void(std::span<const std::uint8_t>)> observer;
+};
+
+// What an MDB answer hands over.
+enum class AnswerUse {
+    Reply,  // the peripheral's state as it is now: an answer that comes too late is stale
+    Events, // events (POLL): handed over once, when the answer is acknowledged
+};
+
+// The MDB exchanges the Tester still owes an answer to, and what became of answers that came late.
+// The Tester answers its frames in order, so the first answer to end belongs to the oldest
+// exchange still owed; one that never answers is forgotten after a while.
+struct MdbExchanges {
+    struct Owed {
+        std::vector<std::uint8_t> frame;
+        AnswerUse use = AnswerUse::Reply;
+        platform::Milliseconds sentAt{0};
+    };
+    struct Held {
+        std::vector<std::uint8_t> frame;
+        std::vector<std::uint8_t> answer; // data bytes and checksum
+    };
+    std::deque<Owed> owed;
+    std::vector<std::uint8_t> begun; // the stream bytes of an answer begun but not ended yet
+    std::size_t seam = 0;            // in begun: where bytes came again after the line went quiet
+    // Event answers the Tester acknowledged that came whole after their exchange had given up,
+    // for the next exchange of the same frame.
+    std::deque<Held> held;
+    // The event answer the program took and acknowledged last, while the peripheral may still send
+    // it again (its ACK lost or late).
+    std::vector<std::uint8_t> lastTaken;
 };
 
 // Everything the link layer keeps between calls. The program owns one; tests make their own.
@@ -68,6 +98,7 @@ struct LinkContext {
     LinkState link;
     TesterState tester;
     LostAnswers lost;
+    MdbExchanges exchanges;
     HidBinding hid;
     PortMap ports;
     // Trace switch: bit 0 USB, bit 1 serial, 0x8000 once read; 0 means read it on first use.

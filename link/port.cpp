@@ -93,6 +93,7 @@ int PortClose(LinkContext& context) {
         return -1;
     }
     context.link.connection.reset();
+    context.exchanges = {}; // a new connection owes no answers
     return 1;
 }
 

@@ -1,12 +1,11 @@
 #include "link/stale_input.h"
 
-#include "link/lost_answers.h"
+#include "link/mdb_exchanges.h"
 #include "link/port.h"
 #include "link/trace_lines.h"
 #include "platform/debug_output.h"
 
 #include <array>
-#include <utility>
 #include <vector>
 
 namespace tolvan::link {
@@ -20,8 +19,6 @@ constexpr std::size_t kKeptBytes = 4096;
 } // namespace
 
 std::size_t DrainStaleInput(LinkContext& context) {
-    // The rest of an answer already counted lost must not count again.
-    const bool tailPending = std::exchange(context.lost.tailPending, false);
     if (!context.link.connection) {
         return 0;
     }
@@ -47,11 +44,8 @@ std::size_t DrainStaleInput(LinkContext& context) {
     if (TraceEnabled(context)) {
         platform::DebugOutput(StaleTraceLine(dropped, stale));
     }
-    if (context.tester.TesterReadMode == 1 && context.tester.TesterAcksMdb == 1) {
-        const std::size_t from = tailPending ? EndOfCutAnswer(stale) : 0;
-        for (const auto& answer : SoundAnswersIn(std::span{stale}.subspan(from))) {
-            ReportLostAnswer(context, std::span{answer}.first(answer.size() - 1));
-        }
+    if (!context.exchanges.owed.empty() || !context.exchanges.begun.empty()) {
+        SettleStaleAnswers(context, stale);
     }
     return dropped;
 }

@@ -105,7 +105,7 @@ int DecodeChangerPoll(std::span<const std::uint8_t> received, ChangerState& c, c
 }
 
 int ChangerPoll(Bus& bus) {
-    const MdbAnswer a = Exchange(bus, {0x0B});
+    const MdbAnswer a = Exchange(bus, {0x0B}, link::AnswerUse::Events);
     return DecodeChangerPoll(a.received(), bus.changer, bus.settings);
 }
 

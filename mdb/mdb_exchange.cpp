@@ -14,10 +14,10 @@ constexpr int kSendsWhileNakd = 3;
 
 } // namespace
 
-MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message) {
+MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message, link::AnswerUse use) {
     MdbAnswer answer;
     for (int i = 0; i < kSendsWhileNakd; ++i) {
-        answer = ExchangeOnce(bus, message);
+        answer = ExchangeOnce(bus, message, use);
         if (!answer.single() || answer.first() != kMdbNak) {
             break;
         }
@@ -25,18 +25,19 @@ MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message) {
     return answer;
 }
 
-MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message) {
-    return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
+MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message, link::AnswerUse use) {
+    return Exchange(bus, std::span<const std::uint8_t>{message.begin(), message.size()}, use);
 }
 
-MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message) {
+MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message, link::AnswerUse use) {
     MdbAnswer answer;
-    answer.result = MdbTransaction(bus, message, answer.bytes);
+    int attempts = 0;
+    answer.result = MdbTransaction(bus, message, answer.bytes, attempts, use);
     return answer;
 }
 
-MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message) {
-    return ExchangeOnce(bus, std::span<const std::uint8_t>{message.begin(), message.size()});
+MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message, link::AnswerUse use) {
+    return ExchangeOnce(bus, std::span<const std::uint8_t>{message.begin(), message.size()}, use);
 }
 
 int AckResult(const MdbAnswer& answer, int noAnswer) {

@@ -57,13 +57,17 @@ struct MdbAnswer {
 };
 
 // One command of a command set: MdbTransaction, and the message sent again while it is NAK'd (three
-// sends at most).
-[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message);
-[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message);
+// sends at most). use: Events for a POLL, whose answer hands events over once (link/mdb_exchanges.h).
+[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::span<const std::uint8_t> message,
+                                 link::AnswerUse use = link::AnswerUse::Reply);
+[[nodiscard]] MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message,
+                                 link::AnswerUse use = link::AnswerUse::Reply);
 // One MdbTransaction, a NAK taken as the answer: for the maker's file transfer, whose NAK refuses
 // a key or a table rather than a garbled message.
-[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message);
-[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message);
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message,
+                                     link::AnswerUse use = link::AnswerUse::Reply);
+[[nodiscard]] MdbAnswer ExchangeOnce(Bus& bus, std::initializer_list<std::uint8_t> message,
+                                     link::AnswerUse use = link::AnswerUse::Reply);
 
 // 0 ACK, 1 NAK, 2 anything else; noAnswer when nothing came.
 [[nodiscard]] int AckResult(const MdbAnswer& answer, int noAnswer);

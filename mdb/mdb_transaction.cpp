@@ -1,15 +1,18 @@
 #include "mdb/mdb_transaction.h"
 
-#include "link/pair_collector.h"
+#include "link/answer_stream.h"
+#include "link/mdb_exchanges.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tolvan::mdb {
 namespace {
 
 constexpr platform::Milliseconds kRetryPause{100};
+constexpr std::size_t kPairBytes = 80;
 
 } // namespace
 
@@ -28,14 +31,21 @@ std::size_t DecodeMdbPairs(std::span<const std::uint8_t> pairs, std::span<std::u
     return stored;
 }
 
-int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message,
-            std::span<std::uint8_t> answer) {
+int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, std::span<std::uint8_t> answer,
+            link::AnswerUse use) {
     const link::TesterFrame frame = link::frames::MdbMessage(message);
     if (frame.empty()) {
         return 0;
     }
-    std::array<std::uint8_t, link::PairCollector::kCapacity> pairs{};
-    const int n = link::TesterTransfer(context, frame, pairs);
+    if (use == link::AnswerUse::Events) {
+        if (const auto held = link::TakeHeldAnswer(context, frame)) {
+            const std::size_t n = std::min(held->size(), answer.size());
+            std::copy_n(held->begin(), n, answer.begin());
+            return static_cast<int>(n);
+        }
+    }
+    std::array<std::uint8_t, kPairBytes> pairs{};
+    const int n = link::TesterTransfer(context, frame, pairs, use);
     if (n <= 0) {
         return 0;
     }
@@ -43,11 +53,11 @@ int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message,
 }
 
 int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
-                   std::span<std::uint8_t> answer, int& attempts) {
+                   std::span<std::uint8_t> answer, int& attempts, link::AnswerUse use) {
     attempts = 0;
     int result = 0;
     while (result == 0 && attempts < kMdbAttempts) {
-        result = MdbSend(context, message, answer);
+        result = MdbSend(context, message, answer, use);
         if (result >= 2 && !link::MdbChecksumMatches(answer.first(static_cast<std::size_t>(result)))) {
             result = 0;
         }

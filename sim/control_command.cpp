@@ -378,16 +378,20 @@ std::string MonitorFault(ControlTarget& t, const Words& w) {
     return "ok";
 }
 
-// fault KIND [next N | prob P] [at DEVICE] | fault clear
+// fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode single|independent
 std::string Fault(ControlTarget& t, const Words& w) {
     if (w.size() == 2 && w[1] == "clear") {
         t.faults.clear();
         return "ok";
     }
+    if (w.size() == 3 && w[1] == "mode" && (w[2] == "single" || w[2] == "independent")) {
+        t.faults.setMode(w[2] == "single" ? FaultMode::Single : FaultMode::Independent);
+        return "ok";
+    }
     const auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
     if (!kind) {
-        return Error(
-            "usage: fault silence|nak|checksum|drop|split|late [next N | prob P] [at DEVICE] | fault clear");
+        return Error("usage: fault silence|nak|checksum|drop|split|late|ack [next N | prob P] [at DEVICE] | "
+                     "fault clear | fault mode single|independent");
     }
     FaultPlan::Rule rule{*kind, 1, 0.0, std::nullopt};
     for (std::size_t i = 2; i < w.size(); i += 2) {
@@ -430,7 +434,8 @@ std::string_view ControlHelp() {
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|polls|checksum|short|lost [N] "
            "| "
            "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
-           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | "
+           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode "
+           "single|independent | "
            "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | "
            "monitor late|noack|checksum [N] | monitor clear | ledger | stop | help";
 }

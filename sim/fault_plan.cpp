@@ -7,13 +7,14 @@
 namespace tolvan::sim {
 
 namespace {
-constexpr std::array<std::pair<FaultKind, std::string_view>, 6> kNames{{
+constexpr std::array<std::pair<FaultKind, std::string_view>, 7> kNames{{
     {FaultKind::Silence, "silence"},
     {FaultKind::Nak, "nak"},
     {FaultKind::Checksum, "checksum"},
     {FaultKind::Drop, "drop"},
     {FaultKind::Split, "split"},
     {FaultKind::Late, "late"},
+    {FaultKind::Ack, "ack"},
 }};
 } // namespace
 

@@ -17,7 +17,13 @@ enum class FaultKind {
     Drop,     // the last byte of the answer is lost on the Tester link
     Split,    // the answer reaches the PC in two parts with a pause between them
     Late,     // the whole answer reaches the PC late
+    Ack,      // the PC's ACK (86 00) never reaches the peripheral, which sends its answer again
 };
+
+// Single: one fault at most per message, so that the PC can tell what the Tester acknowledged (a
+// damaged answer is never also cut on the link). Independent: every kind is drawn on its own, as
+// on a real line that can damage a message twice.
+enum class FaultMode { Single, Independent };
 
 [[nodiscard]] std::optional<FaultKind> ParseFaultKind(std::string_view word);
 [[nodiscard]] std::string_view FaultName(FaultKind kind);
@@ -36,6 +42,8 @@ public:
     explicit FaultPlan(std::uint32_t seed = 1) : random_(seed) {}
 
     void add(Rule rule) { rules_.push_back(rule); }
+    void setMode(FaultMode mode) { mode_ = mode; }
+    [[nodiscard]] FaultMode mode() const { return mode_; }
     void clear() { rules_.clear(); }
     [[nodiscard]] const std::vector<Rule>& rules() const { return rules_; }
 
@@ -45,6 +53,7 @@ public:
 private:
     std::vector<Rule> rules_;
     std::mt19937 random_;
+    FaultMode mode_ = FaultMode::Single;
 };
 
 } // namespace tolvan::sim

@@ -17,6 +17,8 @@ public:
     void attach(std::unique_ptr<MdbPeripheral> device);
     [[nodiscard]] BusAnswer send(std::span<const std::uint8_t> message, platform::Milliseconds now);
     void acknowledge();
+    // No peripheral answered the last message: an ACK that follows reaches nobody.
+    void noAnswer() { lastAnswered_ = nullptr; }
 
     [[nodiscard]] MdbPeripheral* find(std::string_view name) const;
     template <typename T>

@@ -165,6 +165,14 @@ void ReadTester(SectionReader r, TesterSettings& t) {
         }
     }
     r.number("seed", t.seed, 0, 0xFFFFFFFFLL);
+    if (r.has("faults")) {
+        const std::string v = r.text("faults");
+        if (v == "single" || v == "independent") {
+            t.faultMode = v == "independent" ? FaultMode::Independent : FaultMode::Single;
+        } else {
+            r.bad("faults", v);
+        }
+    }
     r.number("monitor_rate", t.monitorRate, 1, 10000);
     if (r.has("monitor_serial_bus")) {
         const std::string v = r.text("monitor_serial_bus");

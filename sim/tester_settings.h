@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "sim/fault_plan.h"
 #include "sim/link_timing.h"
 
 #include <cstdint>
@@ -14,7 +15,8 @@ struct TesterSettings {
     std::uint8_t displayType = 0;  // 0: no display ("." to 90 00), else the number it answers
     std::uint8_t checkReply = '.'; // the answer to 85 0A and 94 xx: "." or "X"
     Timing timing = Timing::Fast;
-    std::uint32_t seed = 1;                // of the fault probabilities
+    std::uint32_t seed = 1; // of the fault probabilities
+    FaultMode faultMode = FaultMode::Single;
     platform::Milliseconds frameGap{50};   // a frame whose bytes pause longer is dropped
     platform::Milliseconds splitPause{50}; // between the two parts of a split answer
     platform::Milliseconds latePause{500}; // by which a late answer is held back

@@ -41,6 +41,7 @@ using platform::HexByte;
 VirtualTester::VirtualTester(platform::Clock& clock, SimConfig config, LogSink log)
     : clock_(clock), settings_(config.tester), timing_(config.tester.timing), log_(std::move(log)),
       parser_(config.tester.frameGap), faults_(config.tester.seed) {
+    faults_.setMode(config.tester.faultMode);
     if (config.changer) {
         bus_.attach(std::make_unique<CoinChanger>(*config.changer, bus_.ledger()));
     }
@@ -205,7 +206,11 @@ void VirtualTester::handle(const TesterFrame& frame, std::size_t frameBytes) {
         }
         return;
     case kAck:
-        bus_.acknowledge();
+        if (faults_.draw(lastAddress_, {FaultKind::Ack})) {
+            bus_.noAnswer(); // the ACK is lost: the peripheral sends the same answer again
+        } else {
+            bus_.acknowledge();
+        }
         return;
     case kMdb:
         mdbMessage(frame, frameBytes);
@@ -255,6 +260,8 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     std::vector<std::uint8_t> message = frame.data;
     message.push_back(MdbChecksum(frame.data));
 
+    lastAddress_ = address;
+    const bool independent = faults_.mode() == FaultMode::Independent;
     const auto before = faults_.draw(address, {FaultKind::Silence, FaultKind::Nak});
     BusAnswer answer;
     if (before == FaultKind::Nak) {
@@ -262,12 +269,16 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
     } else if (!before) {
         answer = bus_.send(message, clock_.now());
     }
+    if (before) {
+        bus_.noAnswer(); // an ACK now reaches nobody: the peripheral did not answer this message
+    }
     if (answer.silent()) {
         return;
     }
-    // One fault at most per message: a damaged answer that is also cut on the link would leave
-    // the PC unable to tell whether the Tester acknowledged it, and a soak without a known outcome.
-    const bool damaged = answer.bytes.size() > 1 && faults_.draw(address, {FaultKind::Checksum});
+    // By default one fault at most per message: a damaged answer that is also cut on the link
+    // would leave the PC unable to tell whether the Tester acknowledged it.
+    const bool damaged =
+        answer.bytes.size() > 1 && (independent || !before) && faults_.draw(address, {FaultKind::Checksum});
     if (damaged) {
         answer.bytes.back() = static_cast<std::uint8_t>(answer.bytes.back() ^ 0x5AU);
     }
@@ -283,21 +294,32 @@ void VirtualTester::mdbMessage(const TesterFrame& frame, std::size_t frameBytes)
         pairs.push_back(i + 1 == answer.bytes.size() ? 1 : 0);
         pairs.push_back(answer.bytes[i]);
     }
-    const auto link = before || damaged
-                          ? std::nullopt
-                          : faults_.draw(address, {FaultKind::Drop, FaultKind::Split, FaultKind::Late});
-    if (link == FaultKind::Drop) {
+    const auto drawn = [&](FaultKind kind) { return faults_.draw(address, {kind}).has_value(); };
+    bool drop = false;
+    bool split = false;
+    bool late = false;
+    if (independent) {
+        drop = drawn(FaultKind::Drop);
+        split = drawn(FaultKind::Split);
+        late = drawn(FaultKind::Late);
+    } else if (!before && !damaged) {
+        const auto link = faults_.draw(address, {FaultKind::Drop, FaultKind::Split, FaultKind::Late});
+        drop = link == FaultKind::Drop;
+        split = link == FaultKind::Split;
+        late = link == FaultKind::Late;
+    }
+    if (drop) {
         pairs.pop_back();
     }
     const auto start =
         timing_.testerBytes(frameBytes) + timing_.mdbBytes(message.size()) + timing_.response();
     std::chrono::microseconds extra{0};
-    if (link == FaultKind::Late) {
+    if (late) {
         extra = settings_.latePause;
     }
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (link == FaultKind::Split && i == pairs.size() / 2) {
-            extra = settings_.splitPause;
+        if (split && i == pairs.size() / 2) {
+            extra += settings_.splitPause;
         }
         emit(start + timing_.mdbBytes(i / 2 + 1) + timing_.testerBytes(i + 1) + extra, pairs[i]);
     }

@@ -74,6 +74,7 @@ private:
     std::optional<CcTalkValidator> ccTalk_;
     CcTalkEcho ccTalkEcho_ = CcTalkEcho::Message;
     FaultPlan faults_;
+    std::uint8_t lastAddress_ = 0; // of the last MDB message: whose answer the PC's ACK is for
     BdvChanger bdv_{bus_.ledger()};
     struct Out {
         platform::Milliseconds at;

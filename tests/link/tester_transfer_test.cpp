@@ -118,44 +118,53 @@ TEST_F(TransferFixture, BytesWaitingBeforeAFrameAreDroppedAndTraced) {
               trace.lines().end());
 }
 
-TEST(LostAnswers, AnAnswerTheTesterAcknowledgedThatNeverArrivedWholeIsReported) {
+TEST(LostAnswers, OnlyAnAnswerTheTesterAcknowledgedThatNeverArrivedWholeIsLost) {
+    // A late event answer that arrives whole is kept for the next POLL, not lost.
     const Bytes lateCoin{0x00, 0x52, 0x00, 0x0A, 0x01, 0x5C};
     struct Case {
         const char* what;
         int testerAcks;
         std::vector<ScriptedLink::Reply> replies; // to the first POLL
         std::vector<Bytes> lost;
+        std::vector<Bytes> held;
     };
     const std::vector<Case> cases{
         {"late, acknowledged by the Tester",
          1,
          {ScriptedLink::Silence(), ScriptedLink::Data(lateCoin)},
-         {{0x52, 0x0A}}},
+         {},
+         {{0x52, 0x0A, 0x5C}}},
         {"late, left for the changer to repeat",
          0,
          {ScriptedLink::Silence(), ScriptedLink::Data(lateCoin)},
+         {},
          {}},
         {"late behind a raw answer",
          1,
          {ScriptedLink::Silence(), ScriptedLink::Data({'.'}), ScriptedLink::Data(lateCoin)},
-         {{0x52, 0x0A}}},
+         {},
+         {{0x52, 0x0A, 0x5C}}},
         {"late with a bad checksum: the Tester did not acknowledge it",
          1,
          {ScriptedLink::Silence(), ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01, 0x5D})},
+         {},
          {}},
-        {"a late lone ACK", 1, {ScriptedLink::Silence(), ScriptedLink::Data({0x01, 0x00})}, {}},
+        {"a late lone ACK", 1, {ScriptedLink::Silence(), ScriptedLink::Data({0x01, 0x00})}, {}, {}},
         {"last byte lost on the link",
          1,
          {ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01})},
-         {{0x52, 0x0A}}},
-        {"cut short, its rest arrives late: counted once",
+         {{0x52, 0x0A}},
+         {}},
+        {"cut short, its rest arrives late: whole after all",
          1,
          {ScriptedLink::Data({0x00, 0x00, 0x00, 0x00}), ScriptedLink::Silence(),
           ScriptedLink::Data({0x00, 0x07, 0x01, 0x07})},
-         {{0x00, 0x00}}},
+         {},
+         {{0x00, 0x00, 0x07, 0x07}}},
         {"last byte lost, left for the changer to repeat",
          0,
          {ScriptedLink::Data({0x00, 0x52, 0x00, 0x0A, 0x01})},
+         {},
          {}},
     };
     for (const Case& c : cases) {
@@ -167,11 +176,16 @@ TEST(LostAnswers, AnAnswerTheTesterAcknowledgedThatNeverArrivedWholeIsReported) 
         };
         std::array<std::uint8_t, 80> answer{};
         f.wire->expect(kPoll, c.replies);
-        TesterTransfer(f.context, kPoll, answer);
+        TesterTransfer(f.context, kPoll, answer, AnswerUse::Events);
         f.wire->expect(kPoll, {ScriptedLink::Data({0x01, 0x00})});
-        EXPECT_EQ(TesterTransfer(f.context, kPoll, answer), 2) << c.what;
+        EXPECT_EQ(TesterTransfer(f.context, kPoll, answer, AnswerUse::Events), 2) << c.what;
         EXPECT_EQ(lost, c.lost) << c.what;
         EXPECT_EQ(f.context.lost.count, static_cast<int>(c.lost.size())) << c.what;
+        std::vector<Bytes> held;
+        for (const auto& h : f.context.exchanges.held) {
+            held.push_back(h.answer);
+        }
+        EXPECT_EQ(held, c.held) << c.what;
     }
 }
 

@@ -1,13 +1,13 @@
 // The standard soak: every fault kind of tester-sim at once, at both firmware levels, through the
 // program's real serial path. Whatever the faults do, the credit the program books plus the
 // answers it reports lost must equal what the emulator's ledger counted in.
-#include "link/pair_collector.h"
 #include "link/port.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "platform/real_clock.h"
+#include "tests/mdb/lost_coins.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,10 +29,11 @@ struct SoakCase {
     Device device;
     int firmwareMinor; // 2.6: the program acknowledges; 2.7: the Tester does
     int polls;
+    int latePauseMs = 200;
 };
 
 // Longer than late_pause_ms of the device file: a late answer has come or been dropped as stale.
-constexpr Millis kQuietTail{500};
+constexpr Millis kQuietTail{700};
 constexpr Millis kDeadline{60000};
 
 class FaultSoak : public ::testing::TestWithParam<SoakCase> {
@@ -41,7 +42,8 @@ protected:
         const SoakCase& c = GetParam();
         const auto config =
             dir_.write("devices.ini", "[tester]\nfirmware = 2." + std::to_string(c.firmwareMinor) +
-                                          "\nseed = 26\nlate_pause_ms = 200\nsplit_pause_ms = 30\n"
+                                          "\nseed = 26\nlate_pause_ms = " + std::to_string(c.latePauseMs) +
+                                          "\nsplit_pause_ms = 30\n"
                                           "[bill]\nescrow = no\n");
         sim_ = std::make_unique<sim::test::TesterSimProcess>(
             std::vector<std::string>{"--config", config.string()});
@@ -63,6 +65,10 @@ protected:
     void armEveryFault(const char* device) {
         for (const char* kind : {"nak", "checksum", "drop", "silence", "split", "late"}) {
             ASSERT_EQ(ask(std::string("fault ") + kind + " prob 0.05 at " + device), "ok");
+        }
+        // A lost ACK makes the device send its answer again: the changer's POLL takes it once.
+        if (std::string(device) == "changer") {
+            ASSERT_EQ(ask("fault ack prob 0.05 at changer"), "ok");
         }
     }
     // Polls until no event came for a while; returns false when the deadline passed first.
@@ -93,22 +99,6 @@ protected:
     std::vector<Bytes> lost_;
 };
 
-// The coins of lost changer answers: events 01yyxxxx to the cash box or a tube, with their count byte.
-double LostCoins(const std::vector<Bytes>& lost, const ChangerState& changer) {
-    double value = 0;
-    for (const Bytes& a : lost) {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if ((a[i] & 0xC0U) == 0x40U && ((a[i] >> 4U) & 0x03U) <= 1) {
-                value += changer.CoinValue[a[i] & 0x0FU];
-            }
-            if ((a[i] & 0x40U) != 0 || (a[i] & 0x80U) != 0) {
-                ++i; // the tube count
-            }
-        }
-    }
-    return value;
-}
-
 TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
     const SoakCase& c = GetParam();
     double credit = 0;
@@ -127,7 +117,9 @@ TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
         ASSERT_EQ(ask("fault clear"), "ok");
         ASSERT_TRUE(pollUntilQuiet([this] { return ChangerPoll(bus_) != 0; }));
         credit = bus_.changer.VmcCredit;
-        lostValue = LostCoins(lost_, bus_.changer);
+        for (const double coin : test::LostCoins(lost_, bus_.changer)) {
+            lostValue += coin;
+        }
         ledgerValue = ledger("coins_in_value");
         break;
     }
@@ -193,6 +185,24 @@ TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
     }
 }
 
+// A coin answer held back by the line, five messages in a row, four times over: the changer
+// sends it again at 2.6 and the Tester has acknowledged it at 2.7; either way it is credited once.
+class LateCoinAnswer : public FaultSoak {};
+
+TEST_P(LateCoinAnswer, IsCreditedOnce) {
+    ASSERT_EQ(OpenChangerSession(bus_, 1), 0);
+    for (int coin = 0; coin < 4; ++coin) {
+        ASSERT_EQ(ask("fault late next 5 at changer"), "ok");
+        ASSERT_EQ(ask("coin 4"), "ok");
+        for (int i = 0; i < 40; ++i) {
+            ChangerPoll(bus_);
+        }
+    }
+    ASSERT_TRUE(pollUntilQuiet([this] { return ChangerPoll(bus_) != 0; }));
+    EXPECT_NEAR(bus_.changer.VmcCredit, ledger("coins_in_value"), 1e-6);
+    EXPECT_EQ(bus_.lost.count, 0) << "every late answer arrived whole";
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& param) {
     static constexpr std::array<const char*, 3> kDevices{"Changer", "BillValidator", "Cashless"};
     return std::string(kDevices[static_cast<std::size_t>(param.param.device)]) + "Firmware2" +
@@ -204,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultAtOnce, FaultSoak,
                                            SoakCase{Device::Changer, 7, 120}, SoakCase{Device::Bill, 6, 120},
                                            SoakCase{Device::Bill, 7, 120}, SoakCase{Device::Cashless, 6, 120},
                                            SoakCase{Device::Cashless, 7, 120}),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(FiveMessagesLate, LateCoinAnswer,
+                         ::testing::Values(SoakCase{Device::Changer, 6, 0, 500},
+                                           SoakCase{Device::Changer, 7, 0, 200}),
                          CaseName);
 
 } // namespace

@@ -67,6 +67,36 @@ TEST(Faults, SplitAndLateAnswersArriveInTimeSteps) {
     EXPECT_EQ(sim.ready(), (Bytes{0x01, 0x00}));
 }
 
+TEST(Faults, ALostAckLeavesTheAnswerWithTheChangerAndAnAckAfterNoAnswerReachesNobody) {
+    CoinWaiting sim{6};
+    EXPECT_EQ(sim.run("fault ack"), "ok");
+    EXPECT_EQ(sim.pairs({0x0B}), kCoinPairs);
+    sim.ack(); // lost
+    EXPECT_EQ(sim.pairs({0x0B}), kCoinPairs) << "sent again";
+    sim.ack();
+    EXPECT_EQ(sim.mdb({0x0B}), kAck);
+
+    CoinWaiting silenced{6};
+    EXPECT_EQ(silenced.pairs({0x0B}), kCoinPairs);
+    EXPECT_EQ(silenced.run("fault silence"), "ok");
+    EXPECT_TRUE(silenced.pairs({0x0B}).empty());
+    silenced.ack(); // too late for the answer before, and this message had none
+    EXPECT_EQ(silenced.pairs({0x0B}), kCoinPairs);
+}
+
+TEST(Faults, OneFaultAMessageUnlessIndependent) {
+    for (const bool independent : {false, true}) {
+        CoinWaiting sim;
+        if (independent) {
+            EXPECT_EQ(sim.run("fault mode independent"), "ok");
+        }
+        EXPECT_EQ(sim.run("fault checksum"), "ok");
+        EXPECT_EQ(sim.run("fault drop"), "ok");
+        const Bytes damaged{0x00, 0x51, 0x00, 0x15, 0x01, 0x66 ^ 0x5A};
+        EXPECT_EQ(sim.pairs({0x0B}), independent ? Bytes(damaged.begin(), damaged.end() - 1) : damaged);
+    }
+}
+
 TEST(Faults, CountProbabilityAndDeviceLimitTheFault) {
     SimFixture sim;
     EXPECT_EQ(sim.run("fault nak next 2 at bill"), "ok");
@@ -86,7 +116,7 @@ TEST(Faults, CountProbabilityAndDeviceLimitTheFault) {
 TEST(Faults, BadFaultCommandsChangeNothing) {
     SimFixture sim;
     for (const char* bad : {"fault", "fault fire", "fault nak next", "fault nak next 0", "fault nak prob 2",
-                            "fault nak at hopper", "fault nak soon 1"}) {
+                            "fault nak at hopper", "fault nak soon 1", "fault mode", "fault mode double"}) {
         EXPECT_EQ(sim.run(bad).rfind("error: ", 0), 0U) << bad;
     }
     EXPECT_EQ(sim.mdb({0x08}), kAck);

@@ -17,7 +17,7 @@ TEST(SimConfigFile, AnEmptyFileGivesTheDefaultBus) {
 
 TEST(SimConfigFile, SectionsConfigureTheDevicesTheyName) {
     const SimConfigLoad load =
-        ParseSimConfig("[tester]\nfirmware = 2.6\ndisplay = 3\ntiming = real\n"
+        ParseSimConfig("[tester]\nfirmware = 2.6\ndisplay = 3\ntiming = real\nfaults = independent\n"
                        "[changer]\nlevel = 2\ncountry = 0756\nscaling = 10\ndecimals = 2\n"
                        "coins = 5, 10, token\ntubes = 0 1\ntube_counts = 7 8\n"
                        "[bill]\nenabled = no\n"
@@ -26,6 +26,7 @@ TEST(SimConfigFile, SectionsConfigureTheDevicesTheyName) {
     ASSERT_TRUE(load.config);
     EXPECT_TRUE(load.problems.empty()) << load.problems.front();
     EXPECT_EQ(load.config->tester.timing, Timing::Real);
+    EXPECT_EQ(load.config->tester.faultMode, FaultMode::Independent);
     SimConfig config = *load.config;
     config.tester.timing = Timing::Fast; // answers at once for this fixture
     SimFixture sim{config};

@@ -1,0 +1,134 @@
+#include "link/answer_stream.h"
+
+#include <optional>
+
+namespace tolvan::link {
+namespace {
+
+constexpr std::size_t kMaxPairs = 38;
+
+bool Sound(std::span<const std::uint8_t> data) {
+    return data.size() == 1 || MdbChecksumMatches(data);
+}
+
+enum class Ahead { Sound, NotSound, NotYet };
+
+// Whether a sound answer begins at from; NotYet when its end has not come.
+Ahead SoundAnswerAt(std::span<const std::uint8_t> bytes, std::size_t from) {
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = from; i + 1 < bytes.size() && data.size() < kMaxPairs; i += 2) {
+        if (bytes[i] > 1) {
+            return Ahead::NotSound;
+        }
+        data.push_back(bytes[i + 1]);
+        if (bytes[i] == 1) {
+            return Sound(data) ? Ahead::Sound : Ahead::NotSound;
+        }
+    }
+    return data.size() < kMaxPairs ? Ahead::NotYet : Ahead::NotSound;
+}
+
+} // namespace
+
+bool MdbChecksumMatches(std::span<const std::uint8_t> answerWithChecksum) {
+    if (answerWithChecksum.empty()) {
+        return false;
+    }
+    unsigned sum = 0;
+    for (const std::uint8_t b : answerWithChecksum.first(answerWithChecksum.size() - 1)) {
+        sum += b;
+    }
+    return (sum & 0xFFU) == answerWithChecksum.back();
+}
+
+bool StreamAnswer::sound() const {
+    return whole() && Sound(data);
+}
+
+StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, bool final) {
+    StreamCut cut;
+    std::vector<std::uint8_t> data;
+    std::size_t start = 0;
+    std::size_t seamInAnswer = 0; // data bytes before the seam, when the answer began before it
+    const auto emit = [&](StreamAnswer::End end, std::size_t to) {
+        if (!data.empty()) {
+            cut.answers.push_back({end, data, start, to});
+        }
+        data.clear();
+        start = to;
+        cut.consumed = to;
+    };
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        if (i == seam && !data.empty()) {
+            seamInAnswer = data.size();
+        }
+        const std::uint8_t flag = bytes[i];
+        if (flag > 1) {
+            emit(StreamAnswer::End::Cut, i);
+            start = ++i; // not a flag: the next byte may be one
+            cut.consumed = start;
+            continue;
+        }
+        if (data.empty()) {
+            start = i;
+            seamInAnswer = 0;
+        }
+        data.push_back(bytes[i + 1]);
+        if (flag == 0) {
+            i += 2;
+            if (data.size() == kMaxPairs) {
+                emit(StreamAnswer::End::Cut, i);
+            }
+            continue;
+        }
+        if (data.size() == 1 && data[0] <= 1) {
+            // A lone 00 or 01 may be a flag 1 left of a lost byte and the flag of the next pair.
+            const Ahead asLone = SoundAnswerAt(bytes, i + 2);
+            const Ahead shifted = SoundAnswerAt(bytes, i + 1);
+            if (shifted == Ahead::Sound && asLone != Ahead::Sound) {
+                if (!final && asLone == Ahead::NotYet) {
+                    break;
+                }
+                data.clear();
+                start = ++i;
+                cut.consumed = start;
+                continue;
+            }
+        }
+        if (Sound(data)) {
+            emit(StreamAnswer::End::Whole, i + 2);
+            i += 2;
+            continue;
+        }
+        const Ahead dangling = data.size() > 1 ? SoundAnswerAt(bytes, i + 1) : Ahead::NotSound;
+        const bool seamInside = seamInAnswer > 0 && seamInAnswer < data.size();
+        const Ahead atSeam = seamInside ? SoundAnswerAt(bytes, seam) : Ahead::NotSound;
+        if (atSeam != Ahead::Sound && !final && (dangling == Ahead::NotYet || atSeam == Ahead::NotYet)) {
+            break; // which it is shows when more bytes come
+        }
+        if (atSeam != Ahead::Sound && dangling == Ahead::Sound) {
+            // The flag was all that came of a pair whose checksum byte was lost.
+            data.pop_back();
+            emit(StreamAnswer::End::Cut, i + 1);
+            i += 1;
+            continue;
+        }
+        if (atSeam == Ahead::Sound) {
+            // The bytes before the seam were an answer whose end never came; a new one began there.
+            std::vector<std::uint8_t> rest(data.begin() + static_cast<std::ptrdiff_t>(seamInAnswer),
+                                           data.end());
+            data.resize(seamInAnswer);
+            emit(StreamAnswer::End::Cut, seam);
+            data = std::move(rest);
+            emit(StreamAnswer::End::Whole, i + 2);
+            i += 2;
+            continue;
+        }
+        emit(StreamAnswer::End::Whole, i + 2); // a damaged answer
+        i += 2;
+    }
+    return cut;
+}
+
+} // namespace tolvan::link

@@ -1,0 +1,267 @@
+#include "link/mdb_exchanges.h"
+
+#include "link/answer_stream.h"
+#include "link/lost_answers.h"
+#include "link/port.h"
+#include "link/tester_frames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tolvan::link {
+namespace {
+
+using Owed = MdbExchanges::Owed;
+
+// No Tester answers a frame later than this; an exchange owed longer never answered.
+constexpr platform::Milliseconds kLateLimit{1000};
+constexpr std::size_t kMaxOwed = 64;
+constexpr std::size_t kMaxHeld = 16;
+constexpr std::size_t kOverlong = 38; // pairs without an end: no answer at all
+constexpr int kMaxReads = 171;
+constexpr std::uint8_t kMdbCommand = 0x88;
+
+bool testerAcks(const LinkContext& context) {
+    return context.tester.TesterAcksMdb == 1;
+}
+
+void forgetSilent(LinkContext& context) {
+    auto& owed = context.exchanges.owed;
+    const platform::Milliseconds now = context.clock->now();
+    while (!owed.empty() && now - owed.front().sentAt > kLateLimit) {
+        owed.pop_front();
+    }
+}
+
+// The exchange the next answer to end belongs to: the oldest one still owed.
+std::optional<Owed> takeOwner(LinkContext& context) {
+    forgetSilent(context);
+    auto& owed = context.exchanges.owed;
+    if (owed.empty()) {
+        return std::nullopt;
+    }
+    Owed owner = std::move(owed.front());
+    owed.pop_front();
+    return owner;
+}
+
+bool isEvents(const std::optional<Owed>& owner) {
+    return owner && owner->use == AnswerUse::Events;
+}
+
+std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
+    return std::span{a.data}.first(a.whole() && a.data.size() > 1 ? a.data.size() - 1 : a.data.size());
+}
+
+// An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
+void cutAnswer(LinkContext& context, const StreamAnswer& a) {
+    if (testerAcks(context) && !a.whole() && a.data.size() < kOverlong) {
+        ReportLostAnswer(context, a.data);
+    }
+}
+
+// An answer whose exchange had given up on it. At 2.6 nobody acknowledged it and the peripheral
+// still holds it; at 2.7 the Tester did, and it is kept for the next exchange of its frame when
+// every exchange it can belong to is that frame.
+void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional<Owed>& owner) {
+    auto& x = context.exchanges;
+    if (!a.whole()) {
+        cutAnswer(context, a);
+        return;
+    }
+    if (!a.sound()) {
+        return; // damaged: not acknowledged by anyone
+    }
+    const bool events = isEvents(owner);
+    if (a.data.size() == 1) {
+        if (events && a.data[0] == 0x00) {
+            x.lastTaken.clear(); // nothing pending: the peripheral let go of what it sent before
+        }
+        return;
+    }
+    if (!testerAcks(context)) {
+        if (events && a.data != x.lastTaken) {
+            x.lastTaken.clear();
+        }
+        return;
+    }
+    const bool onlyThisFrame =
+        events && std::ranges::all_of(x.owed, [&](const Owed& o) { return o.frame == owner->frame; });
+    if (onlyThisFrame) {
+        if (x.held.size() == kMaxHeld) {
+            const auto& oldest = x.held.front().answer;
+            ReportLostAnswer(context, std::span{oldest}.first(oldest.size() - 1));
+            x.held.pop_front();
+        }
+        x.held.push_back({owner->frame, a.data});
+        return;
+    }
+    // Acknowledged by the Tester and never handed on: what it reported is gone.
+    ReportLostAnswer(context, withoutChecksum(a));
+}
+
+// The answer as (flag, data) pairs, as far as out has room.
+std::size_t copyPairs(const StreamAnswer& a, std::span<std::uint8_t> out) {
+    std::vector<std::uint8_t> pairs;
+    for (std::size_t i = 0; i < a.data.size(); ++i) {
+        pairs.push_back(a.whole() && i + 1 == a.data.size() ? 1 : 0);
+        pairs.push_back(a.data[i]);
+    }
+    const std::size_t n = std::min(pairs.size(), out.size());
+    std::copy_n(pairs.begin(), n, out.begin());
+    return n;
+}
+
+std::size_t idle(std::span<std::uint8_t> out) {
+    return copyPairs({StreamAnswer::End::Whole, {0x00}, 0, 0}, out);
+}
+
+// Bytes that came after the line had been quiet: where they begin is a seam in an unended answer.
+void appendAfterQuiet(MdbExchanges& x, std::span<const std::uint8_t> bytes, bool afterQuiet) {
+    if (afterQuiet && x.seam == 0) {
+        x.seam = x.begun.size();
+    }
+    x.begun.insert(x.begun.end(), bytes.begin(), bytes.end());
+}
+
+void consume(MdbExchanges& x, std::size_t n) {
+    x.begun.erase(x.begun.begin(), x.begun.begin() + static_cast<std::ptrdiff_t>(n));
+    x.seam = x.seam > n ? x.seam - n : 0;
+}
+
+void acknowledge(LinkContext& context) {
+    PortWrite(context, frames::MdbAcknowledge());
+}
+
+} // namespace
+
+bool IsMdbFrame(std::span<const std::uint8_t> frame) {
+    return frame.size() >= 3 && frame[1] == kMdbCommand;
+}
+
+void ExchangeSent(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use) {
+    forgetSilent(context);
+    auto& owed = context.exchanges.owed;
+    if (owed.size() == kMaxOwed) {
+        owed.pop_front();
+    }
+    owed.push_back({{frame.begin(), frame.end()}, use, context.clock->now()});
+}
+
+void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stale) {
+    auto& x = context.exchanges;
+    appendAfterQuiet(x, stale, true);
+    const StreamCut cut = CutPairStream(x.begun, x.seam, false);
+    for (const StreamAnswer& a : cut.answers) {
+        const auto owner = takeOwner(context);
+        settleLate(context, a, owner);
+    }
+    consume(x, cut.consumed);
+}
+
+int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
+                     std::span<std::uint8_t> answer) {
+    auto& x = context.exchanges;
+    const bool mdb = IsMdbFrame(frame);
+    const platform::Milliseconds sentAt = context.clock->now();
+    const std::size_t before = x.begun.size(); // what came before belongs to earlier frames
+    std::size_t consumedSince = 0;
+    bool afterQuiet = true;
+    // An event answer like the one taken last came while earlier exchanges were still owed: a
+    // copy of one of theirs, or the peripheral sending it again because the ACK was lost. An
+    // answer that follows it within the late limit tells; else it was the peripheral's.
+    bool doubt = false;
+    for (int reads = 0; reads < kMaxReads; ++reads) {
+        std::array<std::uint8_t, 2> chunk{};
+        const int n = PortRead(context, chunk);
+        const bool quiet = n <= 0;
+        if (!quiet) {
+            appendAfterQuiet(x, std::span{chunk}.first(static_cast<std::size_t>(n)), afterQuiet);
+        }
+        afterQuiet = quiet;
+        const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
+        std::optional<std::size_t> mine;
+        std::size_t i = 0;
+        for (; i < cut.answers.size() && !mine; ++i) {
+            const StreamAnswer& a = cut.answers[i];
+            forgetSilent(context);
+            const bool certain = mdb && x.owed.size() == 1;
+            const auto owner = takeOwner(context);
+            if (!mdb || a.from < earlier) {
+                settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
+                continue;
+            }
+            if (!a.sound() || a.data.size() == 1) {
+                cutAnswer(context, a);
+                if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
+                    x.lastTaken.clear();
+                }
+                mine = copyPairs(a, answer);
+                continue;
+            }
+            doubt = false;
+            if (!testerAcks(context)) {
+                if (use == AnswerUse::Events && a.data == x.lastTaken) {
+                    if (!certain) {
+                        doubt = true;
+                        continue;
+                    }
+                    acknowledge(context); // sent again: taken once already
+                    mine = idle(answer);
+                    continue;
+                }
+                acknowledge(context);
+                if (use == AnswerUse::Events) {
+                    x.lastTaken = a.data;
+                }
+            }
+            mine = copyPairs(a, answer);
+        }
+        // Answers after ours belong to later frames than the one just sent: none yet.
+        for (; i < cut.answers.size(); ++i) {
+            settleLate(context, cut.answers[i], takeOwner(context));
+        }
+        consume(x, cut.consumed);
+        consumedSince += cut.consumed;
+        if (quiet && x.begun.size() % 2 == 1) {
+            x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
+            x.seam = std::min(x.seam, x.begun.size());
+        }
+        if (mine) {
+            return static_cast<int>(*mine);
+        }
+        if (n < 0 || (quiet && !(doubt && context.clock->now() - sentAt < kLateLimit))) {
+            break;
+        }
+    }
+    if (doubt) {
+        // Nothing followed: the earlier exchanges never answered, and the answer was the
+        // peripheral sending again what the program already took.
+        x.owed.clear();
+        acknowledge(context);
+        return static_cast<int>(idle(answer));
+    }
+    // No end came: the whole pairs of an answer begun after the frame, for the caller to judge.
+    if (before > consumedSince || !mdb) {
+        return 0;
+    }
+    const std::size_t whole = std::min(x.begun.size() & ~std::size_t{1}, answer.size());
+    std::copy_n(x.begun.begin(), whole, answer.begin());
+    return static_cast<int>(whole);
+}
+
+std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
+                                                        std::span<const std::uint8_t> frame) {
+    auto& held = context.exchanges.held;
+    const auto it = std::ranges::find_if(
+        held, [&](const MdbExchanges::Held& h) { return std::ranges::equal(h.frame, frame); });
+    if (it == held.end()) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> answer = std::move(it->answer);
+    held.erase(it);
+    return answer;
+}
+
+} // namespace tolvan::link

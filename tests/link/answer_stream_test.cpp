@@ -1,0 +1,87 @@
+// The Tester's pair stream cut into MDB answers when bytes are lost, split or come late.
+#include "link/answer_stream.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tolvan::link {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "W 52 0A 5C" for a whole answer, "C 52 0A" for a cut one.
+std::vector<std::string> Answers(const StreamCut& cut) {
+    std::vector<std::string> out;
+    for (const StreamAnswer& a : cut.answers) {
+        std::string s = a.whole() ? "W" : "C";
+        for (const std::uint8_t b : a.data) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            s += ' ';
+            s += kHex[b >> 4U];
+            s += kHex[b & 0x0FU];
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(AnswerStream, LostBytesDoNotPutTheAnswersAfterThemOutOfStep) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+        std::size_t seam;
+        std::vector<std::string> answers;
+        std::size_t left; // bytes of an answer not ended yet
+    };
+    const std::vector<Case> cases{
+        {"a coin answer and a lone ACK", {0, 0x52, 0, 0x0A, 1, 0x5C, 1, 0x00}, 0, {"W 52 0A 5C", "W 00"}, 0},
+        {"its checksum byte lost, the next answer right behind",
+         {0, 0x52, 0, 0x0A, 1, 0, 0x52, 0, 0x0A, 1, 0x5C},
+         0,
+         {"C 52 0A", "W 52 0A 5C"},
+         0},
+        {"its checksum byte lost, a lone ACK behind",
+         {0, 0x52, 0, 0x0A, 1, 1, 0x00},
+         0,
+         {"C 52 0A", "W 00"},
+         0},
+        {"a lone ACK lost its byte: not an answer 01", {1, 1, 0x00, 1, 0x00}, 0, {"W 00", "W 00"}, 0},
+        {"a lone ACK lost its byte before a coin answer",
+         {1, 0, 0x52, 0, 0x0A, 1, 0x5C},
+         0,
+         {"W 52 0A 5C"},
+         0},
+        {"cut where the line went quiet, a new answer after it",
+         {0, 0x52, 0, 0x0A, 0, 0x51, 1, 0x51},
+         4,
+         {"C 52 0A", "W 51 51"},
+         0},
+        {"split where the line went quiet: whole after all",
+         {0, 0x52, 0, 0x0A, 1, 0x5C},
+         2,
+         {"W 52 0A 5C"},
+         0},
+        {"a byte that cannot be a flag", {0, 0x52, 0x2E, 1, 0x00}, 0, {"C 52", "W 00"}, 0},
+        {"a damaged answer stays one", {0, 0x52, 0, 0x0A, 1, 0x06}, 0, {"W 52 0A 06"}, 0},
+        {"not ended yet", {1, 0x00, 0, 0x52, 0}, 0, {"W 00"}, 3},
+    };
+    for (const Case& c : cases) {
+        const StreamCut cut = CutPairStream(c.stream, c.seam);
+        EXPECT_EQ(Answers(cut), c.answers) << c.what;
+        EXPECT_EQ(c.stream.size() - cut.consumed, c.left) << c.what;
+    }
+}
+
+TEST(AnswerStream, WhatTheNextBytesMustTellWaitsForThem) {
+    // A checksum that fails with the next answer only begun: lost byte or damage shows later.
+    const Bytes begun{0, 0x52, 0, 0x0A, 1, 0, 0x52};
+    EXPECT_TRUE(CutPairStream(begun, 0, false).answers.empty());
+    EXPECT_EQ(Answers(CutPairStream(begun, 0, true)), (std::vector<std::string>{"W 52 0A 00"}));
+    Bytes whole = begun;
+    whole.insert(whole.end(), {0, 0x0A, 1, 0x5C});
+    EXPECT_EQ(Answers(CutPairStream(whole, 0, false)), (std::vector<std::string>{"C 52 0A", "W 52 0A 5C"}));
+}
+
+} // namespace
+} // namespace tolvan::link
