@@ -12,7 +12,9 @@ std::uint8_t CcTalkChecksum(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> HostMessage(std::uint8_t header, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> message{kValidatorAddress, static_cast<std::uint8_t>(data.size()), kHostAddress,
                                       header};
-    message.insert(message.end(), data.begin(), data.end());
+    for (const std::uint8_t b : data) {
+        message.push_back(b);
+    }
     message.push_back(CcTalkChecksum(message));
     return message;
 }

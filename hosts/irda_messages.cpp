@@ -22,19 +22,25 @@ void AppendCrc(IrdaBytes& out, std::size_t from) {
 
 void AppendControl(IrdaBytes& out, std::uint8_t type, std::uint8_t response, std::uint8_t number) {
     const std::size_t from = out.size();
-    out.insert(out.end(), {kControl, type, kSelect, response, number, kStation});
+    for (const std::uint8_t b : {kControl, type, kSelect, response, number, kStation}) {
+        out.push_back(b);
+    }
     AppendCrc(out, from);
 }
 
 void AppendData(IrdaBytes& out, std::uint8_t flags, std::uint8_t response, std::uint8_t number,
                 const IrdaBytes& data) {
     const std::size_t from = out.size();
-    out.insert(out.end(), {kData, static_cast<std::uint8_t>(data.size() & 0xFFU),
-                           static_cast<std::uint8_t>(((data.size() >> 8U) & 0x3FU) | flags), response, number,
-                           kStation});
+    for (const std::uint8_t b :
+         {kData, static_cast<std::uint8_t>(data.size() & 0xFFU),
+          static_cast<std::uint8_t>(((data.size() >> 8U) & 0x3FU) | flags), response, number, kStation}) {
+        out.push_back(b);
+    }
     AppendCrc(out, from);
     const std::size_t dataFrom = out.size();
-    out.insert(out.end(), data.begin(), data.end());
+    for (const std::uint8_t b : data) {
+        out.push_back(b);
+    }
     AppendCrc(out, dataFrom);
 }
 

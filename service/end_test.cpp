@@ -350,7 +350,9 @@ void EndTest::fail(const std::string& text) {
 }
 
 void EndTest::write(const std::string& text, bool failure) {
-    view_.lines.insert(view_.lines.begin(), text);
+    // Newest first. Not an insert at the front: GCC 12 at -O3 sees a null string in that falsely.
+    view_.lines.push_back(text);
+    std::rotate(view_.lines.rbegin(), view_.lines.rbegin() + 1, view_.lines.rend());
     fresh_.push_back({view_.step, text, failure});
 }
 

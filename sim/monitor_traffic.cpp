@@ -151,7 +151,9 @@ std::vector<std::uint8_t> text(std::string_view s) {
 }
 
 void append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes) {
-    to.insert(to.end(), bytes.begin(), bytes.end());
+    for (const std::uint8_t b : bytes) {
+        to.push_back(b);
+    }
 }
 
 // DLE SOH/STX, the text, DLE ETX/ETB, the CRC over the text and the closing character, low byte first.

@@ -36,7 +36,9 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
 // The code byte and the data of an item, as the answer carried them.
 std::vector<std::uint8_t> ItemBytes(const mdb::CashlessPollItem& item) {
     std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(item.code)};
-    bytes.insert(bytes.end(), item.data.begin(), item.data.end());
+    for (const std::uint8_t b : item.data) {
+        bytes.push_back(b);
+    }
     return bytes;
 }
 

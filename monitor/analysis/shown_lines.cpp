@@ -12,9 +12,9 @@ std::optional<std::vector<FoldLine>> ShownLines(const RowMeanings& meanings, con
         return meanings.foldedLines();
     }
     const std::vector<Exchange>& ex = mdb->exchanges();
-    std::vector<bool> flagged;
+    // Sized at construction: GCC 12 at -O3 sees a null dereference in growing an empty vector<bool>.
+    std::vector<bool> flagged(filter.findingsOnly ? ex.size() : 0U);
     if (filter.findingsOnly) {
-        flagged.resize(ex.size());
         for (const Finding& f : mdb->findings()) {
             flagged[f.exchange] = true;
         }
