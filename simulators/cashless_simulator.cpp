@@ -228,12 +228,19 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case mdb::kCashlessVendApproved:
         log_.pair("Poll", "Vend Approved");
         requestAmount_ = word();
+        if (reader.readerState != kStateVend) {
+            // No vend waits for this approval any more (cancelled, or the session ended): nothing
+            // is vended and nothing charged.
+            autoVendSuccess_ = false;
+            break;
+        }
         if (autoVendSuccess_) {
             autoVendSuccess_ = false;
             log_.command("Vend Sucess");
             if (reader.CashlessVendSuccess() == 0) {
                 pictures_.showEvent(kCashlessVendPicture);
                 reader.sessionFunds -= currency(requestAmount_);
+                reader.readerState = kStateSessionIdle;
                 showFunds();
                 log_.answer("ACK");
             } else {
@@ -249,6 +256,9 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case mdb::kCashlessVendDenied:
         log_.pair("Poll", "Vend Denied");
         autoVendSuccess_ = false;
+        if (reader.readerState == kStateVend) {
+            reader.readerState = kStateSessionIdle;
+        }
         break;
     case mdb::kCashlessEndSession:
         log_.pair("Poll", "End Session");

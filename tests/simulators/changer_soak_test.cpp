@@ -383,9 +383,42 @@ TEST(ChangerSoak, ShrunkScenariosKeepTheBooks) {
     });
 }
 
+// A coin is credited, or counted in a lost answer: never neither.
+TEST(ChangerSoak, DISABLED_LineFaultsLoseNoCoinUncounted) {
+    ExpectBooksKept({
+        {"a damaged checksum, then a late answer, at firmware 2.7",
+         7,
+         {{Op::Fault, 2, 1}, {Op::Fault, 5, 1}, {Op::Coin, 5, 0}, {Op::Ticks, 1, 0}}},
+        {"three silences and a NAK around a coin at firmware 2.7",
+         7,
+         {{Op::Fault, 0, 3}, {Op::Coin, 2, 0}, {Op::Fault, 1, 1}, {Op::Ticks, 2, 0}}},
+        {"three silences and a NAK around a coin at firmware 2.6",
+         6,
+         {{Op::Fault, 0, 3}, {Op::Fault, 1, 1}, {Op::Coin, 0, 0}, {Op::Ticks, 3, 0}}},
+    });
+}
+
+// A coin event reports its tube's count as it was when the coin came; polled after the Dispense
+// button emptied that tube, it raises the count again and the change asks the empty tube.
+TEST(ChangerSoak, DISABLED_AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
+    ExpectBooksKept({
+        {"coin to a tube, Dispense button empties it, vend before the coin is polled",
+         7,
+         {{Op::Coin, 0, 0},
+          {Op::Coin, 4, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Coin, 2, 0},
+          {Op::Dispense, 3, 2},
+          {Op::Vend, 2, 0}}},
+    });
+}
+
 TEST(ChangerSoak, DISABLED_LateCoinAnswersAreCreditedOnce) {
     ExpectBooksKept({
         {"a late coin answer at firmware 2.6", 6, {{Op::Coin, 3, 0}, {Op::Fault, 5, 3}, {Op::Ticks, 1, 0}}},
+        {"late answers during a vend's change at firmware 2.7",
+         7,
+         {{Op::Coin, 5, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 5, 2}, {Op::Vend, 1, 0}}},
     });
 }
 
