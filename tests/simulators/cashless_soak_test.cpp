@@ -238,7 +238,7 @@ std::vector<Step> Smaller(const Step& s) {
     return {};
 }
 
-std::optional<soak::Violation> Run(const std::vector<Step>& steps) {
+std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
     return soak::RunSteps<CashlessWorld>(steps, [] { return std::make_unique<CashlessWorld>(); });
 }
 
@@ -246,7 +246,7 @@ soak::Tool<Step> CashlessTool(std::vector<int> faultKinds) {
     return {"cashless simulator",
             40,
             [faultKinds = std::move(faultKinds)](std::mt19937_64& r) { return DrawStep(r, faultKinds); },
-            Run,
+            Play,
             StepText,
             Smaller};
 }
@@ -266,7 +266,7 @@ TEST(CashlessSoak, CardsVendsResetsAndFaultsKeepTheCharges) {
 
 void ExpectChargesKept(const std::vector<std::pair<const char*, std::vector<Step>>>& cases) {
     for (const auto& [what, steps] : cases) {
-        const std::optional<soak::Violation> v = Run(steps);
+        const std::optional<soak::Violation> v = Play(steps);
         EXPECT_FALSE(v.has_value()) << what << ": " << (v ? v->what : "");
     }
 }
