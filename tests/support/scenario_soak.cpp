@@ -35,13 +35,15 @@ std::uint64_t RandomSeed() {
 
 std::string Report::text() const {
     std::ostringstream out;
-    out << "soak " << tool << ": " << scenarios << " scenarios, " << steps << " steps, " << found.size()
-        << " violations\n";
+    out << "soak " << tool << ": " << scenarios << " scenarios, " << steps << " steps, " << violations
+        << " violations, " << found.size() << " distinct once shrunk\n";
     for (const Found& f : found) {
         out << "  seed " << f.seed << ": "
             << (f.violation.step < f.steps ? "after step " + std::to_string(f.violation.step + 1)
                                            : "at the end")
-            << " of " << f.steps << ": " << f.violation.what << "\n    " << f.tableCase << "\n";
+            << " of " << f.steps << ": " << f.violation.what
+            << (f.times > 1 ? " (" + std::to_string(f.times) + " seeds)" : std::string()) << "\n    "
+            << f.tableCase << "\n";
     }
     return out.str();
 }

@@ -132,13 +132,15 @@ struct Found {
     Violation violation;   // as the shrunk case fails
     std::size_t steps = 0; // of the shrunk case
     std::string tableCase;
+    int times = 1; // seeds that shrank to this same case
 };
 
 struct Report {
     std::string tool;
     int scenarios = 0;
     long long steps = 0;
-    std::vector<Found> found;
+    std::vector<Found> found; // one per distinct shrunk case
+    int violations = 0;       // seeds that failed
     [[nodiscard]] std::string text() const;
 };
 
@@ -163,9 +165,16 @@ Report Soak(const Tool<Step>& tool, const Budget& budget) {
         ++report.scenarios;
         report.steps += static_cast<long long>(steps.size());
         if (const std::optional<Violation> v = tool.run(steps)) {
+            ++report.violations;
             const std::vector<Step> shrunk = Shrink(tool, steps, *v);
-            const Violation last = tool.run(shrunk).value_or(*v);
-            report.found.push_back({seed, last, shrunk.size(), TableCase(tool, shrunk)});
+            const std::string table = TableCase(tool, shrunk);
+            const auto same = std::find_if(report.found.begin(), report.found.end(),
+                                           [&table](const Found& f) { return f.tableCase == table; });
+            if (same != report.found.end()) {
+                ++same->times;
+            } else {
+                report.found.push_back({seed, tool.run(shrunk).value_or(*v), shrunk.size(), table});
+            }
         }
         ++seed;
     }
