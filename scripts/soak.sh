@@ -11,7 +11,7 @@ tool=${2:-all}
 declare -A filters=(
   [changer]="tolvan_simulators_tests ChangerSoak.DeviceAndUserSteps*:ChangerSoak.LineFaults*"
   [cashless]="tolvan_simulators_tests CashlessSoak.CardsVends*"
-  [settings]="tolvan_service_tests SettingsSoak.NoTableWritten*"
+  [settings]="tolvan_service_tests SettingsSoak.*NoTableWritten*"
 )
 if [[ $tool == all ]]; then
   tools=(changer cashless settings)

@@ -1,9 +1,11 @@
-// The V20/V30 settings window's presenter driven by random scenarios against the virtual V30: reads
+// The V20/V30 and K5000 settings windows' presenters driven by random scenarios against the virtual
+// changer of their family: reads
 // broken by line faults, edits, Send, Save, Load of whole and cut settings files. No table reaches
 // the changer unless the user sent it, and none after a reading that did not bring every table
 // (unless a whole settings file was loaded since); a Send of an unedited form writes back exactly
 // what was read.
 #include "mdb/sessions.h"
+#include "service/k5000_settings.h"
 #include "service/settings_file.h"
 #include "service/settings_transfer.h"
 #include "service/v20_settings.h"
@@ -15,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tolvan::service {
@@ -57,9 +60,126 @@ int TablesWritten(const sim::Ledger& ledger) {
     return n;
 }
 
+// What the soak needs of a settings window, per changer family.
+struct V20Family {
+    using Presenter = V20Settings;
+    using Form = V20SettingsForm;
+    static constexpr const char* kModel = "KAP-TO V30";
+    static std::unique_ptr<Presenter> Make() { return std::make_unique<Presenter>(Text, "A = 0.05"); }
+    static void Read(Presenter& p, mdb::Bus& bus) {
+        p.receive();
+        p.tick(bus);
+        static_cast<void>(p.takeMessages());
+    }
+    // The confirmed Send with its transfer window.
+    static void Send(Presenter& p, mdb::Bus& bus, const Form& form) {
+        if (p.prepareSend(bus, form) == 0) {
+            SettingsTransfer transfer{V20V30Settings()};
+            static_cast<void>(transfer.runToEnd(bus));
+        }
+        static_cast<void>(p.takeMessages());
+    }
+    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) { return p.save(bus, form); }
+    // True when the file was taken whole; a cut file makes the window read the changer again.
+    static bool Load(Presenter& p, mdb::Bus& bus, const std::string& text) {
+        const int r = p.load(bus, text);
+        static_cast<void>(p.takeMessages());
+        if (p.view().reading) {
+            p.tick(bus);
+        }
+        return r == 157;
+    }
+    static bool Same(const Form& a, const Form& b) { return a == b; }
+    static void Edit(Form& form, int field, int value) {
+        switch (field % 4) {
+        case 0:
+            form.maxNumber[static_cast<std::size_t>(value % 4)] = std::to_string(10 + value % 50);
+            break;
+        case 1:
+            form.keyboard = value % 2;
+            break;
+        case 2:
+            form.inhibit[static_cast<std::size_t>(value % 20)] =
+                !form.inhibit[static_cast<std::size_t>(value % 20)];
+            break;
+        default:
+            form.wakeUpTime = std::to_string(value % 60);
+            break;
+        }
+    }
+};
+
+struct K5000Family {
+    using Presenter = K5000Settings;
+    using Form = K5000SettingsForm;
+    static constexpr const char* kModel = "H-71 K5000";
+    static std::unique_ptr<Presenter> Make() { return std::make_unique<Presenter>(Text); }
+    static void Read(Presenter& p, mdb::Bus& bus) {
+        p.receive();
+        p.tick(bus);
+        static_cast<void>(p.takeMessages());
+    }
+    // Send writes on the next tick and reads everything again on the one after.
+    static void Send(Presenter& p, mdb::Bus& bus, const Form& form) {
+        p.send(form);
+        p.tick(bus);
+        p.tick(bus);
+        static_cast<void>(p.takeMessages());
+    }
+    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) {
+        std::optional<std::string> text = p.save(bus, form);
+        static_cast<void>(p.takeMessages());
+        return text.value_or(std::string());
+    }
+    static bool Load(Presenter& p, mdb::Bus& bus, const std::string& text) {
+        const int r = p.load(bus, text);
+        static_cast<void>(p.takeMessages());
+        return r == 0;
+    }
+    static void Edit(Form& form, int field, int value) {
+        switch (field % 4) {
+        case 0:
+            form.prices[static_cast<std::size_t>(value % 15)] = FormatPrice(value);
+            break;
+        case 1:
+            form.changeSlider = value % 11;
+            break;
+        case 2:
+            form.inhibited[static_cast<std::size_t>(value % 16)] =
+                !form.inhibited[static_cast<std::size_t>(value % 16)];
+            break;
+        default:
+            form.tubes[static_cast<std::size_t>(value % 4)].securityStock = std::to_string(value % 10);
+            break;
+        }
+    }
+    static bool Same(const Form& a, const Form& b) {
+        const auto tube = [](const Form::Tube& t) {
+            return std::tie(t.coinType, t.maxNumber, t.securityStock, t.floatLevel);
+        };
+        for (std::size_t i = 0; i < a.tubes.size(); ++i) {
+            if (tube(a.tubes[i]) != tube(b.tubes[i])) {
+                return false;
+            }
+        }
+        return std::tie(a.prices, a.tokens, a.acceptanceLimit, a.highestChange, a.subsidy, a.subsidyOn,
+                        a.happyHourFrom, a.happyHourTo, a.happyHourDiscount, a.coinCombination, a.inhibited,
+                        a.changeSlider, a.picture) ==
+               std::tie(b.prices, b.tokens, b.acceptanceLimit, b.highestChange, b.subsidy, b.subsidyOn,
+                        b.happyHourFrom, b.happyHourTo, b.happyHourDiscount, b.coinCombination, b.inhibited,
+                        b.changeSlider, b.picture);
+    }
+    static std::string FormatPrice(int value) {
+        const int cents = 5 * (1 + value % 60);
+        return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+               std::to_string(cents % 100);
+    }
+};
+
+template <typename Family>
 class SettingsWorld {
 public:
-    SettingsWorld() : sim_(test::WithModel("KAP-TO V30")) {
+    SettingsWorld() : sim_(test::WithModel(Family::kModel)), settings_(Family::Make()) {
         opened_ = mdb::OpenSettingsSession(sim_.bus, 1) == 0;
         read();
     }
@@ -78,13 +198,14 @@ public:
             static_cast<void>(sim_.tester.execute("fault clear"));
             break;
         case Op::Edit:
-            edit(s.a, s.b);
+            Family::Edit(form_, s.a, s.b);
+            edited_ = true;
             break;
         case Op::Send:
             send();
             break;
         case Op::Save:
-            saved_ = settings_.save(sim_.bus, form_);
+            saved_ = Family::Save(*settings_, sim_.bus, form_);
             takeForm();
             break;
         case Op::Load:
@@ -107,57 +228,34 @@ public:
 
 private:
     void takeForm() {
-        if (settings_.view().formSerial != formSerial_) {
-            formSerial_ = settings_.view().formSerial;
-            form_ = settings_.view().form;
+        if (settings_->view().formSerial != formSerial_) {
+            formSerial_ = settings_->view().formSerial;
+            form_ = settings_->view().form;
         }
     }
     void read() {
-        settings_.receive();
-        settings_.tick(sim_.bus);
-        static_cast<void>(settings_.takeMessages());
+        Family::Read(*settings_, sim_.bus);
         takeForm();
-        sound_ = settings_.view().complete;
+        sound_ = settings_->view().complete;
         edited_ = false;
         readForm_ = form_;
     }
-    void edit(int field, int value) {
-        switch (field % 4) {
-        case 0:
-            form_.maxNumber[static_cast<std::size_t>(value % 4)] = std::to_string(10 + value % 50);
-            break;
-        case 1:
-            form_.keyboard = value % 2;
-            break;
-        case 2:
-            form_.inhibit[static_cast<std::size_t>(value % 20)] =
-                !form_.inhibit[static_cast<std::size_t>(value % 20)];
-            break;
-        default:
-            form_.wakeUpTime = std::to_string(value % 60);
-            break;
-        }
-        edited_ = true;
-    }
     void send() {
         const int before = TablesWritten(sim_.ledger());
-        if (settings_.prepareSend(sim_.bus, form_) != 0) {
-            static_cast<void>(settings_.takeMessages());
-            return;
-        }
-        SettingsTransfer transfer{V20V30Settings()};
-        static_cast<void>(transfer.runToEnd(sim_.bus));
+        const bool sound = sound_;
+        const bool edited = edited_;
+        Family::Send(*settings_, sim_.bus, form_);
         if (TablesWritten(sim_.ledger()) == before) {
             return;
         }
-        if (!sound_) {
+        if (!sound) {
             problem_ = "tables written after a reading that did not bring them all";
             return;
         }
-        if (!edited_) {
-            V20Settings again{Text, {}};
-            again.tick(sim_.bus);
-            if (again.view().complete && !(again.view().form == readForm_)) {
+        if (!edited) {
+            auto again = Family::Make();
+            Family::Read(*again, sim_.bus);
+            if (again->view().complete && !Family::Same(again->view().form, readForm_)) {
                 problem_ = "an unedited form sent back does not read back as it was read";
             }
         }
@@ -168,24 +266,25 @@ private:
         }
         const std::string text =
             which == 0 ? saved_ : (which == 1 ? saved_.substr(0, saved_.size() / 2) : "x");
-        const int r = settings_.load(sim_.bus, text);
-        static_cast<void>(settings_.takeMessages());
-        if (settings_.view().reading) {
-            read(); // the window reads the changer again at once
-            return;
-        }
-        takeForm();
-        if (r == 157) {
+        const int serial = settings_->view().formSerial;
+        if (Family::Load(*settings_, sim_.bus, text)) {
             sound_ = true; // a whole settings file is as good as a reading
             edited_ = true;
+        } else if (settings_->view().formSerial != serial) {
+            sound_ = settings_->view().complete; // read again
+            edited_ = false;
+        }
+        takeForm();
+        if (!edited_) {
+            readForm_ = form_;
         }
     }
 
     test::SimBus sim_;
-    V20Settings settings_{Text, "A = 0.05"};
+    std::unique_ptr<typename Family::Presenter> settings_;
     bool opened_ = false;
-    V20SettingsForm form_;
-    V20SettingsForm readForm_;
+    typename Family::Form form_;
+    typename Family::Form readForm_;
     int formSerial_ = -1;
     bool sound_ = false;  // the store holds a whole reading or a whole settings file
     bool edited_ = false; // the form differs from the reading on purpose
@@ -222,11 +321,14 @@ std::vector<Step> Smaller(const Step& s) {
     return {};
 }
 
+template <typename Family>
 std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
-    return soak::RunSteps<SettingsWorld>(steps, [] { return std::make_unique<SettingsWorld>(); });
+    return soak::RunSteps<SettingsWorld<Family>>(steps,
+                                                 [] { return std::make_unique<SettingsWorld<Family>>(); });
 }
 
-TEST(SettingsSoak, NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {
+template <typename Family>
+void ExpectNoViolation(const char* name) {
     const soak::Budget budget = soak::Budget::FromEnvironment(25);
     // The fixed slice leaves NAKs out while a NAK'd reading still lets Send write (the disabled
     // case below); random runs draw every kind.
@@ -235,20 +337,30 @@ TEST(SettingsSoak, NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {
         kinds = {0, 1, 2, 3, 4, 5};
     }
     const soak::Tool<Step> tool{
-        "V20/V30 settings", 12,     [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); }, Play,
-        StepText,           Smaller};
+        name,         12,       [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
+        Play<Family>, StepText, Smaller};
     const soak::Report report = soak::Soak(tool, budget);
     std::cout << report.text();
     EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
 }
 
+TEST(SettingsSoak, NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {
+    ExpectNoViolation<V20Family>("V20/V30 settings");
+}
+
+TEST(SettingsSoak, K5000NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {
+    ExpectNoViolation<K5000Family>("K5000 settings");
+}
+
 // A reading a NAK broke off (some tables read, the rest not) still lets Send write every table
-// from the store.
+// from the store, in both windows.
 TEST(SettingsSoak, DISABLED_SendIsRefusedAfterAReadingANakBrokeOff) {
     for (const std::vector<Step>& steps : {std::vector<Step>{{Op::ReadFault, 1, 2}, {Op::Send, 0, 0}},
                                            std::vector<Step>{{Op::ReadFault, 1, 3}, {Op::Send, 0, 0}}}) {
-        const std::optional<soak::Violation> v = Play(steps);
-        EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+        const std::optional<soak::Violation> v20 = Play<V20Family>(steps);
+        EXPECT_FALSE(v20.has_value()) << "V20/V30: " << (v20 ? v20->what : "");
+        const std::optional<soak::Violation> k5000 = Play<K5000Family>(steps);
+        EXPECT_FALSE(k5000.has_value()) << "K5000: " << (k5000 ? k5000->what : "");
     }
 }
 
