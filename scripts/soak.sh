@@ -3,14 +3,14 @@
 # test suite runs a fixed slice of each). Prints per tool the scenarios and steps run and every
 # violation with its seed and its shrunk step list, ready to paste into the tool's table test.
 #   scripts/soak.sh [MINUTES] [TOOL]       TOOL: changer, cashless, settings (default: all)
-# One seed again: TOLVAN_SOAK_SEED=N build/dev/bin/tolvan_simulators_tests --gtest_filter='ChangerSoak.*'
+# One seed again: TOLVAN_SOAK_SEED=N build/dev/bin/tolvan_simulators_tests --gtest_filter='ChangerSimulatorSoak.*'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-5}
 tool=${2:-all}
 declare -A filters=(
-  [changer]="tolvan_simulators_tests ChangerSoak.DeviceAndUserSteps*:ChangerSoak.LineFaults*"
-  [cashless]="tolvan_simulators_tests CashlessSoak.CardsVends*"
+  [changer]="tolvan_simulators_tests ChangerSimulatorSoak.DeviceAndUserSteps*:ChangerSimulatorSoak.LineFaults*"
+  [cashless]="tolvan_simulators_tests CashlessSimulatorSoak.CardsVends*"
   [settings]="tolvan_service_tests SettingsSoak.*NoTableWritten*"
 )
 if [[ $tool == all ]]; then

@@ -124,6 +124,8 @@ void CashlessSimulator::restart(mdb::Bus& bus) {
         pictures_.showConnected();
     } else {
         log_.answer("ERROR");
+        // A reader left unstarted takes no card: tried again on the next tick.
+        restartRequested_ = true;
     }
     log_.endEntry();
 }
@@ -154,7 +156,9 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         view_.readerState = CashlessStateText(reader_->readerState);
         return;
     } else if (r >= 2 && r <= kLongestPollAnswer) {
-        restartRequested_ = decodePoll(bus) == 1;
+        if (decodePoll(bus) == 1) {
+            restartRequested_ = true;
+        }
         lostPollCheck(bus);
     } else {
         log_.pair("Poll", "ERROR");

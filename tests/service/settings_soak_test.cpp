@@ -329,7 +329,7 @@ std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
 
 template <typename Family>
 void ExpectNoViolation(const char* name) {
-    const soak::Budget budget = soak::Budget::FromEnvironment(25);
+    const soak::Budget budget = soak::Budget::FromEnvironment(80);
     // The fixed slice leaves NAKs out while a NAK'd reading still lets Send write (the disabled
     // case below); random runs draw every kind.
     std::vector<int> kinds{0, 2, 3, 4, 5};

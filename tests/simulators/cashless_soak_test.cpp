@@ -251,11 +251,11 @@ soak::Tool<Step> CashlessTool(std::vector<int> faultKinds) {
             Smaller};
 }
 
-TEST(CashlessSoak, CardsVendsResetsAndFaultsKeepTheCharges) {
-    const soak::Budget budget = soak::Budget::FromEnvironment(40);
-    // The fixed slice draws silence and split answers only while a damaged, late or NAK'd restart
-    // still leaves the reader stopped (the disabled cases below); random runs draw every kind.
-    std::vector<int> kinds{0, 4};
+TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheCharges) {
+    const soak::Budget budget = soak::Budget::FromEnvironment(200);
+    // The fixed slice leaves late and cut answers out while a late or cut JUST RESET still leaves
+    // the reader stopped (the disabled case below); random runs draw every kind.
+    std::vector<int> kinds{0, 1, 2, 4};
     if (budget.duration.count() > 0) {
         kinds = {0, 1, 2, 3, 4, 5};
     }
@@ -272,12 +272,18 @@ void ExpectChargesKept(const std::vector<std::pair<const char*, std::vector<Step
 }
 
 // Scenarios the soak found, shrunk.
-TEST(CashlessSoak, ShrunkScenariosKeepTheCharges) {
+TEST(CashlessSimulatorSoak, ShrunkScenariosKeepTheCharges) {
     ExpectChargesKept({
         {"the card holder ends the session while a vend is asked for",
          {{Op::Card, 44, 0}, {Op::Ticks, 1, 0}, {Op::CardRemove, 0, 0}, {Op::Price, 2, 0}}},
         {"Session Complete before the vend's approval came",
          {{Op::Card, 20, 0}, {Op::Ticks, 1, 0}, {Op::Price, 3, 0}, {Op::SessionComplete, 0, 0}}},
+        {"a damaged checksum on the JUST RESET",
+         {{Op::Fault, 2, 1}, {Op::DeviceReset, 0, 0}, {Op::Ticks, 1, 0}}},
+        {"a NAK while the reader is started again",
+         {{Op::Fault, 2, 3}, {Op::Reset, 0, 0}, {Op::Ticks, 2, 0}, {Op::Fault, 1, 1}, {Op::Ticks, 1, 0}}},
+        {"the reader silent while it is started again after a reset",
+         {{Op::Reset, 0, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 0, 3}, {Op::Ticks, 1, 0}}},
         {"Vend Cancel before the vend's approval came",
          {{Op::Card, 26, 0}, {Op::Ticks, 1, 0}, {Op::Price, 2, 0}, {Op::VendCancel, 0, 0}}},
     });
@@ -285,7 +291,7 @@ TEST(CashlessSoak, ShrunkScenariosKeepTheCharges) {
 
 // The emulated reader answers VEND CANCEL with Vend Denied and still sends the approval it queued
 // before; the next vend then takes that approval's amount (2.00) for its own (1.50).
-TEST(CashlessSoak, DISABLED_AnApprovalQueuedBeforeACancelIsNotTakenForTheNextVend) {
+TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeACancelIsNotTakenForTheNextVend) {
     ExpectChargesKept({{"Vend Cancel, then another price before the old approval came",
                         {{Op::Card, 33, 0},
                          {Op::Ticks, 1, 0},
@@ -294,17 +300,14 @@ TEST(CashlessSoak, DISABLED_AnApprovalQueuedBeforeACancelIsNotTakenForTheNextVen
                          {Op::Price, 1, 0}}}});
 }
 
-// A JUST RESET that reaches the window late (counted lost: the Tester acknowledged it at 2.7) or
-// damaged is never seen again: the window never starts the reader again and no card is taken.
-TEST(CashlessSoak, DISABLED_ALateOrDamagedJustResetStillRestartsTheReader) {
+// A JUST RESET that reaches the window late or without its last byte counts as a lost answer (the
+// Tester acknowledged it at 2.7) and is never seen again: the window never starts the reader
+// again and no card is taken.
+TEST(CashlessSimulatorSoak, DISABLED_ALateOrCutJustResetStillRestartsTheReader) {
     ExpectChargesKept({
         {"late answers around the Reset button", {{Op::Fault, 5, 3}, {Op::Reset, 0, 0}}},
-        {"a damaged checksum on the JUST RESET",
-         {{Op::Fault, 2, 1}, {Op::DeviceReset, 0, 0}, {Op::Ticks, 1, 0}}},
         {"the JUST RESET's last byte dropped",
          {{Op::Fault, 3, 1}, {Op::DeviceReset, 0, 0}, {Op::Ticks, 1, 0}}},
-        {"a NAK while the reader is started again",
-         {{Op::Fault, 2, 3}, {Op::Reset, 0, 0}, {Op::Ticks, 2, 0}, {Op::Fault, 1, 1}, {Op::Ticks, 1, 0}}},
     });
 }
 
