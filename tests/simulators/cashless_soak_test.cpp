@@ -57,7 +57,7 @@ std::string StepText(const Step& s) {
 
 class CashlessWorld {
 public:
-    CashlessWorld() {
+    explicit CashlessWorld(int firmwareMinor) : sim_(Config(firmwareMinor)) {
         bus().settings.Price1 = "1.50";
         bus().settings.Price2 = "0.80";
         bus().settings.Price3 = "2.00";
@@ -150,6 +150,11 @@ public:
     }
 
 private:
+    static sim::SimConfig Config(int firmwareMinor) {
+        sim::SimConfig config = sim::SimConfig::Default();
+        config.tester.firmwareMinor = static_cast<std::uint8_t>(firmwareMinor);
+        return config;
+    }
     mdb::Bus& bus() { return sim_.bus; }
     std::string run(const std::string& line) { return sim_.tester.execute(line); }
 
@@ -238,30 +243,37 @@ std::vector<Step> Smaller(const Step& s) {
     return {};
 }
 
-std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
-    return soak::RunSteps<CashlessWorld>(steps, [] { return std::make_unique<CashlessWorld>(); });
+std::optional<soak::Violation> Play(const std::vector<Step>& steps, int firmwareMinor = 7) {
+    return soak::RunSteps<CashlessWorld>(
+        steps, [firmwareMinor] { return std::make_unique<CashlessWorld>(firmwareMinor); });
 }
 
-soak::Tool<Step> CashlessTool(std::vector<int> faultKinds) {
-    return {"cashless simulator",
-            40,
-            [faultKinds = std::move(faultKinds)](std::mt19937_64& r) { return DrawStep(r, faultKinds); },
-            Play,
-            StepText,
-            Smaller};
-}
-
-TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheCharges) {
-    const soak::Budget budget = soak::Budget::FromEnvironment(200);
+void ExpectNoViolation(int firmwareMinor) {
+    const soak::Budget budget = soak::Budget::FromEnvironment(150);
     // The fixed slice leaves late and cut answers out while a late or cut JUST RESET still leaves
     // the reader stopped (the disabled case below); random runs draw every kind.
     std::vector<int> kinds{0, 1, 2, 4};
     if (budget.duration.count() > 0) {
         kinds = {0, 1, 2, 3, 4, 5};
     }
-    const soak::Report report = soak::Soak(CashlessTool(kinds), budget);
+    const soak::Tool<Step> tool{
+        "cashless simulator, firmware 2." + std::to_string(firmwareMinor),
+        40,
+        [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
+        [firmwareMinor](const std::vector<Step>& steps) { return Play(steps, firmwareMinor); },
+        StepText,
+        Smaller};
+    const soak::Report report = soak::Soak(tool, budget);
     std::cout << report.text();
     EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+}
+
+TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheCharges) {
+    ExpectNoViolation(7);
+}
+
+TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheChargesAtFirmware26) {
+    ExpectNoViolation(6);
 }
 
 void ExpectChargesKept(const std::vector<std::pair<const char*, std::vector<Step>>>& cases) {
@@ -289,15 +301,25 @@ TEST(CashlessSimulatorSoak, ShrunkScenariosKeepTheCharges) {
     });
 }
 
-// The emulated reader answers VEND CANCEL with Vend Denied and still sends the approval it queued
-// before; the next vend then takes that approval's amount (2.00) for its own (1.50).
-TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeACancelIsNotTakenForTheNextVend) {
-    ExpectChargesKept({{"Vend Cancel, then another price before the old approval came",
-                        {{Op::Card, 33, 0},
-                         {Op::Ticks, 1, 0},
-                         {Op::Price, 3, 0},
-                         {Op::VendCancel, 0, 0},
-                         {Op::Price, 1, 0}}}});
+// The emulated reader ends a vend (VEND CANCEL, answered Vend Denied) or its session (SESSION
+// COMPLETE, whose answer was cut) and still sends the approval it queued before: the next vend
+// takes that approval's amount (2.00) for its own (1.50), or the window, which never saw the
+// session end, charges a vend the reader no longer books.
+TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeTheVendEndedIsNotTaken) {
+    ExpectChargesKept({
+        {"Vend Cancel, then another price before the old approval came",
+         {{Op::Card, 33, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Price, 3, 0},
+          {Op::VendCancel, 0, 0},
+          {Op::Price, 1, 0}}},
+        {"Session Complete with its answer cut while the approval waits",
+         {{Op::Card, 45, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Price, 3, 0},
+          {Op::Fault, 3, 1},
+          {Op::SessionComplete, 0, 0}}},
+    });
 }
 
 // A JUST RESET that reaches the window late or without its last byte counts as a lost answer (the
