@@ -50,6 +50,13 @@ long CashlessSimulator::unitsFor(double amount, const std::string& command) {
     return units;
 }
 
+void CashlessSimulator::endVend() {
+    autoVendSuccess_ = false;
+    if (reader_->readerState == kStateVend) {
+        reader_->readerState = kStateSessionIdle;
+    }
+}
+
 bool CashlessSimulator::levelBelow2() {
     if (reader_->readerLevel < 2) {
         AddMessage(view_, "Reader Level < 2 !", "Error", MessageIcon::Information);
@@ -117,20 +124,35 @@ void CashlessSimulator::vendCommand(mdb::Bus& bus, int choice, double amount) {
         }
         requestAmount_ = units;
         const std::array<std::uint8_t, 6> message{0x13, 0x00, High(units), Low(units), 0x00, 0x01};
-        log_.pair("Vend Request", AnswerWords(DirectResult(DirectExchange(bus, message))));
+        const int r = DirectResult(DirectExchange(bus, message));
+        if (r == 0 && reader.readerState == kStateSessionIdle) {
+            reader.readerState = kStateVend;
+        }
+        log_.pair("Vend Request", AnswerWords(r));
         break;
     }
-    case kVendCancel:
-        log_.pair("", AnswerWords(reader.CashlessVendCancel()));
+    case kVendCancel: {
+        const int r = reader.CashlessVendCancel();
+        if (r != mdb::kCashlessNoAnswer) {
+            endVend(); // an approval still on its way is not taken any more
+        }
+        log_.pair("", AnswerWords(r));
         break;
-    case kVendSuccess:
-        log_.pair("Vend Succes", AnswerWords(reader.CashlessVendSuccess()));
+    }
+    case kVendSuccess: {
+        const int r = reader.CashlessVendSuccess();
+        if (r == 0) {
+            endVend();
+        }
+        log_.pair("Vend Succes", AnswerWords(r));
         break;
+    }
     case kVendFailure: {
         const int r = reader.CashlessVendFailure();
         if (r == 0) {
             reader.sessionFunds += currency(requestAmount_);
             showFunds();
+            endVend();
         }
         log_.pair("", AnswerWords(r));
         break;

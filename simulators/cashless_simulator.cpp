@@ -124,6 +124,8 @@ void CashlessSimulator::restart(mdb::Bus& bus) {
         pictures_.showConnected();
     } else {
         log_.answer("ERROR");
+        // A reader left unstarted takes no card: tried again on the next tick.
+        restartRequested_ = true;
     }
     log_.endEntry();
 }
@@ -154,7 +156,9 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         view_.readerState = CashlessStateText(reader_->readerState);
         return;
     } else if (r >= 2 && r <= kLongestPollAnswer) {
-        restartRequested_ = decodePoll(bus) == 1;
+        if (decodePoll(bus) == 1) {
+            restartRequested_ = true;
+        }
         lostPollCheck(bus);
     } else {
         log_.pair("Poll", "ERROR");
@@ -228,12 +232,19 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case mdb::kCashlessVendApproved:
         log_.pair("Poll", "Vend Approved");
         requestAmount_ = word();
+        if (reader.readerState != kStateVend) {
+            // No vend waits for this approval any more (cancelled, or the session ended): nothing
+            // is vended and nothing charged.
+            autoVendSuccess_ = false;
+            break;
+        }
         if (autoVendSuccess_) {
             autoVendSuccess_ = false;
             log_.command("Vend Sucess");
             if (reader.CashlessVendSuccess() == 0) {
                 pictures_.showEvent(kCashlessVendPicture);
                 reader.sessionFunds -= currency(requestAmount_);
+                reader.readerState = kStateSessionIdle;
                 showFunds();
                 log_.answer("ACK");
             } else {
@@ -249,6 +260,9 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case mdb::kCashlessVendDenied:
         log_.pair("Poll", "Vend Denied");
         autoVendSuccess_ = false;
+        if (reader.readerState == kStateVend) {
+            reader.readerState = kStateSessionIdle;
+        }
         break;
     case mdb::kCashlessEndSession:
         log_.pair("Poll", "End Session");

@@ -95,6 +95,8 @@ public:
 
 private:
     void restart(mdb::Bus& bus);
+    // The vend in progress is over: back to the idle session.
+    void endVend();
     // 1 when the answer held a JUST RESET.
     int decodePoll(mdb::Bus& bus);
     void pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& item, int& result);

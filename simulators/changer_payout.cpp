@@ -41,6 +41,9 @@ int ChangerPayout::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int t
 
 int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
     mdb::ChangerState& c = bus.changer;
+    // The tubes as they are now: counts from an earlier payout, the Dispense button or a coin event
+    // would ask the changer for coins it no longer holds, and the credit would go all the same.
+    static_cast<void>(mdb::ChangerTubeStatus(bus, false));
     amount += kAmountSlack;
     int steps = 0;
     const int noAnswer = escrow ? kEscrowPayoutNoAnswer : kVendPayoutNoAnswer;

@@ -40,7 +40,12 @@ void ChangerSimulator::vend(mdb::Bus& bus, int price) {
         pictures_.show(kPictureVend, true);
         ShowCredit(bus);
         ShowTubes(bus);
-    } else if (r == kVendPayoutNoAnswer) {
+        return;
+    }
+    // Nothing was vended: the price goes back onto the credit; change already paid stays paid.
+    c.VmcCredit += value;
+    ShowCredit(bus);
+    if (r == kVendPayoutNoAnswer) {
         log_.pair(texts_(288), " ");
     } else if (r == 1) {
         log_.pair(texts_(289), " ");
