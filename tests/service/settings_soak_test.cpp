@@ -79,7 +79,11 @@ struct V20Family {
         }
         static_cast<void>(p.takeMessages());
     }
-    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) { return p.save(bus, form); }
+    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) {
+        std::optional<std::string> text = p.save(bus, form);
+        static_cast<void>(p.takeMessages());
+        return text.value_or(std::string());
+    }
     // True when the file was taken whole; a cut file makes the window read the changer again.
     static bool Load(Presenter& p, mdb::Bus& bus, const std::string& text) {
         const int r = p.load(bus, text);
