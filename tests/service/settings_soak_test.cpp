@@ -334,12 +334,7 @@ std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
 template <typename Family>
 void ExpectNoViolation(const char* name) {
     const soak::Budget budget = soak::Budget::FromEnvironment(80);
-    // The fixed slice leaves NAKs out while a NAK'd reading still lets Send write (the disabled
-    // case below); random runs draw every kind.
-    std::vector<int> kinds{0, 2, 3, 4, 5};
-    if (budget.duration.count() > 0) {
-        kinds = {0, 1, 2, 3, 4, 5};
-    }
+    const std::vector<int> kinds{0, 1, 2, 3, 4, 5};
     const soak::Tool<Step> tool{
         name,         12,       [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
         Play<Family>, StepText, Smaller};
@@ -356,9 +351,8 @@ TEST(SettingsSoak, K5000NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {
     ExpectNoViolation<K5000Family>("K5000 settings");
 }
 
-// A reading a NAK broke off (some tables read, the rest not) still lets Send write every table
-// from the store, in both windows.
-TEST(SettingsSoak, DISABLED_SendIsRefusedAfterAReadingANakBrokeOff) {
+// A reading a NAK broke off (some tables read, the rest not) leaves Send refused in both windows.
+TEST(SettingsSoak, SendIsRefusedAfterAReadingANakBrokeOff) {
     for (const std::vector<Step>& steps : {std::vector<Step>{{Op::ReadFault, 1, 2}, {Op::Send, 0, 0}},
                                            std::vector<Step>{{Op::ReadFault, 1, 3}, {Op::Send, 0, 0}}}) {
         const std::optional<soak::Violation> v20 = Play<V20Family>(steps);

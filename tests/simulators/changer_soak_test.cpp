@@ -395,7 +395,7 @@ TEST(ChangerSimulatorSoak, ShrunkScenariosKeepTheBooks) {
 }
 
 // A coin is credited, or counted in a lost answer: never neither.
-TEST(ChangerSimulatorSoak, DISABLED_LineFaultsLoseNoCoinUncounted) {
+TEST(ChangerSimulatorSoak, LineFaultsLoseNoCoinUncounted) {
     ExpectBooksKept({
         {"a damaged checksum, then a late answer, at firmware 2.7",
          7,
