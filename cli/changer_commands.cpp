@@ -195,7 +195,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
     std::vector<int> readerItems;
     if (action == Action::Poll && device == Device::Cashless) {
         polls = pollReader(bus, reader, options.count, readerItems);
-        result = polls.codes.back();
+        result = polls.codes.empty() ? 0 : polls.codes.back();
         const auto failed = std::count_if(polls.codes.begin(), polls.codes.end(), readerPollFailed);
         headline = "cashless reader polled " + std::to_string(polls.codes.size()) + " times on " + port +
                    ": " + std::to_string(readerItems.size()) + " items reported";
