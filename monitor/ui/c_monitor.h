@@ -127,6 +127,7 @@ private:
 
     app::ui::ProgramContext& context_;
     MonitorVariant variant_;
+    int meaningChars_ = 40; // the longest meaning shown, up to 80 (longer ones read in the tool tip)
     std::shared_ptr<MonitorPresenter> presenter_; // shared with the bus jobs
     MonitorDisplay display_;
     app::ui::PresenterHost<MonitorUpdate> host_;

@@ -8,6 +8,8 @@
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -40,10 +42,28 @@ QGroupBox* CMonitor::buildFindings() {
     connect(meaningShown_, &QCheckBox::toggled, this, [this](bool on) {
         table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on);
         SetMeaningHidden(context_.state.BaseDirectory, !on);
+        fitColumns();
     });
     connect(findings_, &QListWidget::currentRowChanged, this, [this](int item) { jumpToFinding(item); });
     return findingsGroup_;
 }
+
+namespace {
+
+// In characters, of the first rows: enough to size the column, cheap on a long recording.
+int LongestMeaning(const analysis::RowMeanings& meanings, bool german) {
+    constexpr std::size_t kRowsLooked = 20000;
+    constexpr int kMostChars = 80;
+    int longest = 0;
+    for (std::size_t row = 0; row < std::min(meanings.rowCount(), kRowsLooked); ++row) {
+        const std::string meaning = meanings.meaning(row);
+        const QString shown = QString::fromStdString(german ? analysis::GermanText(meaning) : meaning);
+        longest = std::max(longest, static_cast<int>(shown.size()));
+    }
+    return std::min(longest, kMostChars);
+}
+
+} // namespace
 
 void CMonitor::analyseShown() {
     meaningsJob_ = std::make_unique<MeaningsJob>(
@@ -68,6 +88,8 @@ void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& 
                                                    : analysis::FindingText(f))));
     }
     model_->setMeanings(meanings);
+    meaningChars_ = LongestMeaning(*meanings, german);
+    fitColumns();
     fillFilters();
     applyView();
 }

@@ -106,6 +106,7 @@ void CSetting_K5000::buildPages() {
     top->addWidget(progressText_);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 80);
+    progress_->setValue(presenter_->view().progress);
     app::ui::SetCtrlId(progress_, 1691);
     top->addWidget(progress_, 1);
     cancel_ = new QPushButton(Q(CancelButtonText(context_.state.Settings.Language > 0)), this);

@@ -118,6 +118,7 @@ void CSettings::buildPages() {
     top->addWidget(pages_);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 80);
+    progress_->setValue(presenter_->view().progress);
     app::ui::SetCtrlId(progress_, 1691);
     loading_ = new QLabel(text(231), this);
     app::ui::SetCtrlId(loading_, 1692);
