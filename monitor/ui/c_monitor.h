@@ -94,6 +94,7 @@ private:
     void applyView();
     void applyTexts();
     void fitColumns();
+    void showDateLine(const QString& line);
     void applyOptions();
     void tick();
     void start();

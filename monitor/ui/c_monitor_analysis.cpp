@@ -30,7 +30,10 @@ QGroupBox* CMonitor::buildFindings() {
     app::ui::SetCtrlId(meaningShown_, 2301);
     const bool hidden = MeaningHidden(context_.state.BaseDirectory);
     meaningShown_->setChecked(!hidden);
-    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden);
+    // JVI, BDV-SV, DEX and BDP records are shown as they came: no column that stays empty.
+    const bool named = variant_ == MonitorVariant::Mdb || variant_ == MonitorVariant::CcTalk;
+    meaningShown_->setVisible(named);
+    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden || !named);
     auto* pages = new QTabWidget(findingsGroup_);
     app::ui::SetCtrlId(pages, 2308);
     pages->setMaximumHeight(150);

@@ -92,6 +92,21 @@ TEST(MonitorAnalysisView, TheMeaningColumnFitsItsTextAtTheDefaultSize) {
     EXPECT_GE(table.columnWidth(5), table.fontMetrics().horizontalAdvance(longest));
 }
 
+// Only MDB and ccTalk records are named: the other buses show no meaning column, whatever the
+// stored choice, and leave that choice alone.
+TEST(MonitorAnalysisView, BusesWithoutMeaningsShowNoMeaningColumn) {
+    MonitorBench bench;
+    for (int variant = 0; variant <= 5; ++variant) {
+        SCOPED_TRACE(variant);
+        CMonitor dialog(bench.context, variant, nullptr);
+        dialog.show();
+        const bool named = variant <= 1;
+        EXPECT_EQ(dialog.table()->isColumnHidden(5), !named);
+        EXPECT_EQ(FindByCtrlId<QCheckBox>(&dialog, 2301)->isVisible(), named);
+        EXPECT_TRUE(FindByCtrlId<QCheckBox>(&dialog, 2301)->isChecked()) << "the stored choice stays";
+    }
+}
+
 // The lines on show: the meaning column of each.
 std::vector<QString> ShownMeanings(const MonitorTableView& table) {
     std::vector<QString> out;
