@@ -34,7 +34,7 @@ protected:
 private:
     QWidget* buildPictures();
     QGroupBox* buildIdentification();
-    QGroupBox* buildCoins();
+    QGroupBox* buildCoins(bool german);
     QGroupBox* buildSorter();
     QWidget* buildButtons();
     void askInhibits();
