@@ -114,6 +114,20 @@ TEST_F(R2Window, ATickTakenBackIsNotWritten) {
     EXPECT_EQ(back.form().currencyCode, "0978") << "byte 2 as received";
 }
 
+TEST_F(R2Window, InGermanThePagesAndButtonsReadGerman) {
+    w.context.state.Settings.Language = 1;
+    auto sheet = open();
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Gerät"));
+    EXPECT_EQ(tabs->tabText(1), "Tubendaten");
+    EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("Münzen"));
+    EXPECT_EQ(tabs->tabText(3), "Sonstiges");
+    EXPECT_EQ(FindByCtrlId<QCheckBox>(sheet.get(), 2113)->text(), "Kassenmünzen beim Befüllen sperren");
+    EXPECT_EQ(FindByCtrlId<QRadioButton>(sheet.get(), 2116)->text(),
+              "Inventurtasten vom Automaten freigebbar");
+    EXPECT_EQ(FindByCtrlId<QPushButton>(sheet.get(), kApply)->text(), QString::fromUtf8("Übernehmen"));
+}
+
 TEST_F(R2Window, CancelAfterTable50LeavesTheSheetUnableToWrite) {
     CPropertySheetR2Settings sheet(w.context, nullptr); // table 50 is being read
     sheet.show();
