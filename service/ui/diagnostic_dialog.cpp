@@ -206,7 +206,11 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         grid->addWidget(legend, gridRow++, 0, 1, 8);
     }
     grid->setRowStretch(gridRow, 1);
-    top->addWidget(lampBox, 1);
+    // The K5000 has few lamps: its measurements fill the left column under them.
+    const bool measuresLeft = family_ == DiagnosticFamily::K5000;
+    auto* left = new QVBoxLayout;
+    left->addWidget(lampBox, measuresLeft ? 0 : 1);
+    top->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     auto* stateBox = new QGroupBox(Q(app::MainText(context_.state, 68)), this);
@@ -259,7 +263,12 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
     }
-    right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    if (measuresLeft) {
+        left->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+        left->addStretch();
+    } else {
+        right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    }
     right->addStretch();
     auto* exit = new QPushButton(Q(app::MainText(context_.state, 4)), this);
     app::ui::SetCtrlId(exit, 1);

@@ -83,12 +83,14 @@ TEST(DiagnosticDialog, EachFamilysWindowHasItsLabels) {
     struct Case {
         DiagnosticFamily family;
         std::vector<std::pair<int, int>> labels; // control id, MainText (0: none there)
+        bool measuresUnderLamps;                 // the measurements (1442) under the lamps (1440)
     };
     const Case cases[] = {
         {DiagnosticFamily::V20V30,
-         {{1452, 390}, {1276, 91}, {1275, 66}, {1210, 87}, {1227, 88}, {1228, 89}, {1229, 90}, {1444, 86}}},
-        {DiagnosticFamily::K5000, {{1452, 389}, {1275, 66}, {1276, 0}, {1210, 0}, {1470, 61}}},
-        {DiagnosticFamily::R2, {{1276, 91}, {1452, 0}, {1275, 0}, {1444, 86}}},
+         {{1452, 390}, {1276, 91}, {1275, 66}, {1210, 87}, {1227, 88}, {1228, 89}, {1229, 90}, {1444, 86}},
+         false},
+        {DiagnosticFamily::K5000, {{1452, 389}, {1275, 66}, {1276, 0}, {1210, 0}, {1470, 61}}, true},
+        {DiagnosticFamily::R2, {{1276, 91}, {1452, 0}, {1275, 0}, {1444, 86}}, false},
     };
     for (const Case& c : cases) {
         SimulatorWindow w{V30()};
@@ -117,6 +119,9 @@ TEST(DiagnosticDialog, EachFamilysWindowHasItsLabels) {
             EXPECT_EQ(l->text(), w.mainText(text).trimmed()) << id;
             EXPECT_TRUE(l->isVisible()) << id;
         }
+        const QRect lamps = FindByCtrlId<QGroupBox>(dialog.get(), 1440)->geometry();
+        const QRect measures = FindByCtrlId<QGroupBox>(dialog.get(), 1442)->geometry();
+        EXPECT_EQ(measures.left() == lamps.left() && measures.top() > lamps.bottom(), c.measuresUnderLamps);
     }
 }
 
