@@ -263,11 +263,9 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
     }
+    (measuresLeft ? left : right)->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (measuresLeft) {
-        left->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
         left->addStretch();
-    } else {
-        right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     right->addStretch();
     auto* exit = new QPushButton(Q(app::MainText(context_.state, 4)), this);
