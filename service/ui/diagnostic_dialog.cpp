@@ -75,8 +75,10 @@ QString DiagnosticDialog::labelText(const std::string& name) const {
     }
     QString t = Q(app::MainText(context_.state, l.text)).trimmed();
     if (l.detailText != 0) {
-        t += QStringLiteral(" ") + Q(l.tube) + QStringLiteral(" (") +
-             Q(app::MainText(context_.state, l.detailText)).trimmed() + QStringLiteral(")");
+        // One naming per label: "Tube full L (half)", "Tube empty L (LED off)".
+        const QStringList sides = Q(app::MainText(context_.state, l.detailText)).split(QLatin1Char('/'));
+        const QString detail = sides.value(sides.size() == 2 ? l.detailSide : 0).trimmed();
+        t += QStringLiteral(" ") + Q(l.tube) + QStringLiteral(" (") + detail + QStringLiteral(")");
     }
     return t.endsWith(QLatin1Char(':')) || IsCheckBox(name) ? t : t + QStringLiteral(" :");
 }

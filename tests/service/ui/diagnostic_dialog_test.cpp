@@ -154,5 +154,27 @@ TEST(DiagnosticDialog, SensorBarsTakeTheNumbersPlaceAndInhibitLampsTheirChannels
     }
 }
 
+// A K5000 tube reading is named in one scheme: a full tube by half or full, an empty one by its
+// LED, in either language.
+TEST(DiagnosticDialog, K5000TubeReadingsEachCarryOneName) {
+    for (const int language : {0, 1}) {
+        SimulatorWindow w{V30()};
+        w.context.state.Settings.Language = language;
+        app::LoadMainTexts(w.context.state);
+        CDiagnose_K5000 dialog(w.context, nullptr);
+        dialog.setAutomaticTicks(false);
+        QStringList labels;
+        for (const QLabel* l : dialog.findChildren<QLabel*>()) {
+            labels << l->text();
+        }
+        const bool german = language == 1;
+        EXPECT_TRUE(labels.contains(german ? "Tube voll L (halb) :" : "Tube full L (half) :")) << language;
+        EXPECT_TRUE(labels.contains(german ? "Tube leer R (LED an) :" : "Tube empty R (LED on) :"))
+            << language;
+        EXPECT_TRUE(labels.filter(QStringLiteral(" / ")).isEmpty())
+            << labels.filter(" / ").join("|").toStdString();
+    }
+}
+
 } // namespace
 } // namespace tolvan::service::ui
