@@ -3,6 +3,7 @@
 #include "app/settings_commands.h"
 #include "app/text_tables.h"
 #include "link/adapter_search.h"
+#include "link/port.h"
 
 namespace tolvan::app {
 
@@ -21,28 +22,89 @@ ComSearch::ComSearch(const AppState& state) : language_(state.Settings.Language)
 }
 
 void ComSearch::search(link::LinkContext& context, const std::function<bool()>& cancelled) {
-    const bool german = language_ > 0;
+    start();
+    while (!(cancelled && cancelled()) && step(context)) {
+    }
+}
+
+void ComSearch::start() {
     result_ = 0;
     found_ = Found::Nothing;
-    const link::ComPortSearch com = link::SearchComPorts(context, cancelled);
-    if (!com.anyPortOpened) {
+    foundDigit_ = 0;
+    next_ = 0;
+    anyPortOpened_ = false;
+    view_.searching = true;
+    view_.status = SearchingStatus(language_);
+    view_.progress = 0;
+    view_.progressText = "COM1";
+}
+
+void ComSearch::found(Found kind, const std::string& status) {
+    found_ = kind;
+    view_.status = status;
+    view_.okText = language_ > 0 ? "&Übernehmen" : "Save + E&xit";
+}
+
+void ComSearch::comPortsDone() {
+    const bool german = language_ > 0;
+    next_ = link::kSearchedComPorts;
+    if (foundDigit_ > 0) {
+        const std::string n = std::to_string(foundDigit_);
+        found(Found::Com, german ? "Tester an Com Port " + n + " gefunden" : "Tester found at Com Port " + n);
+    } else if (!anyPortOpened_) {
         view_.status = german ? "Kein Com Port gefunden" : "No Com Port found";
-    } else if (com.testerPort > 0) {
-        const std::string n = std::to_string(com.testerPort);
-        view_.status = german ? "Tester an Com Port " + n + " gefunden" : "Tester found at Com Port " + n;
-        view_.okText = german ? "&Übernehmen" : "Save + E&xit";
-        found_ = Found::Com;
-        foundDigit_ = com.testerPort;
     } else {
         view_.status = german ? "Prüfgerät nicht gefunden" : "Tester not found";
     }
-    if (cancelled && cancelled()) {
-        return;
+}
+
+bool ComSearch::step(link::LinkContext& context) {
+    if (!view_.searching) {
+        return false;
+    }
+    if (next_ == 0) {
+        link::PortClose(context);
+    }
+    if (next_ < link::kSearchedComPorts) {
+        const int n = ++next_;
+        const link::ComPortTry tried = link::TryComPort(context, n);
+        anyPortOpened_ = anyPortOpened_ || tried != link::ComPortTry::NoPort;
+        if (tried == link::ComPortTry::Tester) {
+            foundDigit_ = n;
+        }
+        if (foundDigit_ > 0 || next_ == link::kSearchedComPorts) {
+            comPortsDone();
+        }
+        view_.progress = next_;
+        view_.progressText = next_ < link::kSearchedComPorts ? "COM" + std::to_string(next_ + 1) : "USB";
+        return true;
     }
     if (link::SearchUsbAdapter(context)) {
-        view_.status = german ? "Tester an USB Port gefunden" : "Tester found at USB Port ";
-        view_.okText = german ? "&Übernehmen" : "Save + E&xit";
-        found_ = Found::Usb;
+        found(Found::Usb, language_ > 0 ? "Tester an USB Port gefunden" : "Tester found at USB Port ");
+    }
+    view_.searching = false;
+    view_.progress = kSearchSteps;
+    return false;
+}
+
+void ComSearch::cancel() {
+    if (!view_.searching) {
+        return;
+    }
+    view_.searching = false;
+    if (next_ >= link::kSearchedComPorts) {
+        return; // the COM ports' result stands; only USB was not tried
+    }
+    const bool german = language_ > 0;
+    const std::string last = "COM" + std::to_string(next_);
+    if (next_ == 0) {
+        view_.status = german ? "Suche abgebrochen" : "Search cancelled";
+    } else if (!anyPortOpened_) {
+        view_.status = german ? "Nach " + last + " abgebrochen: kein Com Port"
+                              : "Cancelled after " + last + ": no Com Port";
+    } else {
+        view_.status = german ? "Nach " + last + " abgebrochen: kein Prüfgerät"
+                              : "Cancelled after " + last + ": no Tester";
     }
 }
 

@@ -18,7 +18,12 @@ struct ComSearchView {
     std::string line1;  // controls 1731..1733
     std::string line2;
     std::string line3;
+    bool searching = false;
+    int progress = 0;         // ports tried, of kSearchSteps
+    std::string progressText; // the port tried next
 };
+
+inline constexpr int kSearchSteps = 10; // COM1..COM9 and USB
 
 // The interface the user takes over with OK: SearchResult (0 nothing, 1..9 COM port, 100 USB)
 // and the port name to store ("" for none).
@@ -32,8 +37,16 @@ class ComSearch {
 public:
     explicit ComSearch(const AppState& state);
 
-    // COM1..COM9, then USB; USB wins over a COM port found before.
+    // COM1..COM9, then USB; USB wins over a COM port found before. cancelled is asked before
+    // each port.
     void search(link::LinkContext& context, const std::function<bool()>& cancelled = {});
+    // The same one port a step, so the window shows how far it got and can stop between two
+    // ports: start, then step until it returns false.
+    void start();
+    bool step(link::LinkContext& context);
+    // Ends the search before the next port; the status says how far it got. A Tester found on a
+    // COM port before stays found.
+    void cancel();
     // OK: the found interface, or SearchResult 0 when nothing was found.
     [[nodiscard]] SearchTakeOver takeOver();
     // SearchResult when the window closes: 0 unless the found interface was taken over.
@@ -43,7 +56,12 @@ public:
 
 private:
     enum class Found { Nothing, Com, Usb };
+    void comPortsDone();
+    void found(Found kind, const std::string& status);
+
     int language_ = 0;
+    int next_ = 0; // 0..8 COM1..COM9, 9 USB
+    bool anyPortOpened_ = false;
     Found found_ = Found::Nothing;
     int foundDigit_ = 0;
     bool takenOver_ = false;

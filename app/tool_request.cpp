@@ -68,8 +68,11 @@ std::optional<ToolRequest> ToolForCommand(int commandId) {
         return Plain(Tool::BdvSimulator);
     case kCcTalkSimulator:
         return Plain(Tool::CcTalkSimulator);
-    case kPrices:
-        return Plain(Tool::Prices);
+    case kPrices: { // unusable settings: the legacy record first, and no dialog when that fails too
+        ToolRequest request = Plain(Tool::Prices);
+        request.legacySettings = true;
+        return request;
+    }
     case kTokens:
         return Plain(Tool::Tokens);
     default:

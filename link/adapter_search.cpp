@@ -10,26 +10,14 @@
 
 namespace tolvan::link {
 
-ComPortSearch SearchComPorts(LinkContext& context, const std::function<bool()>& cancelled) {
-    ComPortSearch found;
-    PortClose(context);
+ComPortTry TryComPort(LinkContext& context, int n) {
     context.tester.TesterReadMode = 0;
-    for (int n = 1; n <= 9; ++n) {
-        if (cancelled && cancelled()) {
-            break;
-        }
-        if (PortOpen(context, "COM" + std::to_string(n), kDefaultBaudRate) != 0) {
-            continue;
-        }
-        found.anyPortOpened = true;
-        const bool answered = TesterCheckAlive(context) == 0;
-        PortClose(context);
-        if (answered) {
-            found.testerPort = n;
-            break;
-        }
+    if (PortOpen(context, "COM" + std::to_string(n), kDefaultBaudRate) != 0) {
+        return ComPortTry::NoPort;
     }
-    return found;
+    const bool answered = TesterCheckAlive(context) == 0;
+    PortClose(context);
+    return answered ? ComPortTry::Tester : ComPortTry::NoTester;
 }
 
 bool SearchUsbAdapter(LinkContext& context) {

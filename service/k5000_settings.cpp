@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kTextNoCommunication = 73;
 constexpr int kCaptionError = 81;
+constexpr int kCaptionMessage = 74;
 constexpr int kIdentRequest = 4;
 
 struct Read {
@@ -34,7 +35,7 @@ constexpr std::array<Read, 9> kReads{{{14, 26, 20},
 
 } // namespace
 
-K5000Settings::K5000Settings(TextLookup text) : text_(std::move(text)) {}
+K5000Settings::K5000Settings(TextLookup text, bool german) : text_(std::move(text)), german_(german) {}
 
 std::vector<K5000Message> K5000Settings::takeMessages() {
     return std::exchange(messages_, {});
@@ -47,6 +48,8 @@ void K5000Settings::error(std::string text, std::string caption) {
 void K5000Settings::receive() {
     view_.state = State::Reading;
     view_.progress = 10;
+    pass_ = 0;
+    next_ = 0;
 }
 
 void K5000Settings::send(K5000SettingsForm form) {
@@ -72,27 +75,33 @@ void K5000Settings::showStore(const mdb::ChangerDataStore& store) {
     ++view_.formSerial;
 }
 
-bool K5000Settings::readAll(mdb::Bus& bus) {
-    view_.tablesRead.clear();
-    bool ok = mdb::CheckTesterInSession(bus) == 0 || mdb::ChangerStartup(bus) == 0;
-    ok = ok && ReadChangerTable(bus, kIdentRequest, kVariantV20V30, nullptr) == 0;
-    if (!ok) {
-        // The first failure passes silently: the second reading often finds the changer awake.
-        if (++identFailures_ >= 2 && !told_) {
-            told_ = true;
-            error(text_(kTextNoCommunication), text_(kCaptionError));
+// One step of a pass: true when the pass has ended, complete or not (view_.tablesRead says).
+bool K5000Settings::readStep(mdb::Bus& bus) {
+    if (next_ == 0) {
+        view_.tablesRead.clear();
+        identified_ = false;
+        bool ok = mdb::CheckTesterInSession(bus) == 0 || mdb::ChangerStartup(bus) == 0;
+        ok = ok && ReadChangerTable(bus, kIdentRequest, kVariantV20V30, nullptr) == 0;
+        if (!ok) {
+            // The first failure passes silently: the second reading often finds the changer awake.
+            if (++identFailures_ >= 2 && !told_) {
+                told_ = true;
+                error(text_(kTextNoCommunication), text_(kCaptionError));
+            }
+            return true;
         }
+        identified_ = true;
+        view_.progress = 10;
+        next_ = 1;
         return false;
     }
-    view_.progress = 10;
-    for (const Read& r : kReads) {
-        if (ReadChangerTable(bus, r.request, kVariantV20V30, nullptr) != 0) {
-            return false;
-        }
-        view_.tablesRead.push_back(r.table);
-        view_.progress = r.progress;
+    const Read& r = kReads[next_ - 1];
+    if (ReadChangerTable(bus, r.request, kVariantV20V30, nullptr) != 0) {
+        return true;
     }
-    return true;
+    view_.tablesRead.push_back(r.table);
+    view_.progress = r.progress;
+    return ++next_ > kReads.size();
 }
 
 void K5000Settings::sendNow(mdb::Bus& bus) {
@@ -112,6 +121,16 @@ void K5000Settings::sendNow(mdb::Bus& bus) {
 }
 
 void K5000Settings::tick(mdb::Bus& bus) {
+    if (view_.state == State::Sending) {
+        step(bus);
+        return;
+    }
+    while (view_.state == State::Reading) {
+        step(bus);
+    }
+}
+
+void K5000Settings::step(mdb::Bus& bus) {
     switch (view_.state) {
     case State::Idle:
         return;
@@ -119,11 +138,34 @@ void K5000Settings::tick(mdb::Bus& bus) {
         sendNow(bus);
         return;
     case State::Reading:
-        view_.complete = readAll(bus) || readAll(bus); // the second reading is the only retry
+        if (!readStep(bus)) {
+            return;
+        }
+        if (view_.tablesRead.size() != kReads.size() && pass_ == 0) { // the second reading is the only retry
+            pass_ = 1;
+            next_ = 0;
+            return;
+        }
+        view_.complete = view_.tablesRead.size() == kReads.size();
         showStore(bus.store);
         view_.state = State::Idle;
         return;
     }
+}
+
+void K5000Settings::cancel(mdb::Bus& bus) {
+    if (view_.state != State::Reading) {
+        return;
+    }
+    ReadingSoFar soFar{identified_, view_.tablesRead, {}};
+    for (std::size_t i = view_.tablesRead.size(); i < kReads.size(); ++i) {
+        soFar.notRead.push_back(kReads[i].table);
+    }
+    messages_.push_back(
+        {CancelledReadingText(soFar, german_), text_(kCaptionMessage), K5000Message::Icon::Information});
+    view_.complete = false;
+    showStore(bus.store);
+    view_.state = State::Idle;
 }
 
 std::optional<std::string> K5000Settings::save(mdb::Bus& bus, const K5000SettingsForm& form) {

@@ -3,6 +3,7 @@
 #include "mdb/bus.h"
 #include "service/diagnostic_records.h"
 #include "service/k5000_settings_form.h"
+#include "service/reading_cancel.h"
 
 #include <array>
 #include <optional>
@@ -20,7 +21,8 @@ struct K5000Message {
 };
 
 // The K5000 settings: reads the nine tables with progress, checks and sends the six it writes,
-// saves and loads the "[K5000]" file. Bus work runs on the dialog's bus thread.
+// saves and loads the "[K5000]" file. Bus work runs on the dialog's bus thread; the reading takes
+// one table a tick, so the window shows its progress and can stop it in between.
 class K5000Settings {
 public:
     enum class State { Reading, Idle, Sending };
@@ -30,16 +32,21 @@ public:
         std::array<std::string, 5> basis;
         State state = State::Reading;
         int progress = 10;
-        bool complete = false; // the last reading brought every table
+        bool complete = false; // the last reading brought every table (never a cancelled one)
         int formSerial = 0;    // counts the times the form was made from the store
         std::vector<int> tablesRead;
     };
 
-    explicit K5000Settings(TextLookup text);
+    explicit K5000Settings(TextLookup text, bool german = false);
 
-    // The reading or the send, whichever is due; nothing while idle.
+    // The whole reading or the send, whichever is due; nothing while idle.
     void tick(mdb::Bus& bus);
+    // The next step of the reading (the identification or one table) or the send: the window
+    // takes the reading this way.
+    void step(mdb::Bus& bus);
     void receive();
+    // Stops the reading before its next table and says what it brought; Send stays refused.
+    void cancel(mdb::Bus& bus);
     // Send on the next tick: the entry check (nothing written on a refusal, the edits stay), the
     // six writes, then everything read again. Refused unless the last reading brought every table.
     void send(K5000SettingsForm form);
@@ -55,13 +62,17 @@ public:
     [[nodiscard]] int timerMs() const { return view_.state == State::Idle ? 250 : 0; }
 
 private:
-    bool readAll(mdb::Bus& bus);
+    bool readStep(mdb::Bus& bus);
     void sendNow(mdb::Bus& bus);
     void showStore(const mdb::ChangerDataStore& store);
     void error(std::string text, std::string caption);
 
     TextLookup text_;
+    bool german_ = false;
     View view_;
+    int pass_ = 0;         // 0 the reading, 1 its one retry
+    std::size_t next_ = 0; // 0 the identification, then the tables
+    bool identified_ = false;
     K5000SettingsForm toSend_;
     std::vector<K5000Message> messages_;
     int identFailures_ = 0;

@@ -27,10 +27,44 @@ bool readRecord(mdb::Bus& bus, int table, R2Record& record, std::size_t needed) 
 } // namespace
 
 void R2Settings::open(mdb::Bus& bus) {
-    identification_ = bus.changer.ChangerIdRaw;
-    const bool a = readRecord(bus, kTableA, a_, kR2RecordAWritten);
-    const bool b = readRecord(bus, kTableB, b_, kR2RecordBWritten);
-    readComplete_ = a && b;
+    step_ = 0;
+    while (openStep(bus)) {
+    }
+}
+
+bool R2Settings::openStep(mdb::Bus& bus) {
+    switch (step_) {
+    case 0:
+        identification_ = bus.changer.ChangerIdRaw;
+        aRead_ = readRecord(bus, kTableA, a_, kR2RecordAWritten);
+        bRead_ = false;
+        step_ = 1;
+        return true;
+    case 1:
+        bRead_ = readRecord(bus, kTableB, b_, kR2RecordBWritten);
+        step_ = 2;
+        opened();
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::optional<ReadingSoFar> R2Settings::cancel() {
+    if (!reading()) {
+        return std::nullopt;
+    }
+    ReadingSoFar soFar;
+    (aRead_ ? soFar.read : soFar.notRead).push_back(kTableA);
+    soFar.notRead.push_back(kTableB);
+    step_ = 2;
+    bRead_ = false;
+    opened();
+    return soFar;
+}
+
+void R2Settings::opened() {
+    readComplete_ = aRead_ && bRead_;
     changed_ = false;
     shown_ = R2FormFromRecords(identification_, a_, b_);
     stored_ = shown_;

@@ -2,7 +2,9 @@
 
 #include "mdb/bus.h"
 #include "service/r2_settings_form.h"
+#include "service/reading_cancel.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,14 @@ public:
 
     // Reads both tables; a failed or short read leaves the sheet unable to write.
     void open(mdb::Bus& bus);
+    // The same one table a step, so the window shows its progress and can stop in between: true
+    // while a table is still due.
+    bool openStep(mdb::Bus& bus);
+    // Stops the reading before its next table: the sheet shows what came and cannot write.
+    // Nothing once the reading has ended.
+    [[nodiscard]] std::optional<ReadingSoFar> cancel();
+    [[nodiscard]] bool reading() const { return step_ < 2; }
+    [[nodiscard]] int tablesDone() const { return step_; }
     // The pages as received.
     [[nodiscard]] const R2SettingsForm& form() const { return shown_; }
     [[nodiscard]] bool readComplete() const { return readComplete_; }
@@ -39,11 +49,16 @@ public:
     [[nodiscard]] const R2Record& recordB() const { return b_; }
 
 private:
+    void opened();
+
     R2Record a_{};
     R2Record b_{};
     R2SettingsForm shown_;
     R2SettingsForm stored_; // the pages as they were stored into the records last
     std::array<std::uint8_t, 32> identification_{};
+    int step_ = 0; // the tables read so far on opening, 0..2
+    bool aRead_ = false;
+    bool bRead_ = false;
     bool readComplete_ = false;
     bool changed_ = false;
     bool refused_ = false; // the misc page was left with a code that cannot be stored

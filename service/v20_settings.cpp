@@ -6,6 +6,7 @@
 #include "service/settings_file.h"
 #include "service/settings_tables.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tolvan::service {
@@ -18,7 +19,8 @@ constexpr int kTextLoaded = 157;
 
 } // namespace
 
-V20Settings::V20Settings(TextLookup text, std::string coinLegend) : text_(std::move(text)) {
+V20Settings::V20Settings(TextLookup text, std::string coinLegend, bool german)
+    : text_(std::move(text)), german_(german) {
     view_.coinLegend = std::move(coinLegend);
 }
 
@@ -27,7 +29,7 @@ std::vector<SettingsMessage> V20Settings::takeMessages() {
 }
 
 void V20Settings::message(int text, std::string caption, SettingsMessage::Icon icon) {
-    messages_.push_back({text, std::move(caption), icon});
+    messages_.push_back({text, {}, std::move(caption), icon});
 }
 
 void V20Settings::tableMessage(int table) {
@@ -41,41 +43,87 @@ void V20Settings::tableMessage(int table) {
 void V20Settings::receive() {
     view_.reading = true;
     view_.progress = 10;
+    pass_ = 0;
+    next_ = 0;
 }
 
-bool V20Settings::readAll(mdb::Bus& bus) {
+// One step of a pass; true when the pass has ended.
+bool V20Settings::readStep(mdb::Bus& bus) {
     const SettingsFamily& family = V20V30Settings();
-    bool ok = mdb::CheckTesterInSession(bus) == 0 || mdb::ChangerStartup(bus) == 0;
-    ok = ok && ReadChangerTable(bus, family.identRequest, kVariantV20V30, nullptr) == 0;
-    if (!ok) {
-        if (++identFailures_ >= 2 && !told_) {
-            told_ = true;
-            message(kTextNoCommunication, text_(kCaptionError), SettingsMessage::Icon::Error);
+    if (next_ == 0) {
+        all_ = true;
+        soFar_ = {};
+        bool ok = mdb::CheckTesterInSession(bus) == 0 || mdb::ChangerStartup(bus) == 0;
+        ok = ok && ReadChangerTable(bus, family.identRequest, kVariantV20V30, nullptr) == 0;
+        if (!ok) {
+            if (++identFailures_ >= 2 && !told_) {
+                told_ = true;
+                message(kTextNoCommunication, text_(kCaptionError), SettingsMessage::Icon::Error);
+            }
+            all_ = false;
+            return true;
         }
+        soFar_.identification = true;
+        view_.progress = 20;
+        next_ = 1;
         return false;
     }
-    view_.progress = 20;
     // Each table only while every one before it came; table 24 in any case.
-    bool all = true;
-    for (const SettingsTable& t : family.reads) {
-        if (!all && t.number != 24) {
+    while (next_ <= family.reads.size()) {
+        const SettingsTable& t = family.reads[next_ - 1];
+        ++next_;
+        if (!all_ && t.number != 24) {
             continue;
         }
         if (ReadChangerTable(bus, t.readRequest, kVariantV20V30, nullptr) != 0) {
             tableMessage(t.number);
-            all = false;
-        } else if (all) {
-            view_.progress += 10;
+            all_ = false;
+        } else {
+            soFar_.read.push_back(t.number);
+            if (all_) {
+                view_.progress += 10;
+            }
         }
+        break;
     }
-    return all;
+    return next_ > family.reads.size();
 }
 
 void V20Settings::tick(mdb::Bus& bus) {
+    while (view_.reading) {
+        step(bus);
+    }
+}
+
+void V20Settings::step(mdb::Bus& bus) {
+    if (!view_.reading || !readStep(bus)) {
+        return;
+    }
+    if (!all_ && pass_ == 0) { // the second reading is the only retry
+        pass_ = 1;
+        next_ = 0;
+        return;
+    }
+    view_.complete = all_;
+    view_.form = FormFromStore(bus.store);
+    ++view_.formSerial;
+    view_.reading = false;
+}
+
+void V20Settings::cancel(mdb::Bus& bus) {
     if (!view_.reading) {
         return;
     }
-    view_.complete = readAll(bus) || readAll(bus); // the second reading is the only retry
+    // The store holds this pass's tables beside older bytes: shown, never sent.
+    ReadingSoFar soFar = soFar_;
+    for (const SettingsTable& t : V20V30Settings().reads) {
+        if (std::find(soFar.read.begin(), soFar.read.end(), t.number) == soFar.read.end()) {
+            soFar.notRead.push_back(t.number);
+        }
+    }
+    messages_.push_back({0, CancelledReadingText(soFar, german_), text_(kCaptionMessage),
+                         SettingsMessage::Icon::Information});
+    view_.complete = false;
     view_.form = FormFromStore(bus.store);
     ++view_.formSerial;
     view_.reading = false;

@@ -142,7 +142,8 @@ std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily fa
             {0xA0, identification("KAP-   TO V30", {0x31, 0x20, 0x07})},
             {0x2F, {0x0F, 0x3C, 0x14, 0x05, 0x01, 0x00, 0x64, 0, 0, 0, 0, 0, 0, 0, 0,
                     0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0}},
-            {0x30, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x03, 0x00, 0, 0, 0, 0, 0,
+            // Table 25: D5's low half the decimal point position, 3 ("##.##").
+            {0x30, {0x01, 0x02, 0x04, 0x08, 0x13, 0x20, 0x40, 0x80, 0x03, 0x00, 0, 0, 0, 0, 0,
                     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0}},
             {0x31, ramp(60, 0x20, 3)},
             {0x32, ramp(30, 0x40, 2)},
@@ -151,10 +152,11 @@ std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily fa
             {0x39, ramp(30, 0x02, 1)},
             // Settings record: D1 flags (bit 3 empties by the level sensors), D2..D5 tube fill values.
             // D7..D10 telephone and currency code as digits, D11..D14 maximum numbers, D15..D18
-            // security stocks, D19 string sensitivity, D23 wake-up, D24..D27 float levels.
+            // security stocks, D19 string sensitivity, D23 wake-up, D24..D27 float levels (a
+            // changer's own: security stock and float level below the maximum number).
             {0x3A,
              {0x00, 3,    4,    2,    5,    0x85, 0x86, 0x00, 0x49, 0x09, 0x78, 0x8B, 0x8C, 0x8D, 0x8E,
-              0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D}},
+              10,   12,   14,   16,   0x93, 0x94, 0x95, 0x96, 0x97, 60,   70,   80,   90,   0x9C, 0x9D}},
         };
     case ChangerFamily::K5000:
         return {

@@ -6,14 +6,16 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace tolvan::app::ui {
 
 class CSXButton;
 
-// The adapter search dialog: Start tries COM1..COM9 and the USB adapter on the bus thread; OK
-// stores the found interface in the settings.
+// The adapter search dialog: Start tries COM1..COM9 and the USB adapter on the bus thread, one port
+// a job, with the progress bar 1655 and Cancel (1654) between two ports; OK stores the found
+// interface in the settings.
 class CComSearch : public BusDialog {
 public:
     CComSearch(ProgramContext& context, QWidget* parent);
@@ -29,6 +31,8 @@ protected:
 
 private:
     void startSearch();
+    void nextPort();
+    void cancelSearch();
     void takeOver();
     void render(const ComSearchView& view);
     void setBusy(bool busy);
@@ -39,6 +43,8 @@ private:
     QLabel* label_ = nullptr;
     QLineEdit* status_ = nullptr;
     CSXButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     QPushButton* ok_ = nullptr;
     QLabel* lines_[3] = {};
 };

@@ -320,8 +320,7 @@ void CMainFrame::openAdapterTool(const ToolRequest& request, const ToolEntry& en
 }
 
 void CMainFrame::openSearch() {
-    messagePane_->setText(Text(SearchingStatus(context_.state.Settings.Language)));
-    CComSearch search(context_, this);
+    CComSearch search(context_, this); // it opens idle: its own status field says when it searches
     search.exec();
     showIdleText();
     if (search.searchResult() != 0 && context_.state.InterfaceSelection == Interface::Comx) {

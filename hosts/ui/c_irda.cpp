@@ -33,11 +33,16 @@ Cirda::Cirda(app::ui::ProgramContext& context, QWidget* parent)
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(silver);
 
+    const bool german = context.state.Settings.Language > 0;
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("IrDA transfer test: clock and price list"), this);
+    auto* group = new QGroupBox(german ? QString::fromUtf8("IrDA-Übertragungstest: Uhrzeit und Preisliste")
+                                       : QStringLiteral("IrDA transfer test: clock and price list"),
+                                this);
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(
-        new QLabel(QStringLiteral("For IrDA modules on a serial port (2400 baud, DDCMP)"), group));
+    groupLayout->addWidget(new QLabel(
+        german ? QString::fromUtf8("Für IrDA-Module an einer seriellen Schnittstelle (2400 Baud, DDCMP)")
+               : QStringLiteral("For IrDA modules on a serial port (2400 baud, DDCMP)"),
+        group));
     auto* pictures = new QHBoxLayout;
     for (const int id : {kIrdaPictureSuccess, kIrdaPictureFailure, kIrdaPictureIdle}) {
         auto* picture = new QLabel(group);

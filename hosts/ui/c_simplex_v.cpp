@@ -179,7 +179,9 @@ QGroupBox* CSimplexV::buildPrices() {
 }
 
 QGroupBox* CSimplexV::buildAudit() {
-    auto* group = new QGroupBox(this);
+    auto* group = new QGroupBox(context_.state.Settings.Language > 0 ? QStringLiteral("Auditdaten")
+                                                                     : QStringLiteral("Audit data"),
+                                this);
     auto* grid = new QGridLayout(group);
     for (std::size_t i = 0; i < totals_.size(); ++i) {
         QLabel* label = MakeLabel(group, kTotalLabelIds[i], text(kTotalTexts[i]));

@@ -145,7 +145,7 @@ void CMonitor::apply(MonitorUpdate& update) {
     }
     if (!update.dateLine.empty()) {
         display_.setDateLine(update.dateLine);
-        dateField_->setText(QString::fromStdString(update.dateLine));
+        showDateLine(QString::fromStdString(update.dateLine));
     }
     model_->append(update.rows, update.coded);
     if (update.statisticsChanged) {
@@ -208,6 +208,15 @@ void CMonitor::clearData() {
     enableDataControls(false);
     pathField_->hide();
     dateField_->hide();
+}
+
+// The date line whole from its first character, also once the file's path takes the rest of the row.
+void CMonitor::showDateLine(const QString& line) {
+    dateField_->setText(line);
+    dateField_->setCursorPosition(0);
+    const QMargins margins = dateField_->textMargins() + dateField_->contentsMargins();
+    dateField_->setMinimumWidth(dateField_->fontMetrics().horizontalAdvance(line + QStringLiteral("  ")) +
+                                margins.left() + margins.right());
 }
 
 } // namespace tolvan::monitor::ui

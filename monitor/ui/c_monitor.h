@@ -94,6 +94,7 @@ private:
     void applyView();
     void applyTexts();
     void fitColumns();
+    void showDateLine(const QString& line);
     void applyOptions();
     void tick();
     void start();
@@ -127,6 +128,7 @@ private:
 
     app::ui::ProgramContext& context_;
     MonitorVariant variant_;
+    int meaningChars_ = 40; // the longest meaning shown, up to 80 (longer ones read in the tool tip)
     std::shared_ptr<MonitorPresenter> presenter_; // shared with the bus jobs
     MonitorDisplay display_;
     app::ui::PresenterHost<MonitorUpdate> host_;

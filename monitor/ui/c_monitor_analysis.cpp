@@ -8,6 +8,8 @@
 #include "monitor/ui/monitor_table_model.h"
 #include "monitor/ui/monitor_table_view.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -28,7 +30,10 @@ QGroupBox* CMonitor::buildFindings() {
     app::ui::SetCtrlId(meaningShown_, 2301);
     const bool hidden = MeaningHidden(context_.state.BaseDirectory);
     meaningShown_->setChecked(!hidden);
-    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden);
+    // JVI, BDV-SV, DEX and BDP records are shown as they came: no column that stays empty.
+    const bool named = variant_ == MonitorVariant::Mdb || variant_ == MonitorVariant::CcTalk;
+    meaningShown_->setVisible(named);
+    table_->setColumnHidden(MonitorTableModel::kMeaningColumn, hidden || !named);
     auto* pages = new QTabWidget(findingsGroup_);
     app::ui::SetCtrlId(pages, 2308);
     pages->setMaximumHeight(150);
@@ -40,10 +45,28 @@ QGroupBox* CMonitor::buildFindings() {
     connect(meaningShown_, &QCheckBox::toggled, this, [this](bool on) {
         table_->setColumnHidden(MonitorTableModel::kMeaningColumn, !on);
         SetMeaningHidden(context_.state.BaseDirectory, !on);
+        fitColumns();
     });
     connect(findings_, &QListWidget::currentRowChanged, this, [this](int item) { jumpToFinding(item); });
     return findingsGroup_;
 }
+
+namespace {
+
+// In characters, of the first rows: enough to size the column, cheap on a long recording.
+int LongestMeaning(const analysis::RowMeanings& meanings, bool german) {
+    constexpr std::size_t kRowsLooked = 20000;
+    constexpr int kMostChars = 80;
+    int longest = 0;
+    for (std::size_t row = 0; row < std::min(meanings.rowCount(), kRowsLooked); ++row) {
+        const std::string meaning = meanings.meaning(row);
+        const QString shown = QString::fromStdString(german ? analysis::GermanText(meaning) : meaning);
+        longest = std::max(longest, static_cast<int>(shown.size()));
+    }
+    return std::min(longest, kMostChars);
+}
+
+} // namespace
 
 void CMonitor::analyseShown() {
     meaningsJob_ = std::make_unique<MeaningsJob>(
@@ -68,6 +91,8 @@ void CMonitor::showMeanings(const std::shared_ptr<const analysis::RowMeanings>& 
                                                    : analysis::FindingText(f))));
     }
     model_->setMeanings(meanings);
+    meaningChars_ = LongestMeaning(*meanings, german);
+    fitColumns();
     fillFilters();
     applyView();
 }

@@ -113,7 +113,7 @@ void CMonitor::load() {
         display_.setRemarks(head.remarks);
         display_.setDateLine(head.dateLine);
         display_.setFilePath(path.toStdString());
-        dateField_->setText(QString::fromStdString(head.dateLine));
+        showDateLine(QString::fromStdString(head.dateLine));
         pathField_->setText(path);
         pathField_->show();
         loadProgress_->setValue(10);

@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -332,17 +334,33 @@ void CMonitor::buildControls() {
 }
 
 void CMonitor::fitColumns() {
-    // Each column as wide as its longest text and its heading; the rest of the width stays spare.
-    const auto fit = [this](int column, int chars) {
-        const int content = table_->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0')));
+    // Each column as wide as its longest text and its heading; the meaning column takes the rest.
+    const auto chars = [this](int n) {
+        return table_->fontMetrics().horizontalAdvance(QString(n + 2, QLatin1Char('0')));
+    };
+    int columns = 0;
+    const auto fit = [&](int column, int n) {
         table_->setColumnWidth(column,
-                               std::max(content, table_->horizontalHeader()->sectionSizeHint(column)));
+                               std::max(chars(n), table_->horizontalHeader()->sectionSizeHint(column)));
+        columns += table_->columnWidth(column);
     };
     fit(0, LongestLineChars(variant_));
     fit(1, LongestLineChars(variant_));
     fit(2, 9);  // "33546 ms"
     fit(3, 1);  // a mark number
     fit(4, 12); // "mmm:ss,mmm"
+    if (!table_->isColumnHidden(MonitorTableModel::kMeaningColumn)) {
+        columns += chars(meaningChars_);
+    }
+    // The window opens (and a recording's meanings widen it, up to the screen) with every column
+    // in sight: no horizontal scroll bar hides the meaning behind the times.
+    table_->setWidthHint(columns + table_->verticalScrollBar()->sizeHint().width() +
+                         2 * table_->frameWidth());
+    const int missing = table_->sizeHint().width() - table_->width();
+    if (isVisible() && missing > 0 && screen() != nullptr) {
+        const int room = screen()->availableGeometry().width() - frameGeometry().width();
+        resize(width() + std::min(missing, std::max(room, 0)), height());
+    }
 }
 
 void CMonitor::applyTexts() {

@@ -135,4 +135,15 @@ void MonitorTableView::setTopRow(std::size_t row) {
     verticalScrollBar()->setValue(lineOf(row));
 }
 
+void MonitorTableView::setWidthHint(int width) {
+    widthHint_ = width;
+    updateGeometry();
+}
+
+QSize MonitorTableView::sizeHint() const {
+    QSize hint = QTableView::sizeHint();
+    hint.setWidth(std::max(hint.width(), widthHint_));
+    return hint;
+}
+
 } // namespace tolvan::monitor::ui

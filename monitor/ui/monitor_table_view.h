@@ -29,12 +29,16 @@ public:
     void selectOnly(std::size_t row);
     [[nodiscard]] std::size_t topRow() const;
     void setTopRow(std::size_t row);
+    // The width the columns want, so that the window opens wide enough to show them all.
+    void setWidthHint(int width);
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     MonitorTableModel* rows_ = nullptr;
+    int widthHint_ = 0;
     [[nodiscard]] std::size_t firstRowOf(int line) const;
     [[nodiscard]] int lineOf(std::size_t row) const;
 };

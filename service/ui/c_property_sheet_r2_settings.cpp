@@ -4,6 +4,8 @@
 #include "app/ui/kit/ctrl_id.h"
 #include "app/ui/kit/message_box.h"
 #include "mdb/sessions.h"
+#include "service/r2_sheet_texts.h"
+#include "service/reading_cancel.h"
 #include "service/ui/settings_file_dialog.h"
 
 #include <QButtonGroup>
@@ -12,9 +14,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -39,6 +43,8 @@ constexpr int kBaseValueId = 2111;
 constexpr int kWakeUpId = 2112;
 constexpr int kBlockCashBoxId = 2113;
 constexpr int kKeyIds = 2114;
+constexpr int kCancelReadingId = 2120;
+constexpr int kCaptionMessage = 74;
 
 QLineEdit* Edit(int id, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -54,19 +60,33 @@ CPropertySheetR2Settings::CPropertySheetR2Settings(app::ui::ProgramContext& cont
       host_(
           *this,
           [presenter = presenter_] {
-              return Published{presenter->form(), true, presenter->readComplete(), presenter->changed(), {}};
+              return Published{presenter->form(),         !presenter->reading(), presenter->tablesDone(),
+                               presenter->readComplete(), presenter->changed(),  {}};
           },
-          [this](Published& p) { render(p); }) {
+          [this](Published& p) { render(p); }),
+      german_(context.state.Settings.Language > 0) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(Q(app::MainText(context.state, kTitle)));
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
-    tabs_->addTab(buildDevice(), QStringLiteral("Device"));
-    tabs_->addTab(buildTubes(), QStringLiteral("Tube data"));
-    tabs_->addTab(buildCoins(), QStringLiteral("Coins"));
-    tabs_->addTab(buildMisc(), QStringLiteral("Misc settings"));
+    tabs_->addTab(buildDevice(), text("Device"));
+    tabs_->addTab(buildTubes(), text("Tube data"));
+    tabs_->addTab(buildCoins(), text("Coins"));
+    tabs_->addTab(buildMisc(), text("Misc settings"));
     tabs_->setEnabled(false);
     layout->addWidget(tabs_, 1);
+    auto* reading = new QHBoxLayout;
+    readingText_ = new QLabel(text("Reading table %1 ...").arg(50), this);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 2);
+    progress_->setTextVisible(false);
+    cancel_ = new QPushButton(Q(CancelButtonText(german_)), this);
+    app::ui::SetCtrlId(cancel_, kCancelReadingId);
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelReading(); });
+    reading->addWidget(readingText_);
+    reading->addWidget(progress_, 1);
+    reading->addWidget(cancel_);
+    layout->addLayout(reading);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
         pageLeft(current_);
         current_ = page;
@@ -76,6 +96,7 @@ CPropertySheetR2Settings::CPropertySheetR2Settings(app::ui::ProgramContext& cont
     app::ui::SetCtrlId(buttons->button(QDialogButtonBox::Ok), 1);
     app::ui::SetCtrlId(buttons->button(QDialogButtonBox::Cancel), 2);
     apply_ = buttons->button(QDialogButtonBox::Apply);
+    apply_->setText(text("Apply")); // Qt's own German reads "Anwenden"; the maker's sheets say "Übernehmen"
     app::ui::SetCtrlId(apply_, kApplyId);
     apply_->setEnabled(false);
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { confirm(true); });
@@ -90,11 +111,33 @@ CPropertySheetR2Settings::CPropertySheetR2Settings(app::ui::ProgramContext& cont
         connect(b, &QAbstractButton::clicked, apply_, [this] { apply_->setEnabled(true); });
     }
     resize(520, 460);
-    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->open(bus); });
+    readNext();
 }
 
 CPropertySheetR2Settings::~CPropertySheetR2Settings() {
     stopBus();
+}
+
+QString CPropertySheetR2Settings::text(std::string_view english) const {
+    return Q(std::string(R2SheetText(english, german_)));
+}
+
+void CPropertySheetR2Settings::readNext() {
+    host_.post([presenter = presenter_](mdb::Bus& bus) { (void)presenter->openStep(bus); });
+}
+
+// Runs after the table being read: the reading stops between the two tables.
+void CPropertySheetR2Settings::cancelReading() {
+    cancel_->setEnabled(false);
+    auto soFar = std::make_shared<std::optional<ReadingSoFar>>();
+    host_.post([presenter = presenter_, soFar](mdb::Bus& /*bus*/) { *soFar = presenter->cancel(); },
+               [this, soFar] {
+                   if (*soFar) {
+                       app::ui::ShowMessage(this, Q(CancelledReadingText(**soFar, german_)),
+                                            Q(app::MainText(context_.state, kCaptionMessage)),
+                                            QMessageBox::Information);
+                   }
+               });
 }
 
 void CPropertySheetR2Settings::closeOnBus(mdb::Bus& bus) {
@@ -109,7 +152,7 @@ QWidget* CPropertySheetR2Settings::buildDevice() {
         device_[i] = Edit(kDeviceIds + static_cast<int>(i), page);
         device_[i]->setReadOnly(true);
         device_[i]->setMaximumWidth(160);
-        f->addRow(QString::fromLatin1(labels[i]), device_[i]);
+        f->addRow(text(labels[i]), device_[i]);
     }
     page->setLayout(f);
     return page;
@@ -120,12 +163,11 @@ QWidget* CPropertySheetR2Settings::buildTubes() {
     auto* g = new QGridLayout(page);
     const std::array<const char*, 3> columns{"Max. number", "Security stock", "Float Level"};
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        g->addWidget(new QLabel(QString::fromLatin1(columns[c]), page), 0, static_cast<int>(c) + 1);
+        g->addWidget(new QLabel(text(columns[c]), page), 0, static_cast<int>(c) + 1);
     }
     for (std::size_t t = 0; t < tubes_.size(); ++t) {
         const int row = static_cast<int>(t) + 1;
-        g->addWidget(new QLabel(QStringLiteral("Tube %1:").arg(QChar('A' + static_cast<int>(t))), page), row,
-                     0);
+        g->addWidget(new QLabel(text("Tube %1:").arg(QChar('A' + static_cast<int>(t))), page), row, 0);
         for (std::size_t c = 0; c < 3; ++c) {
             tubes_[t][c] = Edit(kTubeIds + 3 * static_cast<int>(t) + static_cast<int>(c), page);
             g->addWidget(tubes_[t][c], row, static_cast<int>(c) + 1);
@@ -135,7 +177,7 @@ QWidget* CPropertySheetR2Settings::buildTubes() {
         "Transmit security stock with filling level", "Payout security stock",
         "Fill tubes up to float levels (float up)", "No correction of tube counters"};
     for (std::size_t i = 0; i < options.size(); ++i) {
-        tubeOptions_[i] = new QCheckBox(QString::fromLatin1(options[i]), page);
+        tubeOptions_[i] = new QCheckBox(text(options[i]), page);
         app::ui::SetCtrlId(tubeOptions_[i], kOptionIds + static_cast<int>(i));
         g->addWidget(tubeOptions_[i], 8 + static_cast<int>(i), 0, 1, 4);
     }
@@ -147,17 +189,17 @@ QWidget* CPropertySheetR2Settings::buildCoins() {
     auto* page = new QWidget(tabs_);
     auto* g = new QGridLayout(page);
     g->setVerticalSpacing(1);
-    g->addWidget(new QLabel(QStringLiteral("Single inhibit"), page), 0, 1);
-    auto* security = new QLabel(QStringLiteral("Security level"), page);
+    g->addWidget(new QLabel(text("Single inhibit"), page), 0, 1);
+    auto* security = new QLabel(text("Security level"), page);
     security->setAlignment(Qt::AlignCenter);
     g->addWidget(security, 0, 2, 1, 3);
     const std::array<const char*, 3> levels{"normal", "narrow", "super narrow"};
     for (std::size_t l = 0; l < levels.size(); ++l) {
-        g->addWidget(new QLabel(QString::fromLatin1(levels[l]), page), 1, static_cast<int>(l) + 2);
+        g->addWidget(new QLabel(text(levels[l]), page), 1, static_cast<int>(l) + 2);
     }
     for (std::size_t ch = 0; ch < inhibit_.size(); ++ch) {
         const int row = static_cast<int>(ch) + 2;
-        g->addWidget(new QLabel(QStringLiteral("Channel %1").arg(ch + 1), page), row, 0);
+        g->addWidget(new QLabel(text("Channel %1").arg(ch + 1), page), row, 0);
         inhibit_[ch] = new QCheckBox(page);
         app::ui::SetCtrlId(inhibit_[ch], kInhibitIds + static_cast<int>(ch));
         g->addWidget(inhibit_[ch], row, 1);
@@ -177,27 +219,27 @@ QWidget* CPropertySheetR2Settings::buildCoins() {
 QWidget* CPropertySheetR2Settings::buildMisc() {
     auto* page = new QWidget(tabs_);
     auto* v = new QVBoxLayout(page);
-    auto* basic = new QGroupBox(QStringLiteral("Basic settings"), page);
+    auto* basic = new QGroupBox(text("Basic settings"), page);
     auto* fb = new QFormLayout(basic);
     currency_ = Edit(kCurrencyId, basic);
     baseValue_ = Edit(kBaseValueId, basic);
-    fb->addRow(QStringLiteral("Currency Code:"), currency_);
-    fb->addRow(QStringLiteral("Base value:"), baseValue_);
+    fb->addRow(text("Currency Code:"), currency_);
+    fb->addRow(text("Base value:"), baseValue_);
     v->addWidget(basic);
-    auto* special = new QGroupBox(QStringLiteral("Special settings"), page);
+    auto* special = new QGroupBox(text("Special settings"), page);
     auto* fs = new QFormLayout(special);
     wakeUp_ = Edit(kWakeUpId, special);
-    fs->addRow(QStringLiteral("Wake-up-time (sec.)"), wakeUp_);
-    blockCashBox_ = new QCheckBox(QStringLiteral("Block cash box coins when filling"), special);
+    fs->addRow(text("Wake-up-time (sec.)"), wakeUp_);
+    blockCashBox_ = new QCheckBox(text("Block cash box coins when filling"), special);
     app::ui::SetCtrlId(blockCashBox_, kBlockCashBoxId);
     fs->addRow(blockCashBox_);
     v->addWidget(special);
-    auto* keyboard = new QGroupBox(QStringLiteral("Keyboard"), page);
+    auto* keyboard = new QGroupBox(text("Keyboard"), page);
     auto* fk = new QVBoxLayout;
     const std::array<const char*, 3> keys{"Inventory keys enabled", "Inventory keys disabled",
                                           "Inventory keys can be enabled by machine"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys_[i] = new QRadioButton(QString::fromLatin1(keys[i]), keyboard);
+        keys_[i] = new QRadioButton(text(keys[i]), keyboard);
         app::ui::SetCtrlId(keys_[i], kKeyIds + static_cast<int>(i));
         fk->addWidget(keys_[i]);
     }
@@ -303,11 +345,20 @@ void CPropertySheetR2Settings::confirm(bool close) {
 }
 
 void CPropertySheetR2Settings::render(Published& p) {
-    const bool first = !shown_.opened;
+    const bool first = !shown_.opened && p.opened;
     shown_ = p;
+    progress_->setValue(p.tablesDone);
+    readingText_->setText(text("Reading table %1 ...").arg(50 + p.tablesDone));
+    if (!p.opened) {
+        readNext();
+        return;
+    }
     if (first) {
         fill(p.form);
         tabs_->setEnabled(true);
+        readingText_->hide();
+        progress_->hide();
+        cancel_->hide();
     }
 }
 

@@ -8,9 +8,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -19,12 +22,14 @@ namespace tolvan::service::ui {
 
 // The r2 settings sheet: device data, tube data, coins and misc settings in this order; tables 50
 // and 51 read on opening, a page stored as it is left, both written back on OK or Apply after a
-// change. A failed write is shown and the sheet stays open and changed.
+// change. A failed write is shown and the sheet stays open and changed. The reading shows its
+// progress and can be stopped between the two tables (Cancel 2120); the sheet then cannot write.
 class CPropertySheetR2Settings final : public app::ui::BusDialog {
 public:
     struct Published {
         R2SettingsForm form;
-        bool opened = false;
+        bool opened = false; // both tables read, or the reading stopped
+        int tablesDone = 0;
         bool readComplete = false;
         bool changed = false;
         std::optional<R2Settings::Confirm> confirmed;
@@ -49,6 +54,9 @@ private:
     void render(Published& p);
     void fill(const R2SettingsForm& f);
     [[nodiscard]] R2SettingsForm form() const;
+    void readNext();
+    void cancelReading();
+    [[nodiscard]] QString text(std::string_view english) const;
     void pageLeft(int page);
     void confirm(bool close);
 
@@ -56,7 +64,11 @@ private:
     std::shared_ptr<R2Settings> presenter_;
     app::ui::PresenterHost<Published> host_;
     Published shown_;
+    bool german_ = false;
     QTabWidget* tabs_ = nullptr;
+    QLabel* readingText_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     int current_ = 0;
     QPushButton* apply_ = nullptr;
     std::array<QLineEdit*, 3> device_{};

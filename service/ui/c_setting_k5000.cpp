@@ -44,6 +44,7 @@ constexpr int kPictureId = 8301;
 constexpr int kTubeIds = 8400; // + 4 x tube + column
 constexpr int kTextSending = 170;
 constexpr int kTextLoading = 231;
+constexpr int kCancelReadingId = 1694;
 
 QMessageBox::Icon IconOf(K5000Message::Icon icon) {
     return icon == K5000Message::Icon::Information ? QMessageBox::Information : QMessageBox::Critical;
@@ -54,7 +55,8 @@ QMessageBox::Icon IconOf(K5000Message::Icon icon) {
 CSetting_K5000::CSetting_K5000(app::ui::ProgramContext& context, QWidget* parent)
     : BusDialog(context.bus, parent), context_(context),
       presenter_(
-          std::make_shared<K5000Settings>([&context](int n) { return app::MainText(context.state, n); })),
+          std::make_shared<K5000Settings>([&context](int n) { return app::MainText(context.state, n); },
+                                          context.state.Settings.Language > 0)),
       host_(
           *this,
           [presenter = presenter_] {
@@ -104,8 +106,16 @@ void CSetting_K5000::buildPages() {
     top->addWidget(progressText_);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 80);
+    progress_->setValue(presenter_->view().progress);
     app::ui::SetCtrlId(progress_, 1691);
     top->addWidget(progress_, 1);
+    cancel_ = new QPushButton(Q(CancelButtonText(context_.state.Settings.Language > 0)), this);
+    app::ui::SetCtrlId(cancel_, kCancelReadingId);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancel_->setEnabled(false); // runs after the table being read: the reading stops in between
+        host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
+    });
+    top->addWidget(cancel_);
     layout->addLayout(top);
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_, 1);
@@ -246,7 +256,7 @@ void CSetting_K5000::buildButtons() {
 }
 
 void CSetting_K5000::step() {
-    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); });
+    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); });
 }
 
 void CSetting_K5000::tickNow() {
@@ -266,6 +276,8 @@ void CSetting_K5000::setBusy(bool busy, int text) {
     progress_->setVisible(busy);
     progressText_->setVisible(busy);
     progressText_->setText(Q(app::MainText(context_.state, text)));
+    cancel_->setVisible(busy && text == kTextLoading); // a send's six writes are not cut short
+    cancel_->setEnabled(busy);
 }
 
 void CSetting_K5000::fill(const K5000SettingsForm& f) {
@@ -354,7 +366,7 @@ void CSetting_K5000::receive() {
     showPage(0);
     host_.post([presenter = presenter_](mdb::Bus& bus) {
         presenter->receive();
-        presenter->tick(bus);
+        presenter->step(bus);
     });
 }
 

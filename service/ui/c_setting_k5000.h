@@ -23,7 +23,8 @@ class QTimer;
 
 namespace tolvan::service::ui {
 
-// The K5000 settings (dialog 412): the nine tables read on the bus thread, the pages chosen in the
+// The K5000 settings (dialog 412): the nine tables read on the bus thread one a step, Cancel (1694)
+// in between, the pages chosen in the
 // page list 1750 with their fields made at run time, Send writing the six tables itself with the
 // progress bar 1691, Save and Load of the "[K5000]" file, Receive.
 class CSetting_K5000 final : public app::ui::BusDialog {
@@ -73,6 +74,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progressText_ = nullptr;
+    QPushButton* cancel_ = nullptr; // stops the reading
     std::vector<QPushButton*> buttons_;
     std::array<QLineEdit*, 5> basis_{};
     std::array<QLineEdit*, 15> prices_{};

@@ -29,6 +29,7 @@ namespace tolvan::service::ui {
 namespace {
 
 constexpr std::size_t kSettingsFileBytes = 512;
+constexpr int kCancelReadingId = 1694;
 constexpr std::array<int, 4> kMaxIds{1296, 1298, 1297, 1299}; // tubes L, ML, MR, R
 constexpr std::array<int, 4> kSecurityIds{1300, 1302, 1301, 1303};
 constexpr std::array<int, 4> kFloatIds{1304, 1306, 1305, 1307};
@@ -58,7 +59,7 @@ QMessageBox::Icon IconOf(SettingsMessage::Icon icon) {
 CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, QWidget* parent)
     : BusDialog(context.bus, parent), context_(context),
       presenter_(std::make_shared<V20Settings>([&context](int n) { return app::MainText(context.state, n); },
-                                               std::move(coinLegend))),
+                                               std::move(coinLegend), context.state.Settings.Language > 0)),
       host_(
           *this,
           [presenter = presenter_] {
@@ -75,7 +76,7 @@ CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, Q
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this,
-            [this] { host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); }); });
+            [this] { host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); }); });
     sendLater_ = new QTimer(this);
     sendLater_->setSingleShot(true);
     connect(sendLater_, &QTimer::timeout, this, [this] {
@@ -117,11 +118,16 @@ void CSettings::buildPages() {
     top->addWidget(pages_);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 80);
+    progress_->setValue(presenter_->view().progress);
     app::ui::SetCtrlId(progress_, 1691);
     loading_ = new QLabel(text(231), this);
     app::ui::SetCtrlId(loading_, 1692);
     top->addWidget(loading_);
     top->addWidget(progress_, 1);
+    cancel_ = new QPushButton(Q(CancelButtonText(context_.state.Settings.Language > 0)), this);
+    app::ui::SetCtrlId(cancel_, kCancelReadingId);
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelReading(); });
+    top->addWidget(cancel_);
     layout->addLayout(top);
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_, 1);
@@ -340,7 +346,7 @@ void CSettings::buildPages() {
 
 void CSettings::tickNow() {
     timer_->stop();
-    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); });
+    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); });
 }
 
 void CSettings::showPage(int page) {
@@ -354,6 +360,8 @@ void CSettings::setBusy(bool busy) {
     }
     progress_->setVisible(busy);
     loading_->setVisible(busy);
+    cancel_->setVisible(busy);
+    cancel_->setEnabled(busy);
 }
 
 void CSettings::fill(const V20SettingsForm& f) {
@@ -452,7 +460,8 @@ void CSettings::render(Published& p) {
     setBusy(p.view.reading);
     buttons_[1]->setEnabled(!p.view.reading && p.view.complete); // Send only what a whole reading brought
     for (const SettingsMessage& m : p.messages) {
-        app::ui::ShowMessage(this, Q(app::MainText(context_.state, m.text)), Q(m.caption), IconOf(m.icon));
+        const QString body = m.body.empty() ? Q(app::MainText(context_.state, m.text)) : Q(m.body);
+        app::ui::ShowMessage(this, body, Q(m.caption), IconOf(m.icon));
     }
     if (p.view.reading) {
         timer_->start(0); // a Load that found no version line reads the changer again
@@ -467,8 +476,14 @@ void CSettings::receive() {
     }
     host_.post([presenter = presenter_](mdb::Bus& bus) {
         presenter->receive();
-        presenter->tick(bus);
+        presenter->step(bus);
     });
+}
+
+// Runs after the table being read: the reading stops between two tables.
+void CSettings::cancelReading() {
+    cancel_->setEnabled(false);
+    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
 }
 
 void CSettings::send() {

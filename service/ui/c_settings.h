@@ -23,7 +23,8 @@ class QTimer;
 namespace tolvan::service::ui {
 
 // The V20/V30 settings (dialog 315): nine pages chosen in the page list 1689, the tables read on
-// the bus thread, Send through CSendData, Save and Load of the settings file, Receive.
+// the bus thread one table a step with the progress bar 1691 and Cancel (1694) in between, Send
+// through CSendData, Save and Load of the settings file, Receive.
 class CSettings final : public app::ui::BusDialog {
 public:
     struct Published {
@@ -59,6 +60,7 @@ private:
     void save();
     void load();
     void receive();
+    void cancelReading();
     void setBusy(bool busy);
     QLineEdit* edit(int id, QWidget* parent, int maxLength = 0);
 
@@ -74,6 +76,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* loading_ = nullptr;
+    QPushButton* cancel_ = nullptr; // stops the reading
     std::vector<QPushButton*> buttons_;
     // Fields, as V20SettingsForm names them.
     std::array<QLineEdit*, 5> basis_{};

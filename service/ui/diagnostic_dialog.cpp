@@ -75,8 +75,10 @@ QString DiagnosticDialog::labelText(const std::string& name) const {
     }
     QString t = Q(app::MainText(context_.state, l.text)).trimmed();
     if (l.detailText != 0) {
-        t += QStringLiteral(" ") + Q(l.tube) + QStringLiteral(" (") +
-             Q(app::MainText(context_.state, l.detailText)).trimmed() + QStringLiteral(")");
+        // One naming per label: "Tube full L (half)", "Tube empty L (LED off)".
+        const QStringList sides = Q(app::MainText(context_.state, l.detailText)).split(QLatin1Char('/'));
+        const QString detail = sides.value(sides.size() == 2 ? l.detailSide : 0).trimmed();
+        t += QStringLiteral(" ") + Q(l.tube) + QStringLiteral(" (") + detail + QStringLiteral(")");
     }
     return t.endsWith(QLatin1Char(':')) || IsCheckBox(name) ? t : t + QStringLiteral(" :");
 }
@@ -206,7 +208,11 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         grid->addWidget(legend, gridRow++, 0, 1, 8);
     }
     grid->setRowStretch(gridRow, 1);
-    top->addWidget(lampBox, 1);
+    // The K5000 has few lamps: its measurements fill the left column under them.
+    const bool measuresLeft = family_ == DiagnosticFamily::K5000;
+    auto* left = new QVBoxLayout;
+    left->addWidget(lampBox, measuresLeft ? 0 : 1);
+    top->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     auto* stateBox = new QGroupBox(Q(app::MainText(context_.state, 68)), this);
@@ -259,7 +265,10 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
     }
-    right->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    (measuresLeft ? left : right)->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    if (measuresLeft) {
+        left->addStretch();
+    }
     right->addStretch();
     auto* exit = new QPushButton(Q(app::MainText(context_.state, 4)), this);
     app::ui::SetCtrlId(exit, 1);

@@ -98,17 +98,19 @@ DiagnosticLabel Label(const Ids& ids) {
 DiagnosticLabel LabelOf(DiagnosticFamily family, const std::string& name) {
     if (family == DiagnosticFamily::K5000) {
         // "Tube full half L": the rows Tube full / Tube empty, the columns half / LED off and
-        // full / LED on.
+        // full / LED on (a full tube reads half or full, an empty one LED off or on).
+        constexpr int kTubeEmptyText = 63;
         constexpr std::array<std::pair<std::string_view, std::pair<int, int>>, 4> kTubeFields{
             {{"Tube full half ", {62, 64}},
              {"Tube full full ", {62, 65}},
-             {"Tube empty LED off ", {63, 64}},
-             {"Tube empty LED on ", {63, 65}}}};
+             {"Tube empty LED off ", {kTubeEmptyText, 64}},
+             {"Tube empty LED on ", {kTubeEmptyText, 65}}}};
         for (const auto& [prefix, texts] : kTubeFields) {
             if (name.starts_with(prefix)) {
                 DiagnosticLabel l;
                 l.text = texts.first;
                 l.detailText = texts.second;
+                l.detailSide = texts.first == kTubeEmptyText ? 1 : 0;
                 l.tube = name.substr(prefix.size());
                 return l;
             }

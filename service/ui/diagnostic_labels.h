@@ -12,9 +12,11 @@ struct DiagnosticLabel {
     int ctrlId = 0; // the label's control id; 0: none given
     int headingText = 0;
     int headingId = 0;
-    // The K5000's tube full/empty readings: text, the tube, then detailText in brackets.
+    // The K5000's tube full/empty readings: text, the tube, then in brackets the side of
+    // detailText ("half / LED off") that names the row's reading: 0 tube full, 1 tube empty.
     std::string tube;
     int detailText = 0;
+    int detailSide = 0;
 };
 
 // The label of the lamp row or field named name (its English name in the view) in family's window.

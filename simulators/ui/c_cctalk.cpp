@@ -62,7 +62,7 @@ CCCTalk::CCCTalk(app::ui::ProgramContext& context, QWidget* parent)
     left->addWidget(buildSorter());
     left->addStretch();
     layout->addLayout(left, 1, 0);
-    layout->addWidget(buildCoins(), 1, 1);
+    layout->addWidget(buildCoins(context.state.Settings.Language > 0), 1, 1);
     logs_ = LogPair(this, 1071, 1766);
     logs_.commands()->setMinimumHeight(140);
     auto* lists = new QHBoxLayout;
@@ -98,14 +98,16 @@ QGroupBox* CCCTalk::buildIdentification() {
     return g; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
-QGroupBox* CCCTalk::buildCoins() {
-    auto* g = new QGroupBox(QStringLiteral("Münztype "), this);
+QGroupBox* CCCTalk::buildCoins(bool german) {
+    auto* g = new QGroupBox(german ? QStringLiteral("Münztype ") : QStringLiteral("Coin types "), this);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(1);
     for (int coin = 0; coin < 16; ++coin) {
         const auto c = static_cast<std::size_t>(coin);
         const int first = kFirstCoinFieldId + 6 * coin;
-        grid->addWidget(new QLabel(QStringLiteral("Münze %1").arg(coin + 1), g), coin, 0);
+        grid->addWidget(
+            new QLabel((german ? QStringLiteral("Münze %1") : QStringLiteral("Coin %1")).arg(coin + 1), g),
+            coin, 0);
         coinIds_[c] = MakeDisplay(g, first, 60);
         inhibits_[c] = MakeDisplay(g, first + 1, 70);
         grid->addWidget(coinIds_[c], coin, 1);

@@ -36,7 +36,7 @@ protected:
 private:
     QWidget* buildPictures();
     QGroupBox* buildIdentification();
-    QGroupBox* buildCoins();
+    QGroupBox* buildCoins(bool german);
     QGroupBox* buildSorter();
     QWidget* buildButtons();
     template <class Setting, class Choice>

@@ -47,13 +47,19 @@ CSimulatorBV::CSimulatorBV(app::ui::ProgramContext& context, int sessionResult, 
     auto* layout = new QGridLayout(this);
     layout->addWidget(buildPictures(), 0, 0, 1, 3);
     layout->addWidget(buildVendingMachine(), 1, 0);
-    layout->addWidget(buildStatus(), 1, 1);
-    layout->addWidget(buildIdentification(), 1, 2);
-    layout->addWidget(buildBills(), 2, 0, 1, 2);
+    // The validator's own data under one heading: its status, identification and bill types.
+    auto* validator = group(1558, 249);
+    auto* inner = new QGridLayout(validator);
+    inner->addWidget(buildStatus(), 0, 0);
+    inner->addWidget(buildIdentification(), 0, 1);
+    inner->addWidget(buildBills(), 1, 0, 1, 2);
+    layout->addWidget(validator, 1, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(buildStacker());
+    right->addWidget(buildCounter());
     right->addWidget(buildEscrow());
-    layout->addLayout(right, 2, 2);
+    right->addStretch();
+    layout->addLayout(right, 1, 2);
     layout->addWidget(buildCommunication(), 3, 0, 1, 3);
     connectButtons();
     renderAll();
@@ -180,15 +186,21 @@ QGroupBox* CSimulatorBV::buildStacker() {
     grid->addWidget(label(1581, 266), 0, 0);
     inStacker_ = edit(1034);
     grid->addWidget(inStacker_, 0, 1);
-    grid->addWidget(label(1582, 267), 1, 0);
-    counter_ = edit(1035);
-    grid->addWidget(counter_, 1, 1);
     stackerFull_ = new QRadioButton(Q(app::MainText(context_.state, 270)), g);
     stackerFull_->setAutoExclusive(false);
     stackerFull_->setAttribute(Qt::WA_TransparentForMouseEvents); // a display, not a choice
     SetCtrlId(stackerFull_, 1122);
-    grid->addWidget(stackerFull_, 2, 0, 1, 2);
-    grid->addWidget(button(1012, Q(app::MainText(context_.state, 257))), 3, 0, 1, 2);
+    grid->addWidget(stackerFull_, 1, 0, 1, 2);
+    return g;
+}
+
+QGroupBox* CSimulatorBV::buildCounter() {
+    auto* g = group(1565, 254);
+    auto* grid = new QGridLayout(g);
+    grid->addWidget(label(1582, 267), 0, 0);
+    counter_ = edit(1035);
+    grid->addWidget(counter_, 0, 1);
+    grid->addWidget(button(1012, Q(app::MainText(context_.state, 257))), 1, 0, 1, 2);
     return g;
 }
 

@@ -31,6 +31,7 @@ private:
     QGroupBox* buildIdentification();
     QGroupBox* buildBills();
     QGroupBox* buildStacker();
+    QGroupBox* buildCounter();
     QGroupBox* buildEscrow();
     QGroupBox* buildCommunication();
     QGroupBox* group(int id, int text);

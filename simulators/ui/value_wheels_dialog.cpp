@@ -59,9 +59,12 @@ void ValueWheelsDialog::build() {
     SetCtrlId(group, 1436);
     group_ = group;
     auto* grid = new QGridLayout(group);
+    // Digit 6 in the first wheel column; the decimal point stands between digit 3 and digit 2.
+    const auto column = [](int digit) { return 1 + ValueWheels::kDigits - digit + (digit <= 2 ? 1 : 0); };
+    const int pointColumn = column(3) + 1;
+    const int valueColumn = column(1) + 1;
     for (int digit = ValueWheels::kDigits; digit >= 1; --digit) {
-        grid->addWidget(new QLabel(QStringLiteral("Digit %1").arg(digit), group), 0,
-                        1 + ValueWheels::kDigits - digit);
+        grid->addWidget(new QLabel(QStringLiteral("Digit %1").arg(digit), group), 0, column(digit));
     }
     for (std::size_t r = 0; r < wheels_.size(); ++r) {
         const int row = 1 + static_cast<int>(r);
@@ -97,13 +100,21 @@ void ValueWheelsDialog::build() {
                 wheels_[r].down(digit);
                 showRow(r);
             });
-            grid->addWidget(cell, row, 1 + ValueWheels::kDigits - digit);
+            grid->addWidget(cell, row, column(digit));
         }
+        auto* point = new QLabel(QStringLiteral("."), group);
+        point->setObjectName(QStringLiteral("decimalPoint"));
+        QFont bold = point->font();
+        bold.setBold(true);
+        bold.setPointSize(bold.pointSize() * 2);
+        point->setFont(bold);
+        point->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(point, row, pointColumn);
         valueFields_[r] = new QLineEdit(group);
         valueFields_[r]->setReadOnly(true);
         valueFields_[r]->setFixedWidth(70);
         SetCtrlId(valueFields_[r], kValueIds[r]);
-        grid->addWidget(valueFields_[r], row, 1 + ValueWheels::kDigits);
+        grid->addWidget(valueFields_[r], row, valueColumn);
     }
     layout->addWidget(group);
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);

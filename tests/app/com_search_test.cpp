@@ -122,5 +122,54 @@ TEST(ComSearch, ClosingTheWindowStopsBetweenPorts) {
     EXPECT_EQ(bench.opened, (std::vector<std::string>{"COM1", "COM2"}));
 }
 
+// One port a step: the progress names the port tried next, and a cancel says how far it got.
+TEST(ComSearch, CancelBetweenTwoPortsSaysHowFarItGot) {
+    struct Case {
+        std::set<std::string> silent;
+        int steps;
+        int language;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{"COM1", "COM2"}, 3, 0, "Cancelled after COM3: no Tester"},
+        {{}, 2, 0, "Cancelled after COM2: no Com Port"},
+        {{"COM2"}, 2, 1, "Nach COM2 abgebrochen: kein Prüfgerät"},
+        {{}, 0, 1, "Suche abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SearchBench bench;
+        bench.silent = c.silent;
+        TextsFolder folder;
+        AppState state = folder.state();
+        state.Settings.Language = c.language;
+        ComSearch search(state);
+        search.start();
+        EXPECT_EQ(search.view().progressText, "COM1");
+        for (int i = 0; i < c.steps; ++i) {
+            EXPECT_TRUE(search.step(bench.context));
+        }
+        EXPECT_EQ(search.view().progress, c.steps);
+        search.cancel();
+        EXPECT_FALSE(search.step(bench.context));
+        EXPECT_FALSE(search.view().searching);
+        EXPECT_EQ(search.view().status, c.status);
+        EXPECT_EQ(bench.opened.size(), static_cast<std::size_t>(c.steps)) << "no port after the cancel";
+        EXPECT_EQ(search.takeOver().searchResult, 0);
+    }
+
+    SearchBench bench; // a Tester found on a COM port stays found when USB is not tried
+    bench.answering = {"COM2"};
+    TextsFolder folder;
+    ComSearch search(folder.state());
+    search.start();
+    EXPECT_TRUE(search.step(bench.context));
+    EXPECT_TRUE(search.step(bench.context));
+    EXPECT_EQ(search.view().progressText, "USB");
+    search.cancel();
+    EXPECT_EQ(search.view().status, "Tester found at Com Port 2");
+    EXPECT_EQ(search.takeOver().searchResult, 2);
+}
+
 } // namespace
 } // namespace tolvan::app::test

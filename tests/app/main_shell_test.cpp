@@ -308,6 +308,11 @@ TEST(ToolOpening, TheRulesBeforeAToolOpens) {
     EXPECT_FALSE(refused.open);
     EXPECT_TRUE(refused.error);
     EXPECT_NE(refused.messageText, 0);
+    const auto prices = ToolForCommand(cmd::kPrices);
+    ASSERT_TRUE(prices);
+    EXPECT_FALSE(PrepareToolOpening(legacy, *prices).open) << "the Prices command checks the settings too";
+    legacy.ConfigState = kConfigValid;
+    EXPECT_TRUE(PrepareToolOpening(legacy, *prices).open);
 
     // Keys and menu entries of tools without a dialog do nothing.
     EXPECT_EQ(LauncherCode('c', 0, onlyMonitor), 0);

@@ -118,7 +118,7 @@ TEST(ProductionExchange, AV30TakesAndGivesTable35) {
     ProductionRecordBytes received{};
     ASSERT_EQ(ReceiveProductionRecord(sim.bus, ProductionFamily::V20V30, received), 0);
     EXPECT_EQ(received[11], 0x8B) << "maximum number of tube L";
-    EXPECT_EQ(received[27], 0x9B) << "float level of tube R";
+    EXPECT_EQ(received[27], 90) << "float level of tube R";
 
     ASSERT_EQ(SendProductionRecord(sim.bus, ProductionFamily::V20V30, Pattern(1)), 0);
     const auto writes = sim.ledger().tableWrites(0x3A);

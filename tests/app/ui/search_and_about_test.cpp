@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +89,27 @@ TEST(ComSearchDialog, GermanTextsAndClosingWithoutTakingOver) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isHidden(); }));
     EXPECT_EQ(dialog.searchResult(), 0);
     EXPECT_EQ(bench.settingsFile(), before);
+}
+
+TEST(ComSearchDialog, CancelStopsBetweenTwoPortsAndSaysWhere) {
+    PortBench bench;
+    auto second = platform::PseudoTerminal::Open(bench.error);
+    ASSERT_TRUE(bench.silent && second) << bench.error;
+    bench.context.bus.ports[0] = bench.silent->slavePath(); // COM1 and COM2 open and stay silent
+    bench.context.bus.ports[1] = second->slavePath();
+    CComSearch dialog(bench.context, nullptr);
+    dialog.show();
+    auto* cancel = FindByCtrlId<QPushButton>(&dialog, 1654);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled()) << "nothing to cancel before Start";
+    ClickCtrl(dialog, 1652);
+    auto* progress = FindByCtrlId<QProgressBar>(&dialog, 1655);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->format() == "COM2"; }, 20000)); // COM1 tried
+    ClickCtrl(dialog, 1654); // runs once COM2 has had its try
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy() && !progress->isVisible(); }, 20000));
+    EXPECT_EQ(FindByCtrlId<QLineEdit>(&dialog, 1653)->text(), "Cancelled after COM2: no Tester");
+    EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1652)->isEnabled()) << "Start again";
+    EXPECT_FALSE(cancel->isEnabled());
 }
 
 std::vector<std::uint8_t> Received(platform::PseudoTerminal& terminal, std::size_t wanted) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,27 @@ TEST(IrdaDialog, APortThatWillNotOpenEndsTheDialogWithItsMessage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     ASSERT_EQ(w.messages.size(), 1U);
     EXPECT_EQ(w.messages[0], QStringLiteral("Open Com error !"));
+}
+
+// The test's own texts follow the program's language; the date label keeps the maker's German.
+TEST(IrdaDialog, LabelsFollowTheLanguage) {
+    for (const int language : {0, 1}) {
+        IrdaWindow w;
+        w.context.state.Settings.Language = language;
+        Cirda dialog(w.context, nullptr);
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        const bool german = language == 1;
+        EXPECT_EQ(
+            dialog.findChild<QGroupBox*>()->title().startsWith(QString::fromUtf8("IrDA-Übertragungstest")),
+            german);
+        EXPECT_EQ(texts.contains(QString::fromUtf8(
+                      "Für IrDA-Module an einer seriellen Schnittstelle (2400 Baud, DDCMP)")),
+                  german);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Eingestelltes Datum :")));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,24 @@ TEST(SimplexVDialog, CreditVendAndAuditByControlIdAndTheInterfaceIsSaved) {
     dialog.reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(w.context.bus.link.connection, nullptr);
+}
+
+// Every group has its heading; the audit totals' group one in the program's language.
+TEST(SimplexVDialog, TheAuditGroupHasAHeading) {
+    for (const int language : {0, 1}) {
+        SimplexVWindow w;
+        w.context.state.Settings.Language = language;
+        CSimplexV dialog(w.context, nullptr);
+        dialog.setAutomaticTicks(false);
+        for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+            EXPECT_FALSE(group->title().trimmed().isEmpty());
+        }
+        auto* total = FindByCtrlId<QLineEdit>(&dialog, 2184); // the balance
+        ASSERT_NE(total, nullptr);
+        const auto* audit = qobject_cast<const QGroupBox*>(total->parentWidget());
+        ASSERT_NE(audit, nullptr);
+        EXPECT_EQ(audit->title(), language == 0 ? "Audit data" : "Auditdaten");
+    }
 }
 
 } // namespace

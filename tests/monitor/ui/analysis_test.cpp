@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tolvan::monitor::ui::test {
@@ -67,6 +69,42 @@ TEST(MonitorAnalysisView, MeaningColumnAndAJumpFromTheFinding) {
 
     Click(dialog, 1590); // Clear data
     EXPECT_EQ(findings->count(), 0);
+}
+
+// At the window's own size every column is in sight and the meaning column holds its longest text
+// (a SETUP's), as far as the screen allows.
+TEST(MonitorAnalysisView, TheMeaningColumnFitsItsTextAtTheDefaultSize) {
+    MonitorBench bench;
+    CMonitor dialog(bench.context, 0, nullptr);
+    dialog.show();
+    LoadThroughButton(bench, dialog, QStringLiteral(TOLVAN_TEST_SOURCE_DIR "/tests/data/monitor/mdb.BIN"));
+    const MonitorTableView& table = *dialog.table();
+    QString longest;
+    for (int line = 0; line < table.model()->rowCount(); ++line) {
+        const QString meaning = table.model()->index(line, 5).data().toString();
+        longest = meaning.size() > longest.size() ? meaning : longest;
+    }
+    ASSERT_TRUE(longest.startsWith("changer SETUP: level 3")) << longest.toStdString();
+    if (dialog.screen()->availableGeometry().width() < dialog.sizeHint().width()) {
+        GTEST_SKIP() << "the screen is narrower than the window wants (ctest gives it a wide one)";
+    }
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0) << "no horizontal scroll bar";
+    EXPECT_GE(table.columnWidth(5), table.fontMetrics().horizontalAdvance(longest));
+}
+
+// Only MDB and ccTalk records are named: the other buses show no meaning column, whatever the
+// stored choice, and leave that choice alone.
+TEST(MonitorAnalysisView, BusesWithoutMeaningsShowNoMeaningColumn) {
+    MonitorBench bench;
+    for (int variant = 0; variant <= 5; ++variant) {
+        SCOPED_TRACE(variant);
+        CMonitor dialog(bench.context, variant, nullptr);
+        dialog.show();
+        const bool named = variant <= 1;
+        EXPECT_EQ(dialog.table()->isColumnHidden(5), !named);
+        EXPECT_EQ(FindByCtrlId<QCheckBox>(&dialog, 2301)->isVisible(), named);
+        EXPECT_TRUE(FindByCtrlId<QCheckBox>(&dialog, 2301)->isChecked()) << "the stored choice stays";
+    }
 }
 
 // The lines on show: the meaning column of each.

@@ -52,6 +52,10 @@ TEST(MonitorFiles, SaveAndReloadGiveIdenticalRowsAndRemarks) {
     EXPECT_EQ(second.display().coded(), first.display().coded());
     EXPECT_EQ(second.display().remarks(), first.display().remarks());
     EXPECT_EQ(second.display().dateLine(), "Date : 14.12.2026  Time : 08:00");
+    auto* date = FindByCtrlId<QLineEdit>(&second, 2206);
+    EXPECT_FALSE(FindByCtrlId<QLineEdit>(&second, 2205)->isHidden()) << "the path beside it";
+    EXPECT_EQ(date->cursorPosition(), 0) << "read from its first character";
+    EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text())) << "not cut";
     EXPECT_TRUE(FindByCtrlId<QPushButton>(&second, 1604)->isEnabled()) << "searching may begin";
 
     bench.messages.clear();

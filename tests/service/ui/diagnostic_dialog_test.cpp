@@ -83,12 +83,14 @@ TEST(DiagnosticDialog, EachFamilysWindowHasItsLabels) {
     struct Case {
         DiagnosticFamily family;
         std::vector<std::pair<int, int>> labels; // control id, MainText (0: none there)
+        bool measuresUnderLamps;                 // the measurements (1442) under the lamps (1440)
     };
     const Case cases[] = {
         {DiagnosticFamily::V20V30,
-         {{1452, 390}, {1276, 91}, {1275, 66}, {1210, 87}, {1227, 88}, {1228, 89}, {1229, 90}, {1444, 86}}},
-        {DiagnosticFamily::K5000, {{1452, 389}, {1275, 66}, {1276, 0}, {1210, 0}, {1470, 61}}},
-        {DiagnosticFamily::R2, {{1276, 91}, {1452, 0}, {1275, 0}, {1444, 86}}},
+         {{1452, 390}, {1276, 91}, {1275, 66}, {1210, 87}, {1227, 88}, {1228, 89}, {1229, 90}, {1444, 86}},
+         false},
+        {DiagnosticFamily::K5000, {{1452, 389}, {1275, 66}, {1276, 0}, {1210, 0}, {1470, 61}}, true},
+        {DiagnosticFamily::R2, {{1276, 91}, {1452, 0}, {1275, 0}, {1444, 86}}, false},
     };
     for (const Case& c : cases) {
         SimulatorWindow w{V30()};
@@ -117,6 +119,9 @@ TEST(DiagnosticDialog, EachFamilysWindowHasItsLabels) {
             EXPECT_EQ(l->text(), w.mainText(text).trimmed()) << id;
             EXPECT_TRUE(l->isVisible()) << id;
         }
+        const QRect lamps = FindByCtrlId<QGroupBox>(dialog.get(), 1440)->geometry();
+        const QRect measures = FindByCtrlId<QGroupBox>(dialog.get(), 1442)->geometry();
+        EXPECT_EQ(measures.left() == lamps.left() && measures.top() > lamps.bottom(), c.measuresUnderLamps);
     }
 }
 
@@ -146,6 +151,28 @@ TEST(DiagnosticDialog, SensorBarsTakeTheNumbersPlaceAndInhibitLampsTheirChannels
             EXPECT_EQ(number->text(), QString::number(channel));
             EXPECT_EQ(number->geometry().center().x(), lamp->geometry().center().x()) << "over its lamp";
         }
+    }
+}
+
+// A K5000 tube reading is named in one scheme: a full tube by half or full, an empty one by its
+// LED, in either language.
+TEST(DiagnosticDialog, K5000TubeReadingsEachCarryOneName) {
+    for (const int language : {0, 1}) {
+        SimulatorWindow w{V30()};
+        w.context.state.Settings.Language = language;
+        app::LoadMainTexts(w.context.state);
+        CDiagnose_K5000 dialog(w.context, nullptr);
+        dialog.setAutomaticTicks(false);
+        QStringList labels;
+        for (const QLabel* l : dialog.findChildren<QLabel*>()) {
+            labels << l->text();
+        }
+        const bool german = language == 1;
+        EXPECT_TRUE(labels.contains(german ? "Tube voll L (halb) :" : "Tube full L (half) :")) << language;
+        EXPECT_TRUE(labels.contains(german ? "Tube leer R (LED an) :" : "Tube empty R (LED on) :"))
+            << language;
+        EXPECT_TRUE(labels.filter(QStringLiteral(" / ")).isEmpty())
+            << labels.filter(" / ").join("|").toStdString();
     }
 }
 

@@ -107,6 +107,26 @@ TEST_F(K5000Window, SaveAndLoadTheK5000File) {
     EXPECT_EQ(field(8403)->text(), "12");
 }
 
+TEST(K5000WindowCancel, CancelInGermanStopsTheReadingAndSendStaysOff) {
+    SimulatorWindow w{K5000()};
+    w.context.state.Settings.Language = 1;
+    ASSERT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+    CSetting_K5000 dialog(w.context, nullptr);
+    dialog.show();
+    dialog.tickNow();                     // the identification
+    SimulatorWindow::Click(dialog, 1694); // runs right after it
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !dialog.busBusy() && dialog.view().state == K5000Settings::State::Idle; }, 60000));
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_TRUE(
+        w.messages[0].startsWith(QString::fromUtf8("Lesen abgebrochen. Gelesen: Kennung. Nicht gelesen: "
+                                                   "Tabellen 26, 30, 34")))
+        << w.messages[0].toStdString();
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&dialog, 1694)->isVisible());
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&dialog, 1432)->isEnabled()) << "Send";
+    EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1431)->isEnabled()) << "Receive";
+}
+
 // After a reading that did not bring every table Send stays disabled, and the changer keeps what it
 // held; after a whole reading (a coin in the middle may still give one) Send writes its own bytes.
 TEST(K5000WindowReadFaults, SendOnlyAfterAWholeReading) {

@@ -114,6 +114,38 @@ TEST_F(R2Window, ATickTakenBackIsNotWritten) {
     EXPECT_EQ(back.form().currencyCode, "0978") << "byte 2 as received";
 }
 
+TEST_F(R2Window, InGermanThePagesAndButtonsReadGerman) {
+    w.context.state.Settings.Language = 1;
+    auto sheet = open();
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Gerät"));
+    EXPECT_EQ(tabs->tabText(1), "Tubendaten");
+    EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("Münzen"));
+    EXPECT_EQ(tabs->tabText(3), "Sonstiges");
+    EXPECT_EQ(FindByCtrlId<QCheckBox>(sheet.get(), 2113)->text(), "Kassenmünzen beim Befüllen sperren");
+    EXPECT_EQ(FindByCtrlId<QRadioButton>(sheet.get(), 2116)->text(),
+              "Inventurtasten vom Automaten freigebbar");
+    EXPECT_EQ(FindByCtrlId<QPushButton>(sheet.get(), kApply)->text(), QString::fromUtf8("Übernehmen"));
+}
+
+TEST_F(R2Window, CancelAfterTable50LeavesTheSheetUnableToWrite) {
+    CPropertySheetR2Settings sheet(w.context, nullptr); // table 50 is being read
+    sheet.show();
+    SimulatorWindow::Click(sheet, 2120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.busBusy() && sheet.view().opened; }, 60000));
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_EQ(
+        w.messages[0],
+        "Reading cancelled. Read: table 50. Not read: table 51. Nothing is sent before a whole reading.");
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&sheet, 2120)->isVisible());
+    EXPECT_EQ(field(&sheet, 2010)->text(), "90") << "table 50 as it came";
+    sheet.showPage(1);
+    sheet.showPage(0);
+    SimulatorWindow::Click(sheet, 1);
+    EXPECT_EQ(w.messages.back(), w.mainText(475));
+    EXPECT_EQ(written(), 0);
+}
+
 // A read that did not bring both tables whole leaves the sheet unable to write.
 TEST(R2WindowReadFaults, NoWriteAfterAReadThatDidNotBringBothTables) {
     for (const tolvan::test::ReadFault& fault : tolvan::test::ReadFaults(2)) {

@@ -37,7 +37,11 @@ struct SettingsWindow : ::testing::Test {
         dialog = std::make_unique<CSettings>(w.context, "A = 0.05", nullptr);
         dialog->show();
         dialog->tickNow();
-        SimulatorWindow::Wait(*dialog);
+        WaitRead();
+    }
+    // The reading goes one table a step until it is done.
+    void WaitRead() const {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->busBusy() && !dialog->view().reading; }, 60000));
     }
     [[nodiscard]] QLineEdit* field(int id) const { return FindByCtrlId<QLineEdit>(dialog.get(), id); }
     SimulatorWindow w{V30()};
@@ -120,6 +124,34 @@ TEST_F(SettingsWindow, SaveAndLoadTheSettingsFileAForeignOneChangesNothing) {
     SimulatorWindow::Click(*dialog, 1434);
     EXPECT_EQ(w.messages.back(), w.mainText(102));
     EXPECT_EQ(field(1304)->text(), "12") << "nothing changes";
+}
+
+// Cancel stops the reading after the step under way and says what came; Send stays off until
+// Receive has brought every table.
+TEST(SettingsWindowCancel, CancelStopsTheReadingAndSendStaysOff) {
+    SimulatorWindow w{V30()};
+    ASSERT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
+    w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
+    CSettings dialog(w.context, {}, nullptr);
+    dialog.show();
+    auto* cancel = FindByCtrlId<QPushButton>(&dialog, 1694);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    dialog.tickNow();                     // the identification
+    SimulatorWindow::Click(dialog, 1694); // runs right after it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy() && !dialog.view().reading; }, 60000));
+    ASSERT_EQ(w.messages.size(), 1U);
+    EXPECT_EQ(w.messages[0],
+              "Reading cancelled. Read: identification. Not read: tables 35, 26, 34, 30, 27, 25 "
+              "and 24. Nothing is sent before a whole reading.");
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(FindByCtrlId<QPushButton>(&dialog, 1432)->isEnabled()) << "Send";
+    EXPECT_TRUE(FindByCtrlId<QComboBox>(&dialog, 1689)->isEnabled());
+    EXPECT_EQ(FindByCtrlId<QLineEdit>(&dialog, 1286)->text(), "92 00 312-007") << "what came is shown";
+
+    SimulatorWindow::Click(dialog, 1431); // Receive
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy() && !dialog.view().reading; }, 60000));
+    EXPECT_TRUE(FindByCtrlId<QPushButton>(&dialog, 1432)->isEnabled());
 }
 
 // After a reading that did not bring every table Send stays disabled, and the changer keeps what it

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -52,6 +53,23 @@ TEST(BillValidatorDialog, BillsThroughEscrowByControlId) {
     EXPECT_EQ(SimulatorWindow::Edit(dialog, 1232), "0.00");
     SimulatorWindow::Click(dialog, 1009);
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1071)->item(0)->text(), "Stacker");
+}
+
+// The headings of the resource: "Bill validator" over the validator's data, "Bill counter" over
+// the counter and its Clear button.
+TEST(BillValidatorDialog, TheValidatorAndCounterGroupsCarryTheirHeadings) {
+    SimulatorWindow w;
+    CSimulatorBV dialog(w.context, 2001, nullptr);
+    dialog.setAutomaticTicks(false);
+    auto* validator = FindByCtrlId<QGroupBox>(&dialog, 1558);
+    auto* counter = FindByCtrlId<QGroupBox>(&dialog, 1565);
+    ASSERT_TRUE(validator != nullptr && counter != nullptr);
+    EXPECT_EQ(validator->title(), w.mainText(249));
+    EXPECT_EQ(counter->title(), w.mainText(254));
+    EXPECT_TRUE(validator->isAncestorOf(FindByCtrlId<QWidget>(&dialog, 1030))) << "status";
+    EXPECT_TRUE(validator->isAncestorOf(FindByCtrlId<QWidget>(&dialog, 1049))) << "bills";
+    EXPECT_TRUE(counter->isAncestorOf(FindByCtrlId<QWidget>(&dialog, 1035)));
+    EXPECT_TRUE(counter->isAncestorOf(FindByCtrlId<QWidget>(&dialog, 1012)));
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -211,6 +213,29 @@ TEST(CcTalkDialog, SaveKeepsEveryCoinsSorterPathsForTheProgramAndLoadDoesNothing
     SimulatorWindow::Click(dialog, 1663);
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->count(), lines);
     EXPECT_EQ(w.context.ccTalkSorterPaths.paths[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0}));
+}
+
+// The coin table's heading and its rows read in the program's language.
+TEST(CcTalkDialog, TheCoinTableFollowsTheLanguage) {
+    for (const int language : {0, 1}) {
+        CcTalkWindow w;
+        w.context.state.Settings.Language = language;
+        CCCTalk dialog(w.context, nullptr);
+        dialog.setAutomaticTicks(false);
+        QStringList texts;
+        for (const QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (const auto* box = qobject_cast<const QGroupBox*>(child)) {
+                texts << box->title();
+            } else if (const auto* label = qobject_cast<const QLabel*>(child)) {
+                texts << label->text();
+            }
+        }
+        const bool german = language == 1;
+        EXPECT_EQ(texts.contains(QString::fromUtf8("Münztype ")), german);
+        EXPECT_EQ(texts.contains(QStringLiteral("Coin types ")), !german);
+        EXPECT_EQ(texts.contains(QString::fromUtf8("Münze 16")), german);
+        EXPECT_EQ(texts.contains(QStringLiteral("Coin 16")), !german);
+    }
 }
 
 } // namespace

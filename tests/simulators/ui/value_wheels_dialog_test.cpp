@@ -78,5 +78,21 @@ TEST(TokenDialog, ValuesBecomeTextsAndNumbers) {
     EXPECT_DOUBLE_EQ(f.context.bus.settings.TokenB, 1.0) << "token coins are credited with it";
 }
 
+// Each row's decimal point stands between the wheels of digit 3 and digit 2.
+TEST(PriceDialog, TheDecimalPointSitsBetweenDigitThreeAndTwo) {
+    app::ui::test::GuiFixture f;
+    CPreise dialog(f.context, nullptr);
+    dialog.show();
+    const QList<QLabel*> points = dialog.findChildren<QLabel*>(QStringLiteral("decimalPoint"));
+    ASSERT_EQ(points.size(), 3);
+    const std::array<int, 3> digit3{2114, 2132, 2150};
+    const std::array<int, 3> digit2{2111, 2129, 2147};
+    for (std::size_t row = 0; row < 3; ++row) {
+        const int x = points[static_cast<qsizetype>(row)]->mapTo(&dialog, QPoint(0, 0)).x();
+        EXPECT_GT(x, FindByCtrlId<QLineEdit>(&dialog, digit3[row])->mapTo(&dialog, QPoint(0, 0)).x()) << row;
+        EXPECT_LT(x, FindByCtrlId<QLineEdit>(&dialog, digit2[row])->mapTo(&dialog, QPoint(0, 0)).x()) << row;
+    }
+}
+
 } // namespace
 } // namespace tolvan::simulators::ui
