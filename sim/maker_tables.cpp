@@ -154,9 +154,8 @@ std::map<std::uint8_t, std::vector<std::uint8_t>> factoryTables(ChangerFamily fa
             // D7..D10 telephone and currency code as digits, D11..D14 maximum numbers, D15..D18
             // security stocks, D19 string sensitivity, D23 wake-up, D24..D27 float levels (a
             // changer's own: security stock and float level below the maximum number).
-            {0x3A,
-             {0x00, 3,    4,    2,    5,    0x85, 0x86, 0x00, 0x49, 0x09, 0x78, 0x8B, 0x8C, 0x8D, 0x8E,
-              10,   12,   14,   16,   0x93, 0x94, 0x95, 0x96, 0x97, 60,   70,   80,   90,   0x9C, 0x9D}},
+            {0x3A, {0x00, 3,  4,  2,  5,    0x85, 0x86, 0x00, 0x49, 0x09, 0x78, 0x8B, 0x8C, 0x8D, 0x8E,
+                    10,   12, 14, 16, 0x93, 0x94, 0x95, 0x96, 0x97, 60,   70,   80,   90,   0x9C, 0x9D}},
         };
     case ChangerFamily::K5000:
         return {
