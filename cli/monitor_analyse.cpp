@@ -77,7 +77,9 @@ public:
         if (!ok() || std::fflush(file_) != 0) {
             return false;
         }
-        std::rewind(file_);
+        if (std::fseek(file_, 0, SEEK_SET) != 0) {
+            return false;
+        }
         std::array<char, 1 << 16> buffer{};
         for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), file_)) > 0;) {
             out.write(buffer.data(), static_cast<std::streamsize>(n));
