@@ -37,6 +37,10 @@ CashlessReader::CashlessReader(CashlessSettings settings, Ledger& ledger)
 
 void CashlessReader::powerUp() {
     clearEvents();
+    resetFunds_ = session_ ? funds_ : 0;
+    if (session_) {
+        ledger_.fundsReturned(value(funds_)); // the card keeps what the session had not spent
+    }
     state_ = State::Inactive;
     session_ = false;
     approved_ = 0;
@@ -46,6 +50,19 @@ void CashlessReader::powerUp() {
 
 double CashlessReader::value(unsigned scaled) const {
     return scaled * static_cast<double>(settings_.scaling) / std::pow(10.0, settings_.decimals);
+}
+
+double CashlessReader::queuedValue() const {
+    double funds = 0;
+    for (const auto& event : queued()) {
+        if (!event.empty() && event[0] == kBeginSession) {
+            funds += value(Word(event, 1));
+        }
+        if (event.size() == 1 && event[0] == kJustReset) {
+            funds -= value(resetFunds_);
+        }
+    }
+    return funds;
 }
 
 std::string CashlessReader::presentCard(double funds, bool adult) {
@@ -189,6 +206,9 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
         refund_ = 0;
         return {BusAnswer::Ack(), {}};
     case 0x04: // SESSION COMPLETE
+        if (session_) {
+            ledger_.fundsReturned(value(funds_));
+        }
         session_ = false;
         approved_ = 0;
         refund_ = 0;
