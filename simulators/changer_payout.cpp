@@ -14,8 +14,6 @@ constexpr double kZeroCredit = 1e-7;
 constexpr int kMaxDispense = 15;
 constexpr int kMaxPayoutSteps = 1000;
 constexpr int kMaxAltUnits = 255;
-constexpr int kValuePolls = 1000;
-constexpr int kStatusPolls = 100;
 constexpr platform::Milliseconds kAfterDispense{10};
 constexpr platform::Milliseconds kBusyPause{100};
 
@@ -103,20 +101,22 @@ int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::
     if (r != 0) {
         return r;
     }
-    for (int i = 0; i < kValuePolls && !cancelled_(); ++i) {
+    for (int i = 0; i < polls_.valuePolls && !cancelled_(); ++i) {
         const int polled = mdb::ChangerPayoutValuePoll(bus);
-        if (polled != 3) {
+        if (polled == 3) {
+            bus.clock->sleep(kBusyPause);
+        } else if (polled == 0 || !polls_.untilAnswered) {
             break;
         }
-        bus.clock->sleep(kBusyPause);
     }
     int status = 0;
-    for (int i = 0; i < kStatusPolls; ++i) {
+    for (int i = 0; i < polls_.statusPolls; ++i) {
         status = mdb::ChangerPayoutStatus(bus);
-        if (status != 1) {
+        if (status == 1) {
+            bus.clock->sleep(kBusyPause);
+        } else if (status == 0 || !polls_.untilAnswered) {
             break;
         }
-        bus.clock->sleep(kBusyPause);
     }
     if (status == mdb::kChangerNoAnswer) {
         return kVendPayoutNoAnswer;

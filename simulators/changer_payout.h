@@ -14,12 +14,22 @@ namespace tolvan::simulators {
 inline constexpr int kEscrowPayoutNoAnswer = 3400;
 inline constexpr int kVendPayoutNoAnswer = 3500;
 
+// How long an ALTERNATIVE PAYOUT is followed: PAYOUT VALUE POLLs while the changer pays, then
+// PAYOUT STATUS while it is busy, 100 ms apart. A machine that waits for the answer repeats an
+// unanswered poll at once; otherwise the first answer other than busy ends each loop.
+struct AltPayoutPolls {
+    int valuePolls = 1000;
+    int statusPolls = 100;
+    bool untilAnswered = false;
+};
+
 // The changer simulator's change: the credit paid out by DISPENSE, highest coin first, or by
 // ALTERNATIVE PAYOUT of the amount, each payout logged. Runs on the bus thread.
 class ChangerPayout {
 public:
-    ChangerPayout(SimulatorLog& log, const SimulatorTexts& texts, const std::function<bool()>& cancelled)
-        : log_(log), texts_(texts), cancelled_(cancelled) {}
+    ChangerPayout(SimulatorLog& log, const SimulatorTexts& texts, const std::function<bool()>& cancelled,
+                  AltPayoutPolls polls = {})
+        : log_(log), texts_(texts), cancelled_(cancelled), polls_(polls) {}
 
     // Pays amount out of the tubes and takes it off the credit; escrow picks the no-answer result.
     int amount(mdb::Bus& bus, double amount, bool escrow);
@@ -34,6 +44,7 @@ private:
     SimulatorLog& log_;
     const SimulatorTexts& texts_;
     const std::function<bool()>& cancelled_;
+    AltPayoutPolls polls_;
 };
 
 } // namespace tolvan::simulators
