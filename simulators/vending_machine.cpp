@@ -30,6 +30,8 @@ constexpr double kChangeSlack = 1e-8;
 constexpr int kReaderSessionIdle = 4;
 constexpr int kReaderVend = 5;
 constexpr int kReaderEnabled = 3;
+constexpr int kRevalueLevel = 2;
+constexpr double kMostScaledUnits = 0xFFFF;
 constexpr platform::Milliseconds kBeforeClose{100};
 constexpr platform::Milliseconds kBeforeReopen{100};
 
@@ -70,11 +72,12 @@ void VendingMachine::start(mdb::Bus& bus, int linkState) {
 
 // mode 0 at start, 1 after a device answered again, 2 with the port opened again.
 void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
-    // The validator's start-up clears the credit; the customer's money stays after a reconnect.
-    const double credit = bus.changer.VmcCredit;
+    // The validator's start-up clears the credit; the customer's cash stays after a reconnect, the
+    // card funds only while the reader keeps its session.
+    const double cash = bus.changer.VmcCredit - sessionFunds();
     startDevices(bus, mode);
     if (mode != 0) {
-        bus.changer.VmcCredit = credit;
+        bus.changer.VmcCredit = cash + sessionFunds();
     }
 }
 
@@ -129,6 +132,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
             bus.tester.TesterReadMode = 1;
             if (reader_->CashlessProbe() == 0) {
                 readerActive_ = kDeviceRunning;
+                endCardSession(bus); // its RESET ends the session
                 if (reader_->CashlessStartup() != 0 && mode == 0) {
                     enqueue(kMsgCashlessError);
                 }
@@ -463,16 +467,24 @@ bool VendingMachine::validatorEvent(mdb::Bus& bus, int code) {
 
 bool VendingMachine::revalueCash(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
-    const double cash = bus.changer.VmcCredit - reader.sessionFunds;
+    // A REVALUE carries 16 bits of scaled units; more cash stays cash.
+    const double most = kMostScaledUnits * reader.scaleFactor / std::pow(10.0, reader.decimalPlaces);
+    const double cash = std::min(bus.changer.VmcCredit - reader.sessionFunds, most);
     // A denied REVALUE is not asked again until the credit changes.
     const bool denied =
         deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
-    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied) {
+    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied ||
+        reader.readerLevel < kRevalueLevel) {
         return false;
     }
     revaluePending_ = true;
     const double before = reader.revalueTotal;
     const int r = reader.CashlessRevalue(cash);
+    if (r != 0 && r != 2) {
+        // Refused or unanswered: the reader is polled now and asked again at its next phase.
+        revaluePending_ = false;
+        return false;
+    }
     if (r == 2) {
         revaluePending_ = false;
         if (reader.revalueTotal > before) {
@@ -482,8 +494,6 @@ bool VendingMachine::revalueCash(mdb::Bus& bus) {
         } else {
             deniedRevalueCredit_ = bus.changer.VmcCredit;
         }
-    } else if (r == mdb::kCashlessOther) {
-        revaluePending_ = false; // nothing was sent
     }
     return true;
 }
@@ -500,6 +510,30 @@ void VendingMachine::pollReader(mdb::Bus& bus) {
     for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
         readerItem(bus, item.code, item.data);
     }
+    // A reader that reset itself takes no card until it is started again.
+    if (restartReader_) {
+        restartReader_ = false;
+        static_cast<void>(reader.CashlessStartup());
+    }
+}
+
+// The card part of the credit leaves with the card; a card vend or a revalue under way ends with
+// the session.
+void VendingMachine::endCardSession(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    double& credit = bus.changer.VmcCredit;
+    if (reader.sessionFunds != 0) {
+        credit -= reader.sessionFunds;
+        if (credit < kCashSlack) {
+            credit = 0;
+        }
+        queueCredit();
+    }
+    reader.sessionFunds = 0;
+    reader.revalueAmount = 0;
+    revaluePending_ = false;
+    vendBusy_ = false;
+    view_.pictures[kVendCardPicture] = false;
 }
 
 void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
@@ -508,8 +542,9 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
     const auto at = [&data](std::size_t i) { return i < data.size() ? int{data[i]} : 0; };
     switch (code) {
     case mdb::kCashlessJustReset:
+        endCardSession(bus);
         reader.readerState = 1;
-        credit = 0;
+        restartReader_ = true;
         break;
     case mdb::kCashlessConfigData:
         reader.readerLevel = at(0);
@@ -535,16 +570,16 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
     case mdb::kCashlessSessionCancelRequest:
         static_cast<void>(reader.CashlessSessionComplete());
         reader.readerState = kReaderEnabled;
-        credit -= reader.sessionFunds;
-        if (credit < kCashSlack) {
-            credit = 0;
-        }
-        reader.sessionFunds = 0;
+        endCardSession(bus);
         enqueue(kMsgCredit);
         creditQueued_ = true;
-        view_.pictures[kVendCardPicture] = false;
         break;
     case mdb::kCashlessVendApproved: {
+        if (reader.readerState != kReaderVend) {
+            // No vend waits for it (the session ended first): the reader keeps the funds.
+            static_cast<void>(reader.CashlessVendFailure());
+            break;
+        }
         const double amount = mdb::CashlessItemAmount(reader, {code, data});
         credit -= amount;
         reader.sessionFunds -= amount;
@@ -558,7 +593,9 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
     }
     case mdb::kCashlessVendDenied:
         enqueue(kMsgCashlessVendDenied);
-        reader.readerState = kReaderSessionIdle;
+        if (reader.readerState == kReaderVend) {
+            reader.readerState = kReaderSessionIdle;
+        }
         vendBusy_ = false;
         break;
     case mdb::kCashlessRevalueApproved:
@@ -600,19 +637,24 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         vendBusy_ = false;
         return;
     }
-    const double change = credit - price;
-    credit = change;
+    // The change is the cash part's: the card funds stay on the card.
+    const double change = std::max(credit - funds - price, 0.0);
+    const double before = credit;
+    credit = funds + change;
     if (changerActive_ == kDeviceRunning) {
         int r = 0;
         if (settings_.PayoutMode > 1 && change < kChangeSlack) {
-            credit = 0;
+            credit = funds;
         } else {
             r = payOut(bus, change, false);
         }
         if (r > 0) {
+            // Nothing vended: the price stays in the credit, the coins already paid are gone.
+            credit = before - (funds + change - credit);
             enqueue(kMsgChangerError);
         } else {
             productVended(product);
+            cashSales_ += price;
             enqueue(kMsgCredit);
             creditQueued_ = true;
             if (coinsDispensed_) {
@@ -624,6 +666,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         }
     } else {
         productVended(product);
+        cashSales_ += price;
         enqueue(kMsgCredit);
         creditQueued_ = true;
     }

@@ -79,6 +79,8 @@ public:
     [[nodiscard]] bool vendBusy() const { return vendBusy_; }
     // Products handed out since the start.
     [[nodiscard]] int productsVended() const { return productsVended_; }
+    // What the products sold for cash cost, in currency units.
+    [[nodiscard]] double cashSales() const { return cashSales_; }
 
 private:
     void connectDevices(mdb::Bus& bus, int mode);
@@ -93,6 +95,8 @@ private:
     // cash was not refused at this credit; true when it was asked.
     bool revalueCash(mdb::Bus& bus);
     void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
+    void endCardSession(mdb::Bus& bus);
+
     void changerEvent(int code);
     bool validatorEvent(mdb::Bus& bus, int code);
     void payCreditBack(mdb::Bus& bus);
@@ -120,7 +124,7 @@ private:
     SimulatorView payoutView_;
     SimulatorLog payoutLog_{payoutView_};
     SimulatorTexts noTexts_;
-    ChangerPayout payout_{payoutLog_, noTexts_, cancelled_};
+    ChangerPayout payout_{payoutLog_, noTexts_, cancelled_, {200, 200, true}};
     std::optional<mdb::CashlessReader> reader_;
     DisplayQueue queue_;
 
@@ -137,6 +141,7 @@ private:
     bool vendBusy_ = false;
     int selectedProduct_ = 1;
     bool revaluePending_ = false;
+    bool restartReader_ = false;      // the reader reported JUST RESET
     double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
     bool outOfOrderShown_ = false;
@@ -147,6 +152,7 @@ private:
     bool hasFocus_ = true;
     bool focused_ = true;
     int productsVended_ = 0;
+    double cashSales_ = 0;
 };
 
 } // namespace tolvan::simulators
