@@ -36,11 +36,17 @@ CashlessReader::CashlessReader(CashlessSettings settings, Ledger& ledger)
 }
 
 void CashlessReader::powerUp() {
-    clearEvents();
-    resetFunds_ = session_ ? funds_ : 0;
+    // The VMC counts the funds once it took the BEGIN SESSION, and until it takes a JUST RESET.
+    const auto queuedCode = [this](std::uint8_t code) {
+        return std::any_of(queued().begin(), queued().end(),
+                           [code](const auto& event) { return !event.empty() && event[0] == code; });
+    };
+    resetFunds_ =
+        (queuedCode(kJustReset) ? resetFunds_ : 0) + (session_ && !queuedCode(kBeginSession) ? funds_ : 0);
     if (session_) {
         ledger_.fundsReturned(value(funds_)); // the card keeps what the session had not spent
     }
+    clearEvents();
     state_ = State::Inactive;
     session_ = false;
     approved_ = 0;
@@ -97,6 +103,7 @@ std::string CashlessReader::removeCard() {
     if (!session_) {
         return "no session is open";
     }
+    dropEvents(kSessionCancel); // the session ends once
     queueEvent({kSessionCancel});
     return {};
 }
@@ -209,6 +216,7 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
         if (session_) {
             ledger_.fundsReturned(value(funds_));
         }
+        dropEvents(kSessionCancel); // asked for the session that ends here
         session_ = false;
         approved_ = 0;
         refund_ = 0;
@@ -246,14 +254,13 @@ MdbPeripheral::Reply CashlessReader::negativeVend(std::span<const std::uint8_t> 
 MdbPeripheral::Reply CashlessReader::revalue(std::span<const std::uint8_t> data) {
     if (data.size() == 3 && data[0] == 0x00) { // REVALUE REQUEST amount
         const unsigned amount = Word(data, 1);
-        if (revalued_ + amount > settings_.revalueLimit) {
+        // Only a card in a session can take the money.
+        if (!session_ || revalued_ + amount > settings_.revalueLimit) {
             return Data({kRevalueDenied});
         }
         return Data({kRevalueApproved}, [this, amount] {
             revalued_ += amount;
-            if (session_) {
-                funds_ += amount;
-            }
+            funds_ += amount;
             ledger_.fundsRevalued(value(amount));
         });
     }

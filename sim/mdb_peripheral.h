@@ -58,6 +58,10 @@ protected:
                                   std::size_t maxBytes = 16);
     void clearEvents();
     [[nodiscard]] const std::deque<std::vector<std::uint8_t>>& queued() const { return events_; }
+    // Drops the queued events that begin with code.
+    void dropEvents(std::uint8_t code) {
+        std::erase_if(events_, [code](const auto& event) { return !event.empty() && event.front() == code; });
+    }
     [[nodiscard]] static Reply Data(std::vector<std::uint8_t> data, std::function<void()> onAck = {});
 
 private:
