@@ -23,6 +23,7 @@ constexpr int kPictureTicks = 100;
 constexpr int kDisabledMessage = 40;
 constexpr int kDisabledCeiling = 50;
 constexpr int kValidatorMisses = 3;
+constexpr int kProbeCycles = 8;
 constexpr int kNoAnswer = 100; // poll results above this got no answer
 constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
@@ -93,6 +94,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     changerActive_ = kDeviceAbsent;
     if (changer == 0) {
         changerActive_ = kDeviceRunning;
+        changerDropped_ = false;
     } else if (changer == mdb::kChangerNoAnswer) {
         if (mode == 0) {
             linkState_ = kVendNoChanger;
@@ -111,6 +113,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         validatorActive_ = kDeviceAbsent;
         if (validator == 0) {
             validatorActive_ = kDeviceRunning;
+            validatorDropped_ = false;
         } else if (validator == mdb::kBvNoAnswer) {
             if (mode == 0) {
                 linkState_ = kVendNoValidator;
@@ -127,13 +130,15 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         }
     }
     if (linkState_ < kVendOutOfOrder) {
+        // A reader that ran and is silent now is looked for again.
+        readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
         readerActive_ = kDeviceAbsent;
         if (reader_->CashlessTesterCheck() == 0) {
             bus.tester.TesterReadMode = 1;
             if (reader_->CashlessProbe() == 0) {
                 readerActive_ = kDeviceRunning;
-                endCardSession(bus); // its RESET ends the session
-                if (reader_->CashlessStartup() != 0 && mode == 0) {
+                readerDropped_ = false;
+                if (startReader(bus) != 0 && mode == 0) {
                     enqueue(kMsgCashlessError);
                 }
             } else if (mode == 0) {
@@ -254,13 +259,22 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
     if (!polled) {
         if (pollPhase_ == kChangerPhase && changerActive_ == kDeviceRunning) {
             pollChanger(bus);
+        } else if (pollPhase_ == kChangerPhase && probeDue(changerActive_, changerDropped_)) {
+            probeChanger(bus);
         } else if (pollPhase_ == kValidatorPhase && validatorActive_ == kDeviceRunning) {
             pollValidator(bus);
+        } else if (pollPhase_ == kValidatorPhase && probeDue(validatorActive_, validatorDropped_)) {
+            probeValidator(bus);
         } else if (pollPhase_ == kReaderPhase && readerActive_ == kDeviceRunning) {
             pollReader(bus);
+        } else if (pollPhase_ == kReaderPhase && probeDue(readerActive_, readerDropped_)) {
+            probeReader(bus);
         }
     }
     pollPhase_ = (pollPhase_ + 1) % kPhases;
+    if (pollPhase_ == 0) {
+        ++pollCycle_;
+    }
     ++displayTick_;
     agePictures();
     view_.linkState = linkState_;
@@ -318,6 +332,23 @@ void VendingMachine::showNextMessage(const mdb::Bus& bus) {
 void VendingMachine::dropChanger() {
     view_.pictures[kVendChangerPicture] = false;
     changerActive_ = kDeviceAbsent;
+    changerDropped_ = true;
+}
+
+// A device dropped for its silence or failed at its start-up is tried again every few cycles.
+bool VendingMachine::probeDue(int active, bool dropped) const {
+    return (dropped || active == kDeviceFailed) && pollCycle_ % kProbeCycles == 0;
+}
+
+// Such a changer is started again once it answers a POLL.
+void VendingMachine::probeChanger(mdb::Bus& bus) {
+    if (mdb::ChangerPoll(bus) >= mdb::kFailureResults || mdb::ChangerStartup(bus) != 0) {
+        return;
+    }
+    changerActive_ = kDeviceRunning;
+    changerDropped_ = false;
+    view_.pictures[kVendChangerPicture] = true;
+    enqueue(kMsgChangerConnected);
 }
 
 void VendingMachine::pollChanger(mdb::Bus& bus) {
@@ -387,6 +418,25 @@ void VendingMachine::changerEvent(int code) {
 void VendingMachine::dropValidator() {
     view_.pictures[kVendValidatorPicture] = false;
     validatorActive_ = kDeviceAbsent;
+    validatorDropped_ = true;
+}
+
+// The same for the validator; its start-up would clear the credit.
+void VendingMachine::probeValidator(mdb::Bus& bus) {
+    if (mdb::BvPoll(bus) >= mdb::kFailureResults) {
+        return;
+    }
+    const double credit = bus.changer.VmcCredit;
+    const int r = mdb::BvStartup(bus);
+    bus.changer.VmcCredit = credit;
+    if (r != 0) {
+        return;
+    }
+    validatorActive_ = kDeviceRunning;
+    validatorDropped_ = false;
+    validatorMissCount_ = 0;
+    view_.pictures[kVendValidatorPicture] = true;
+    enqueue(kMsgValidatorConnected);
 }
 
 void VendingMachine::pollValidator(mdb::Bus& bus) {
@@ -513,8 +563,29 @@ void VendingMachine::pollReader(mdb::Bus& bus) {
     // A reader that reset itself takes no card until it is started again.
     if (restartReader_) {
         restartReader_ = false;
-        static_cast<void>(reader.CashlessStartup());
+        static_cast<void>(startReader(bus));
     }
+}
+
+void VendingMachine::probeReader(mdb::Bus& bus) {
+    if (reader_->CashlessProbe() != 0) {
+        return;
+    }
+    readerActive_ = kDeviceRunning;
+    readerDropped_ = false;
+    view_.pictures[kVendReaderPicture] = true;
+    enqueue(kMsgCashlessConnected);
+    static_cast<void>(startReader(bus));
+}
+
+int VendingMachine::startReader(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    reader.readerState = 0;
+    const int r = reader.CashlessStartup();
+    if (reader.readerState > 0) {
+        endCardSession(bus); // the reader took its RESET: a session it had is over
+    }
+    return r;
 }
 
 // The card part of the credit leaves with the card; a card vend or a revalue under way ends with
@@ -629,7 +700,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     }
     vendBusy_ = true;
     const double funds = reader_ ? reader_->sessionFunds : 0.0;
-    if (price <= funds) {
+    if (price <= funds && readerActive_ == kDeviceRunning) {
         cashlessVend(price, product);
         return;
     }

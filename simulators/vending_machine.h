@@ -96,6 +96,8 @@ private:
     bool revalueCash(mdb::Bus& bus);
     void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
     void endCardSession(mdb::Bus& bus);
+    // The reader's start-up; its result.
+    int startReader(mdb::Bus& bus);
 
     void changerEvent(int code);
     bool validatorEvent(mdb::Bus& bus, int code);
@@ -114,6 +116,10 @@ private:
     void showDisplay(std::string text);
     void dropChanger();
     void dropValidator();
+    [[nodiscard]] bool probeDue(int active, bool dropped) const;
+    void probeChanger(mdb::Bus& bus);
+    void probeValidator(mdb::Bus& bus);
+    void probeReader(mdb::Bus& bus);
     void enqueue(int code) { queue_.add(code); }
 
     VendingMachineSettings settings_;
@@ -133,6 +139,7 @@ private:
     int validatorActive_ = kDeviceAbsent;
     int readerActive_ = kDeviceAbsent;
     int pollPhase_ = 0;
+    int pollCycle_ = 0; // poll cycles since the start
     int displayTick_ = 0;
     bool creditQueued_ = false;
     int productPictureAge_ = 0;
@@ -149,6 +156,9 @@ private:
     bool validatorSeenIdle_ = false;
     int disabledCount_ = 0;
     int validatorMissCount_ = 0;
+    bool changerDropped_ = false; // silent while running: probed in its phase
+    bool validatorDropped_ = false;
+    bool readerDropped_ = false;
     bool hasFocus_ = true;
     bool focused_ = true;
     int productsVended_ = 0;
