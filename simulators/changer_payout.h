@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace tolvan::simulators {
 
@@ -36,6 +37,8 @@ public:
     // Pays amount by ALTERNATIVE PAYOUT in messages of at most 255 units; 2 when the changer's
     // scaling gives no usable unit.
     int byAlternative(mdb::Bus& bus, double amount);
+    // Whether a poll during a payout reported the changer's JUST RESET since the last call.
+    bool takeReset() { return std::exchange(sawReset_, false); }
 
 private:
     int dispenseAndWait(mdb::Bus& bus, int count, int coinType, int tube, int& polls, int& lastPoll);
@@ -45,6 +48,7 @@ private:
     const SimulatorTexts& texts_;
     const std::function<bool()>& cancelled_;
     AltPayoutPolls polls_;
+    bool sawReset_ = false;
 };
 
 } // namespace tolvan::simulators
