@@ -24,6 +24,7 @@ constexpr int kDisabledMessage = 40;
 constexpr int kDisabledCeiling = 50;
 constexpr int kValidatorMisses = 3;
 constexpr int kProbeCycles = 8;
+constexpr int kReaderTries = 5;
 constexpr int kNoAnswer = 100; // poll results above this got no answer
 constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
@@ -91,6 +92,8 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         bus.clock->sleep(kBeforeReopen);
         changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
     }
+    // A device that ran and is silent now is looked for again.
+    changerDropped_ = changerDropped_ || changerActive_ == kDeviceRunning;
     changerActive_ = kDeviceAbsent;
     if (changer == 0) {
         changerActive_ = kDeviceRunning;
@@ -110,6 +113,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     }
     if (linkState_ < kVendOutOfOrder) {
         const int validator = mdb::BvStartup(bus);
+        validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
         validatorActive_ = kDeviceAbsent;
         if (validator == 0) {
             validatorActive_ = kDeviceRunning;
@@ -130,7 +134,6 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         }
     }
     if (linkState_ < kVendOutOfOrder) {
-        // A reader that ran and is silent now is looked for again.
         readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
         readerActive_ = kDeviceAbsent;
         if (reader_->CashlessTesterCheck() == 0) {
@@ -550,6 +553,12 @@ bool VendingMachine::revalueCash(mdb::Bus& bus) {
 
 void VendingMachine::pollReader(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
+    if (vendSuccessPending_) {
+        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
+    }
+    if (sessionEnding_) {
+        endSession(bus);
+    }
     if (revalueCash(bus)) {
         return;
     }
@@ -588,6 +597,29 @@ int VendingMachine::startReader(mdb::Bus& bus) {
     return r;
 }
 
+// A few tries at once for what the reader must hear (the card is charged at VEND SUCCESS, the
+// session ends at SESSION COMPLETE); true once it did.
+bool VendingMachine::tellReader(const std::function<bool()>& send) {
+    for (int i = 0; i < kReaderTries; ++i) {
+        if (send()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The card keeps its funds in the credit until the reader confirmed the session's end; it is asked
+// again at its next phase.
+void VendingMachine::endSession(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    if (tellReader([&reader] {
+            const int r = reader.CashlessSessionComplete();
+            return r == 0 || r == 2;
+        })) {
+        endCardSession(bus);
+    }
+}
+
 // The card part of the credit leaves with the card; a card vend or a revalue under way ends with
 // the session.
 void VendingMachine::endCardSession(mdb::Bus& bus) {
@@ -604,6 +636,8 @@ void VendingMachine::endCardSession(mdb::Bus& bus) {
     reader.revalueAmount = 0;
     revaluePending_ = false;
     vendBusy_ = false;
+    sessionEnding_ = false;
+    vendSuccessPending_ = false;
     view_.pictures[kVendCardPicture] = false;
 }
 
@@ -639,9 +673,10 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         break;
     }
     case mdb::kCashlessSessionCancelRequest:
-        static_cast<void>(reader.CashlessSessionComplete());
         reader.readerState = kReaderEnabled;
-        endCardSession(bus);
+        vendBusy_ = false;
+        sessionEnding_ = true;
+        endSession(bus);
         enqueue(kMsgCredit);
         creditQueued_ = true;
         break;
@@ -654,7 +689,7 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         const double amount = mdb::CashlessItemAmount(reader, {code, data});
         credit -= amount;
         reader.sessionFunds -= amount;
-        static_cast<void>(reader.CashlessVendSuccess());
+        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
         reader.readerState = kReaderSessionIdle;
         productVended(selectedProduct_);
         enqueue(kMsgCredit);
@@ -700,7 +735,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     }
     vendBusy_ = true;
     const double funds = reader_ ? reader_->sessionFunds : 0.0;
-    if (price <= funds && readerActive_ == kDeviceRunning) {
+    if (price <= funds && readerActive_ == kDeviceRunning && reader_->readerState == kReaderSessionIdle) {
         cashlessVend(price, product);
         return;
     }
@@ -764,6 +799,9 @@ int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
     coinsDispensed_ = bus.changer.VmcCredit < before - 1e-9;
     payoutView_.commandLog.clear();
     payoutView_.answerLog.clear();
+    if (payout_.takeReset()) {
+        changerEvent(mdb::kPollJustReset); // swallowed by a busy poll: the changer needs its start-up
+    }
     return r;
 }
 

@@ -96,6 +96,8 @@ private:
     bool revalueCash(mdb::Bus& bus);
     void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
     void endCardSession(mdb::Bus& bus);
+    bool tellReader(const std::function<bool()>& send);
+    void endSession(mdb::Bus& bus);
     // The reader's start-up; its result.
     int startReader(mdb::Bus& bus);
 
@@ -149,6 +151,8 @@ private:
     int selectedProduct_ = 1;
     bool revaluePending_ = false;
     bool restartReader_ = false;      // the reader reported JUST RESET
+    bool sessionEnding_ = false;      // SESSION COMPLETE not confirmed yet
+    bool vendSuccessPending_ = false; // VEND SUCCESS not acknowledged yet
     double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
     bool outOfOrderShown_ = false;

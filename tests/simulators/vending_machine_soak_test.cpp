@@ -16,6 +16,8 @@ std::string RandomStep(std::mt19937& random) {
     static const std::array<const char*, 3> kDevices{"changer", "bill", "cashless"};
     static const std::array<const char*, 4> kFunds{"0.50", "1.00", "2.00", "5.00"};
     static const std::array<int, 4> kTicks{1, 4, 16, 40};
+    const std::string device = kDevices[static_cast<std::size_t>(pick(3))];
+    const std::string fault = pick(2) == 0 ? "nak" : "silence";
     const int what = pick(100);
     if (what < 18) {
         return "coin " + std::to_string(pick(6));
@@ -36,19 +38,27 @@ std::string RandomStep(std::mt19937& random) {
         return "escrow";
     }
     if (what < 55) {
-        return std::string("reset ") + kDevices[static_cast<std::size_t>(pick(3))];
+        return "reset " + device;
     }
-    if (what < 65) {
-        return std::string("fault ") + (pick(2) == 0 ? "nak" : "silence") + " next " +
-               std::to_string(1 + pick(6)) + " at " + kDevices[static_cast<std::size_t>(pick(3))];
+    if (what < 57) {
+        return (pick(2) == 0 ? "unplug " : "replug ") + device;
+    }
+    if (what < 64) {
+        return "fault " + fault + " next " + std::to_string(1 + pick(6)) + " at " + device;
+    }
+    if (what < 66) {
+        return "fault " + fault + " prob 0.2 at " + device;
+    }
+    if (what < 69) {
+        return "fault clear";
     }
     return "ticks " + std::to_string(kTicks[static_cast<std::size_t>(pick(4))]);
 }
 
 // The money error after the first step that broke the balance, or after the final sale; empty
 // when none did.
-std::string Play(const Steps& steps, std::size_t* failedAt = nullptr) {
-    VendingFixture f;
+std::string Play(const Steps& steps, int payoutMode, std::size_t* failedAt = nullptr) {
+    VendingFixture f(sim::SimConfig::Default(), payoutMode);
     f.ticks(16);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         static_cast<void>(f.play(steps[i])); // a card refused while a session is open is part of it
@@ -67,14 +77,14 @@ std::string Play(const Steps& steps, std::size_t* failedAt = nullptr) {
 
 // The fewest steps that still fail: the run cut after the failing step, then ever smaller pieces
 // left out while it keeps failing.
-Steps Shrink(Steps steps) {
+Steps Shrink(Steps steps, int payoutMode) {
     for (std::size_t piece = steps.size() / 2; piece >= 1; piece /= 2) {
         for (std::size_t at = 0; at < steps.size();) {
             Steps fewer = steps;
             const auto end = std::min(at + piece, fewer.size());
             fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(at),
                         fewer.begin() + static_cast<std::ptrdiff_t>(end));
-            if (!Play(fewer).empty()) {
+            if (!Play(fewer, payoutMode).empty()) {
                 steps = std::move(fewer);
             } else {
                 at += piece;
@@ -87,26 +97,27 @@ Steps Shrink(Steps steps) {
 TEST(VendingMachineSoak, EveryUnitOfMoneyStaysAccountedFor) {
     constexpr int kSteps = 2000;
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE(seed);
+        const int payoutMode = seed % 2 == 0 ? 2 : 0; // change by alternative payout or by DISPENSE
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", payout mode " << payoutMode);
         std::mt19937 random(seed);
         Steps steps;
         for (int i = 0; i < kSteps; ++i) {
             steps.push_back(RandomStep(random));
         }
         std::size_t failedAt = steps.size();
-        const std::string error = Play(steps, &failedAt);
+        const std::string error = Play(steps, payoutMode, &failedAt);
         if (error.empty()) {
             continue;
         }
         if (failedAt < steps.size()) {
             steps.resize(failedAt + 1);
         }
-        const Steps fewest = Shrink(steps);
+        const Steps fewest = Shrink(steps, payoutMode);
         std::string shrunk;
         for (const std::string& step : fewest) {
             shrunk += "\"" + step + "\", ";
         }
-        ADD_FAILURE() << Play(fewest) << "\nsteps: " << shrunk;
+        ADD_FAILURE() << Play(fewest, payoutMode) << "\nsteps: " << shrunk;
     }
 }
 
