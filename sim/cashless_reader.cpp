@@ -120,6 +120,7 @@ MdbPeripheral::Reply CashlessReader::answer(std::uint8_t command, std::span<cons
     switch (command) {
     case 0: // RESET
         powerUp();
+        resetFunds_ = 0; // the VMC that sends it knows the session is over
         return {BusAnswer::Ack(), {}};
     case 1: // SETUP
         if (data.size() == 5 && data[0] == 0x00) {
