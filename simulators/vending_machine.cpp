@@ -25,7 +25,8 @@ constexpr int kDisabledCeiling = 50;
 constexpr int kValidatorMisses = 3;
 constexpr int kProbeCycles = 8;
 constexpr int kReaderTries = 5;
-constexpr int kNoAnswer = 100; // poll results above this got no answer
+constexpr int kReaderPollData = 50; // poll results below carry items
+constexpr int kNoAnswer = 100;      // poll results above this got no answer
 constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
 constexpr double kChangeSlack = 1e-8;
@@ -138,7 +139,8 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         readerActive_ = kDeviceAbsent;
         if (reader_->CashlessTesterCheck() == 0) {
             bus.tester.TesterReadMode = 1;
-            if (reader_->CashlessProbe() == 0) {
+            // Later its events may carry a session's funds: they are handled, not dropped.
+            if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
                 readerActive_ = kDeviceRunning;
                 readerDropped_ = false;
                 if (startReader(bus) != 0 && mode == 0) {
@@ -563,7 +565,7 @@ void VendingMachine::pollReader(mdb::Bus& bus) {
         return;
     }
     const int r = reader.CashlessPoll();
-    if (r < 1 || r >= 50) {
+    if (r < 1 || r >= kReaderPollData) {
         return;
     }
     for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
@@ -577,7 +579,7 @@ void VendingMachine::pollReader(mdb::Bus& bus) {
 }
 
 void VendingMachine::probeReader(mdb::Bus& bus) {
-    if (reader_->CashlessProbe() != 0) {
+    if (!readerAnswers(bus)) {
         return;
     }
     readerActive_ = kDeviceRunning;
@@ -587,8 +589,26 @@ void VendingMachine::probeReader(mdb::Bus& bus) {
     static_cast<void>(startReader(bus));
 }
 
+// A POLL that looks for the reader, two tries; what it reports is handled.
+bool VendingMachine::readerAnswers(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    for (int i = 0; i < 2; ++i) {
+        const int r = reader.CashlessPoll();
+        if (r > 0 && r < kReaderPollData) {
+            for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
+                readerItem(bus, item.code, item.data);
+            }
+        }
+        if (r != mdb::kCashlessPollNoAnswer) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int VendingMachine::startReader(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
+    restartReader_ = false;
     reader.readerState = 0;
     const int r = reader.CashlessStartup();
     if (reader.readerState > 0) {

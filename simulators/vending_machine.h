@@ -100,6 +100,7 @@ private:
     void endSession(mdb::Bus& bus);
     // The reader's start-up; its result.
     int startReader(mdb::Bus& bus);
+    bool readerAnswers(mdb::Bus& bus);
 
     void changerEvent(int code);
     bool validatorEvent(mdb::Bus& bus, int code);

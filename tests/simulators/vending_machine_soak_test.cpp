@@ -75,8 +75,8 @@ std::string Play(const Steps& steps, int payoutMode, std::size_t* failedAt = nul
     return f.moneyError();
 }
 
-// The fewest steps that still fail: the run cut after the failing step, then ever smaller pieces
-// left out while it keeps failing.
+// The fewest steps that still fail: ever smaller pieces left out while it keeps failing, then
+// neighbouring waits joined into one.
 Steps Shrink(Steps steps, int payoutMode) {
     for (std::size_t piece = steps.size() / 2; piece >= 1; piece /= 2) {
         for (std::size_t at = 0; at < steps.size();) {
@@ -91,12 +91,28 @@ Steps Shrink(Steps steps, int payoutMode) {
             }
         }
     }
+    const auto ticks = [](const std::string& step) {
+        return step.rfind("ticks ", 0) == 0 ? std::stoi(step.substr(6)) : 0;
+    };
+    for (std::size_t at = 0; at + 1 < steps.size();) {
+        Steps joined = steps;
+        if (ticks(steps[at]) > 0 && ticks(steps[at + 1]) > 0) {
+            joined[at] = "ticks " + std::to_string(ticks(steps[at]) + ticks(steps[at + 1]));
+            joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            if (!Play(joined, payoutMode).empty()) {
+                steps = std::move(joined);
+                continue;
+            }
+        }
+        ++at;
+    }
     return steps;
 }
 
 TEST(VendingMachineSoak, EveryUnitOfMoneyStaysAccountedFor) {
-    constexpr int kSteps = 2000;
-    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    constexpr std::uint32_t kSeeds = 20;
+    constexpr int kSteps = 4000;
+    for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const int payoutMode = seed % 2 == 0 ? 2 : 0; // change by alternative payout or by DISPENSE
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", payout mode " << payoutMode);
         std::mt19937 random(seed);
@@ -118,6 +134,208 @@ TEST(VendingMachineSoak, EveryUnitOfMoneyStaysAccountedFor) {
             shrunk += "\"" + step + "\", ";
         }
         ADD_FAILURE() << Play(fewest, payoutMode) << "\nsteps: " << shrunk;
+    }
+}
+
+// Runs the soak found, cut down: each failed before the fix it led to.
+TEST(VendingMachineSoak, FoundStepListsStayInBalance) {
+    struct Found {
+        const char* what;
+        int payoutMode;
+        Steps steps;
+    };
+    const Found found[] = {
+        {"a POLL that looked for the reader at a reconnect swallowed a BEGIN SESSION",
+         2,
+         {"ticks 376",
+          "fault nak prob 0.2 at cashless",
+          "ticks 44",
+          "unplug changer",
+          "ticks 108",
+          "fault silence prob 0.2 at bill",
+          "ticks 160",
+          "fault clear",
+          "ticks 365",
+          "fault nak prob 0.2 at changer",
+          "ticks 118",
+          "reset bill",
+          "ticks 245",
+          "fault clear",
+          "fault silence prob 0.2 at bill",
+          "ticks 350",
+          "reset bill",
+          "ticks 64",
+          "fault nak prob 0.2 at cashless",
+          "ticks 55",
+          "fault clear",
+          "ticks 24",
+          "fault silence prob 0.2 at bill",
+          "ticks 105",
+          "fault silence prob 0.2 at cashless",
+          "ticks 63",
+          "fault silence prob 0.2 at bill",
+          "ticks 45",
+          "fault silence next 4 at bill",
+          "ticks 39",
+          "fault clear",
+          "ticks 1117",
+          "card 0.50",
+          "ticks 84",
+          "fault nak prob 0.2 at cashless",
+          "ticks 77",
+          "bill 1",
+          "ticks 25",
+          "card remove",
+          "ticks 140",
+          "fault clear",
+          "ticks 394",
+          "fault nak prob 0.2 at bill",
+          "ticks 246",
+          "fault clear",
+          "ticks 563",
+          "fault silence prob 0.2 at changer",
+          "ticks 44",
+          "fault silence next 5 at bill",
+          "ticks 10",
+          "fault silence next 6 at bill",
+          "ticks 117",
+          "fault silence prob 0.2 at bill",
+          "ticks 32",
+          "fault clear",
+          "ticks 427",
+          "fault nak prob 0.2 at bill",
+          "card 1.00",
+          "ticks 40",
+          "fault nak prob 0.2 at cashless",
+          "fault silence next 2 at bill",
+          "vend 2",
+          "ticks 56",
+          "fault clear",
+          "ticks 193",
+          "replug changer",
+          "ticks 216",
+          "unplug cashless",
+          "ticks 182",
+          "unplug bill",
+          "ticks 44",
+          "unplug changer",
+          "fault silence prob 0.2 at bill",
+          "ticks 84",
+          "fault nak next 5 at changer",
+          "ticks 80",
+          "fault silence prob 0.2 at bill",
+          "ticks 20",
+          "fault silence next 5 at bill",
+          "ticks 73",
+          "fault nak next 1 at bill",
+          "ticks 56",
+          "fault nak prob 0.2 at cashless",
+          "ticks 212",
+          "fault clear",
+          "ticks 44",
+          "replug changer",
+          "ticks 431",
+          "fault silence prob 0.2 at bill",
+          "ticks 40",
+          "replug cashless",
+          "ticks 5",
+          "replug bill",
+          "fault nak prob 0.2 at cashless",
+          "reset changer",
+          "card 2.00",
+          "ticks 40"}},
+        {"the VMC's own RESET of the reader ends the session it knows of",
+         0,
+         {"ticks 377",
+          "card 5.00",
+          "ticks 33",
+          "card remove",
+          "fault nak prob 0.2 at cashless",
+          "ticks 88",
+          "card 1.00",
+          "card remove",
+          "fault nak prob 0.2 at changer",
+          "ticks 56",
+          "fault clear",
+          "fault silence prob 0.2 at cashless",
+          "ticks 4",
+          "card 1.00",
+          "ticks 45",
+          "unplug cashless",
+          "coin 5",
+          "ticks 80",
+          "fault silence next 6 at changer",
+          "ticks 2",
+          "vend 2",
+          "fault nak next 5 at cashless",
+          "fault nak prob 0.2 at bill",
+          "ticks 105",
+          "reset bill",
+          "ticks 88",
+          "unplug bill",
+          "ticks 125",
+          "replug cashless",
+          "ticks 58",
+          "fault clear",
+          "fault nak prob 0.2 at changer",
+          "ticks 40",
+          "fault nak prob 0.2 at changer",
+          "ticks 56",
+          "coin 1",
+          "ticks 201",
+          "fault silence next 1 at changer",
+          "escrow",
+          "ticks 40",
+          "vend 3",
+          "ticks 40",
+          "escrow",
+          "ticks 17",
+          "coin 5",
+          "ticks 80",
+          "vend 1",
+          "ticks 40",
+          "fault clear",
+          "ticks 619",
+          "card 0.50",
+          "ticks 96",
+          "coin 2",
+          "escrow",
+          "fault nak prob 0.2 at bill",
+          "fault silence prob 0.2 at changer",
+          "ticks 100",
+          "escrow",
+          "ticks 21",
+          "reset changer",
+          "ticks 20",
+          "reset changer",
+          "ticks 4",
+          "escrow",
+          "ticks 100",
+          "escrow",
+          "ticks 20",
+          "reset changer",
+          "ticks 173",
+          "fault clear",
+          "ticks 128",
+          "fault silence prob 0.2 at bill",
+          "ticks 226",
+          "fault clear",
+          "fault nak prob 0.2 at cashless",
+          "reset changer",
+          "ticks 16",
+          "fault nak prob 0.2 at bill",
+          "ticks 16",
+          "reset cashless",
+          "ticks 80",
+          "card 0.50",
+          "ticks 1",
+          "fault nak prob 0.2 at cashless",
+          "ticks 2",
+          "unplug changer",
+          "ticks 18"}},
+    };
+    for (const Found& f : found) {
+        EXPECT_EQ(Play(f.steps, f.payoutMode), "") << f.what;
     }
 }
 
