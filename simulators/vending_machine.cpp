@@ -25,6 +25,7 @@ constexpr int kDisabledCeiling = 50;
 constexpr int kValidatorMisses = 3;
 constexpr int kProbeCycles = 8;
 constexpr int kReaderTries = 5;
+constexpr int kReaderProbes = 2;
 constexpr int kReaderPollData = 50; // poll results below carry items
 constexpr int kNoAnswer = 100;      // poll results above this got no answer
 constexpr double kCashSlack = 0.005;
@@ -592,7 +593,7 @@ void VendingMachine::probeReader(mdb::Bus& bus) {
 // A POLL that looks for the reader, two tries; what it reports is handled.
 bool VendingMachine::readerAnswers(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kReaderProbes; ++i) {
         const int r = reader.CashlessPoll();
         if (r > 0 && r < kReaderPollData) {
             for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
