@@ -366,6 +366,14 @@ void VendingMachine::pollChanger(mdb::Bus& bus) {
     for (std::size_t i = 0; i < count; ++i) {
         changerEvent(events[i]);
     }
+    // A coin event tells the tube's count when the coin came: before a payout that ran since, the
+    // tubes are read again so that the next change asks no coin the tube no longer has.
+    const bool coinToTube =
+        std::find(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count),
+                  mdb::kPollCoinToTube) != events.begin() + static_cast<std::ptrdiff_t>(count);
+    if (std::exchange(paidSincePoll_, false) && coinToTube) {
+        static_cast<void>(mdb::ChangerTubeStatus(bus, false));
+    }
     if (events[count - 1] > kNoAnswer) {
         dropChanger();
         if (validatorActive_ == kDeviceAbsent) {
@@ -818,6 +826,7 @@ int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
         r = payout_.amount(bus, amount, escrow);
     }
     coinsDispensed_ = bus.changer.VmcCredit < before - 1e-9;
+    paidSincePoll_ = true;
     payoutView_.commandLog.clear();
     payoutView_.answerLog.clear();
     if (payout_.takeReset()) {

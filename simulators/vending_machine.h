@@ -156,6 +156,7 @@ private:
     bool vendSuccessPending_ = false; // VEND SUCCESS not acknowledged yet
     double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
+    bool paidSincePoll_ = false; // a payout ran since the changer's last poll in its phase
     bool outOfOrderShown_ = false;
     bool testerLost_ = false;
     bool validatorSeenIdle_ = false;
