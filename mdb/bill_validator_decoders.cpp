@@ -39,6 +39,9 @@ int DecodeBvSetup(std::span<const std::uint8_t> received, BillValidatorState& bv
     if (a.none()) {
         return kBvNoAnswer;
     }
+    if (a.single()) {
+        return a.first() == 0xFF ? 1 : 2; // no SETUP: the bills could not be told apart
+    }
     changer.HexAnswer = HexText(a.data());
     const std::array<std::uint8_t, 2> country{a.at(1), a.at(2)};
     bv.BvCountryText = HexText(country);

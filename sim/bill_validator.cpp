@@ -27,6 +27,7 @@ BillValidator::BillValidator(BillValidatorSettings settings, Ledger& ledger)
 }
 
 void BillValidator::powerUp() {
+    ledger_.eventsVoided(queuedValue());
     clearEvents();
     if (inEscrow_) {
         ledger_.billReturned(*inEscrow_); // a reset hands the escrowed bill back
@@ -46,6 +47,16 @@ double BillValidator::value(int type) const {
     return known(type) ? settings_.credits[static_cast<std::size_t>(type)] * settings_.scaling /
                              std::pow(10.0, settings_.decimals)
                        : 0.0;
+}
+
+double BillValidator::queuedValue() const {
+    double value = 0;
+    for (const auto& event : queued()) {
+        if (event.size() == 1 && (event[0] & 0xF0U) == kStacked) {
+            value += this->value(event[0] & 0x0F);
+        }
+    }
+    return value;
 }
 
 std::string BillValidator::insertBill(int type) {

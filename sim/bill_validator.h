@@ -25,6 +25,7 @@ private:
                  platform::Milliseconds now) override;
     [[nodiscard]] bool known(int type) const;
     [[nodiscard]] double value(int type) const;
+    [[nodiscard]] double queuedValue() const override;
     [[nodiscard]] std::vector<std::uint8_t> identification(bool withFeatures) const;
 
     BillValidatorSettings settings_;

@@ -36,6 +36,16 @@ CashlessReader::CashlessReader(CashlessSettings settings, Ledger& ledger)
 }
 
 void CashlessReader::powerUp() {
+    // The VMC counts the funds once it took the BEGIN SESSION, and until it takes a JUST RESET.
+    const auto queuedCode = [this](std::uint8_t code) {
+        return std::any_of(queued().begin(), queued().end(),
+                           [code](const auto& event) { return !event.empty() && event[0] == code; });
+    };
+    resetFunds_ =
+        (queuedCode(kJustReset) ? resetFunds_ : 0) + (session_ && !queuedCode(kBeginSession) ? funds_ : 0);
+    if (session_) {
+        ledger_.fundsReturned(value(funds_)); // the card keeps what the session had not spent
+    }
     clearEvents();
     state_ = State::Inactive;
     session_ = false;
@@ -46,6 +56,19 @@ void CashlessReader::powerUp() {
 
 double CashlessReader::value(unsigned scaled) const {
     return scaled * static_cast<double>(settings_.scaling) / std::pow(10.0, settings_.decimals);
+}
+
+double CashlessReader::queuedValue() const {
+    double funds = 0;
+    for (const auto& event : queued()) {
+        if (!event.empty() && event[0] == kBeginSession) {
+            funds += value(Word(event, 1));
+        }
+        if (event.size() == 1 && event[0] == kJustReset) {
+            funds -= value(resetFunds_);
+        }
+    }
+    return funds;
 }
 
 std::string CashlessReader::presentCard(double funds, bool adult) {
@@ -80,6 +103,7 @@ std::string CashlessReader::removeCard() {
     if (!session_) {
         return "no session is open";
     }
+    dropEvents(kSessionCancel); // the session ends once
     queueEvent({kSessionCancel});
     return {};
 }
@@ -96,6 +120,7 @@ MdbPeripheral::Reply CashlessReader::answer(std::uint8_t command, std::span<cons
     switch (command) {
     case 0: // RESET
         powerUp();
+        resetFunds_ = 0; // the VMC that sends it knows the session is over
         return {BusAnswer::Ack(), {}};
     case 1: // SETUP
         if (data.size() == 5 && data[0] == 0x00) {
@@ -189,6 +214,10 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
         refund_ = 0;
         return {BusAnswer::Ack(), {}};
     case 0x04: // SESSION COMPLETE
+        if (session_) {
+            ledger_.fundsReturned(value(funds_));
+        }
+        dropEvents(kSessionCancel); // asked for the session that ends here
         session_ = false;
         approved_ = 0;
         refund_ = 0;
@@ -226,14 +255,13 @@ MdbPeripheral::Reply CashlessReader::negativeVend(std::span<const std::uint8_t> 
 MdbPeripheral::Reply CashlessReader::revalue(std::span<const std::uint8_t> data) {
     if (data.size() == 3 && data[0] == 0x00) { // REVALUE REQUEST amount
         const unsigned amount = Word(data, 1);
-        if (revalued_ + amount > settings_.revalueLimit) {
+        // Only a card in a session can take the money.
+        if (!session_ || revalued_ + amount > settings_.revalueLimit) {
             return Data({kRevalueDenied});
         }
         return Data({kRevalueApproved}, [this, amount] {
             revalued_ += amount;
-            if (session_) {
-                funds_ += amount;
-            }
+            funds_ += amount;
             ledger_.fundsRevalued(value(amount));
         });
     }

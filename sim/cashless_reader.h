@@ -26,6 +26,9 @@ public:
     [[nodiscard]] std::string requestDisplay(std::string_view text);
     // Vends within the funds are approved (yes) or all denied (no).
     void approveVends(bool approve) { settings_.approveVends = approve; }
+    // The funds of a BEGIN SESSION not yet taken, less those of a session a reset ended while its
+    // JUST RESET is not taken.
+    [[nodiscard]] double queuedValue() const override;
 
 private:
     enum class State { Inactive, Disabled, Enabled };
@@ -48,6 +51,7 @@ private:
     unsigned refund_ = 0;   // amount of the approved negative vend, until VEND SUCCESS or FAILURE
     bool adult_ = true;     // the card's answer to the age query
     unsigned revalued_ = 0;
+    unsigned resetFunds_ = 0; // the funds of the session the last reset ended
     std::size_t displayBytes_ = 32;
 };
 

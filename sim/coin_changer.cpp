@@ -32,6 +32,7 @@ CoinChanger::CoinChanger(ChangerSettings settings, Ledger& ledger)
 }
 
 void CoinChanger::powerUp() {
+    ledger_.eventsVoided(queuedValue());
     clearEvents();
     coinEnable_ = 0;
     manualEnable_ = 0;
@@ -55,6 +56,17 @@ double CoinChanger::coinValue(int type) const {
     }
     return settings_.coins[static_cast<std::size_t>(type)].credit * settings_.scaling /
            std::pow(10.0, settings_.decimals);
+}
+
+// Coins deposited to the cash box or a tube: 01yyxxxx, yy the route, xxxx the type.
+double CoinChanger::queuedValue() const {
+    double value = 0;
+    for (const auto& event : queued()) {
+        if (!event.empty() && (event[0] & 0xC0U) == 0x40U && ((event[0] >> 4U) & 0x03U) <= 1) {
+            value += coinValue(event[0] & 0x0F);
+        }
+    }
+    return value;
 }
 
 std::string CoinChanger::insertCoin(int type, std::optional<CoinRoute> route) {

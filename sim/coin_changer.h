@@ -30,6 +30,7 @@ public:
 
     [[nodiscard]] int tubeCount(int type) const;
     [[nodiscard]] double coinValue(int type) const;
+    [[nodiscard]] double queuedValue() const override;
     [[nodiscard]] MakerTables& tables() { return tables_; }
 
 private:

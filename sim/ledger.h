@@ -49,6 +49,10 @@ public:
     void fundsRevalued(double value) { revalued_ += value; }
     // Paid onto the card for an item put back (negative vend confirmed by VEND SUCCESS).
     void fundsRefunded(double value) { refunded_ += value; }
+    // Funds that left with the card when its session ended (SESSION COMPLETE or a reset).
+    void fundsReturned(double value) { returned_ += value; }
+    // Money of POLL events a reset threw away before the VMC took them.
+    void eventsVoided(double value) { voided_ += value; }
     void negativeVend(bool approved) { (approved ? negativeApproved_ : negativeDenied_) += 1; }
     // A table of the maker's file transfer written into the changer, in blocks; data is D1..D30 of
     // each block in turn.
@@ -72,6 +76,8 @@ public:
     [[nodiscard]] double granted() const { return granted_; }
     [[nodiscard]] double spent() const { return spent_; }
     [[nodiscard]] double revalued() const { return revalued_; }
+    [[nodiscard]] double returned() const { return returned_; }
+    [[nodiscard]] double voided() const { return voided_; }
     [[nodiscard]] int vendsApproved() const { return vendsApproved_; }
     [[nodiscard]] int vendsDenied() const { return vendsDenied_; }
     [[nodiscard]] int tablesWritten(int code) const;
@@ -98,6 +104,8 @@ private:
     int vendsApproved_ = 0;
     int vendsDenied_ = 0;
     double refunded_ = 0;
+    double returned_ = 0;
+    double voided_ = 0;
     int negativeApproved_ = 0;
     int negativeDenied_ = 0;
     std::array<int, 256> tablesWritten_{};

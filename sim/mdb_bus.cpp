@@ -55,6 +55,16 @@ bool MdbBus::setPlugged(std::string_view name, bool plugged) {
     return false;
 }
 
+double MdbBus::queuedValue(std::string_view name) const {
+    double value = 0;
+    for (const auto& slot : slots_) {
+        if (name.empty() || slot.device->name() == name) {
+            value += slot.device->queuedValue();
+        }
+    }
+    return value;
+}
+
 std::vector<std::string_view> MdbBus::names() const {
     std::vector<std::string_view> out;
     out.reserve(slots_.size());

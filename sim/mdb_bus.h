@@ -28,6 +28,9 @@ public:
     // Unplugged peripherals hear nothing; replugging powers them up afresh.
     bool setPlugged(std::string_view name, bool plugged);
     [[nodiscard]] std::vector<std::string_view> names() const;
+    // The money queued events of the named peripheral (empty: of all) report and the VMC has not
+    // taken yet.
+    [[nodiscard]] double queuedValue(std::string_view name = {}) const;
 
     Ledger& ledger() { return ledger_; }
     [[nodiscard]] const Ledger& ledger() const { return ledger_; }

@@ -39,6 +39,8 @@ public:
     // Queues a raw POLL event (status bytes the control channel asks for).
     void queueEvent(std::vector<std::uint8_t> event) { events_.push_back(std::move(event)); }
     [[nodiscard]] std::size_t queuedEvents() const { return events_.size(); }
+    // The money the queued events report (coins, stacked bills, card funds), the VMC has not taken.
+    [[nodiscard]] virtual double queuedValue() const { return 0.0; }
 
 protected:
     struct Reply {
@@ -55,6 +57,11 @@ protected:
     [[nodiscard]] Reply pollReply(std::span<const std::uint8_t> status, std::size_t maxEvents,
                                   std::size_t maxBytes = 16);
     void clearEvents();
+    [[nodiscard]] const std::deque<std::vector<std::uint8_t>>& queued() const { return events_; }
+    // Drops the queued events that begin with code.
+    void dropEvents(std::uint8_t code) {
+        std::erase_if(events_, [code](const auto& event) { return !event.empty() && event.front() == code; });
+    }
     [[nodiscard]] static Reply Data(std::vector<std::uint8_t> data, std::function<void()> onAck = {});
 
 private:

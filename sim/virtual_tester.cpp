@@ -420,6 +420,11 @@ Ledger VirtualTester::ledger() const {
     return bus_.ledger();
 }
 
+double VirtualTester::queuedMoney(std::string_view device) const {
+    const std::scoped_lock lock(mutex_);
+    return bus_.queuedValue(device);
+}
+
 std::string VirtualTester::ledgerJson() const {
     const std::scoped_lock lock(mutex_);
     return bus_.ledger().json();

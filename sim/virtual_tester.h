@@ -44,6 +44,8 @@ public:
     [[nodiscard]] std::string ledgerJson() const;
     // A copy of the ledger as it is now.
     [[nodiscard]] Ledger ledger() const;
+    // The money on its way to the VMC in the queued POLL events of a peripheral (empty: of all).
+    [[nodiscard]] double queuedMoney(std::string_view device = {}) const;
     [[nodiscard]] bool stopRequested() const;
     [[nodiscard]] platform::Clock& clock() const { return clock_; }
     // A copy of the BDV/Simplex V changer behind the Tester as it is now.

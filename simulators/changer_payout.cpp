@@ -14,10 +14,17 @@ constexpr double kZeroCredit = 1e-7;
 constexpr int kMaxDispense = 15;
 constexpr int kMaxPayoutSteps = 1000;
 constexpr int kMaxAltUnits = 255;
-constexpr int kValuePolls = 1000;
-constexpr int kStatusPolls = 100;
 constexpr platform::Milliseconds kAfterDispense{10};
 constexpr platform::Milliseconds kBusyPause{100};
+
+// Whether the POLL answer that gave first held the changer's JUST RESET.
+bool ReportsReset(const mdb::ChangerState& c, int first) {
+    const auto more =
+        static_cast<std::ptrdiff_t>(std::clamp(c.PollEventCount, 0, mdb::kPollEventCapacity - 1));
+    const auto events = c.PollEvents.begin() + 1;
+    return first == mdb::kPollJustReset ||
+           std::find(events, events + more, mdb::kPollJustReset) != events + more;
+}
 
 } // namespace
 
@@ -32,6 +39,7 @@ int ChangerPayout::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int t
     do {
         lastPoll = mdb::ChangerPoll(bus);
         ++polls;
+        sawReset_ = sawReset_ || ReportsReset(bus.changer, lastPoll);
         if (lastPoll == mdb::kPollPayoutBusy) {
             bus.clock->sleep(kBusyPause);
         }
@@ -55,7 +63,6 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
         if (v <= 0 || v > amount) {
             continue; // a coin of no value would empty its tube for nothing
         }
-        const double creditBefore = c.VmcCredit;
         int n = 0;
         while (n < c.TubeCount[tube] && v <= amount) {
             c.VmcCredit -= v;
@@ -67,14 +74,19 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
         }
         int remaining = n;
         int lastPoll = 0;
+        // On an early end the coins not acknowledged go back onto the credit (which coins inserted
+        // meanwhile may have raised).
+        const auto paidSoFar = [&] { c.VmcCredit += remaining * v; };
         while (remaining > 0) {
             const int chunk = std::min(remaining, kMaxDispense);
             const int r = dispenseAndWait(bus, chunk, type, i, steps, lastPoll);
             if (r != 0) {
-                c.VmcCredit = creditBefore;
+                paidSoFar();
                 return r;
             }
             remaining -= chunk;
+            // Until the next TUBE STATUS: a payout that follows asks no coin twice.
+            c.TubeCount[tube] = std::max(0, c.TubeCount[tube] - chunk);
             if (remaining > 0) {
                 // One DISPENSE of 15 on the way; the tube's total follows with the last one.
                 log_.pair("Dispense " + std::to_string(chunk) + " x " + texts_(314) + " " +
@@ -85,7 +97,7 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
                           "ACK");
             }
             if (lastPoll > 100) {
-                c.VmcCredit = creditBefore;
+                paidSoFar();
                 return noAnswer;
             }
         }
@@ -106,20 +118,22 @@ int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::
     if (r != 0) {
         return r;
     }
-    for (int i = 0; i < kValuePolls && !cancelled_(); ++i) {
+    for (int i = 0; i < polls_.valuePolls && !cancelled_(); ++i) {
         const int polled = mdb::ChangerPayoutValuePoll(bus);
-        if (polled != 3) {
+        if (polled == 3) {
+            bus.clock->sleep(kBusyPause);
+        } else if (polled == 0 || !polls_.untilAnswered) {
             break;
         }
-        bus.clock->sleep(kBusyPause);
     }
     int status = 0;
-    for (int i = 0; i < kStatusPolls; ++i) {
+    for (int i = 0; i < polls_.statusPolls; ++i) {
         status = mdb::ChangerPayoutStatus(bus);
-        if (status != 1) {
+        if (status == 1) {
+            bus.clock->sleep(kBusyPause);
+        } else if (status == 0 || !polls_.untilAnswered) {
             break;
         }
-        bus.clock->sleep(kBusyPause);
     }
     if (status == mdb::kChangerNoAnswer) {
         return kVendPayoutNoAnswer;

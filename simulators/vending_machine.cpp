@@ -23,13 +23,19 @@ constexpr int kPictureTicks = 100;
 constexpr int kDisabledMessage = 40;
 constexpr int kDisabledCeiling = 50;
 constexpr int kValidatorMisses = 3;
-constexpr int kNoAnswer = 100; // poll results above this got no answer
+constexpr int kProbeCycles = 8;
+constexpr int kReaderTries = 5;
+constexpr int kReaderProbes = 2;
+constexpr int kReaderPollData = 50; // poll results below carry items
+constexpr int kNoAnswer = 100;      // poll results above this got no answer
 constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
 constexpr double kChangeSlack = 1e-8;
 constexpr int kReaderSessionIdle = 4;
 constexpr int kReaderVend = 5;
 constexpr int kReaderEnabled = 3;
+constexpr int kRevalueLevel = 2;
+constexpr double kMostScaledUnits = 0xFFFF;
 constexpr platform::Milliseconds kBeforeClose{100};
 constexpr platform::Milliseconds kBeforeReopen{100};
 
@@ -70,11 +76,12 @@ void VendingMachine::start(mdb::Bus& bus, int linkState) {
 
 // mode 0 at start, 1 after a device answered again, 2 with the port opened again.
 void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
-    // The validator's start-up clears the credit; the customer's money stays after a reconnect.
-    const double credit = bus.changer.VmcCredit;
+    // The validator's start-up clears the credit; the customer's cash stays after a reconnect, the
+    // card funds only while the reader keeps its session.
+    const double cash = bus.changer.VmcCredit - sessionFunds();
     startDevices(bus, mode);
     if (mode != 0) {
-        bus.changer.VmcCredit = credit;
+        bus.changer.VmcCredit = cash + sessionFunds();
     }
 }
 
@@ -87,9 +94,12 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         bus.clock->sleep(kBeforeReopen);
         changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
     }
+    // A device that ran and is silent now is looked for again.
+    changerDropped_ = changerDropped_ || changerActive_ == kDeviceRunning;
     changerActive_ = kDeviceAbsent;
     if (changer == 0) {
         changerActive_ = kDeviceRunning;
+        changerDropped_ = false;
     } else if (changer == mdb::kChangerNoAnswer) {
         if (mode == 0) {
             linkState_ = kVendNoChanger;
@@ -105,9 +115,11 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     }
     if (linkState_ < kVendOutOfOrder) {
         const int validator = mdb::BvStartup(bus);
+        validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
         validatorActive_ = kDeviceAbsent;
         if (validator == 0) {
             validatorActive_ = kDeviceRunning;
+            validatorDropped_ = false;
         } else if (validator == mdb::kBvNoAnswer) {
             if (mode == 0) {
                 linkState_ = kVendNoValidator;
@@ -124,12 +136,15 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         }
     }
     if (linkState_ < kVendOutOfOrder) {
+        readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
         readerActive_ = kDeviceAbsent;
         if (reader_->CashlessTesterCheck() == 0) {
             bus.tester.TesterReadMode = 1;
-            if (reader_->CashlessProbe() == 0) {
+            // Later its events may carry a session's funds: they are handled, not dropped.
+            if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
                 readerActive_ = kDeviceRunning;
-                if (reader_->CashlessStartup() != 0 && mode == 0) {
+                readerDropped_ = false;
+                if (startReader(bus) != 0 && mode == 0) {
                     enqueue(kMsgCashlessError);
                 }
             } else if (mode == 0) {
@@ -250,13 +265,22 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
     if (!polled) {
         if (pollPhase_ == kChangerPhase && changerActive_ == kDeviceRunning) {
             pollChanger(bus);
+        } else if (pollPhase_ == kChangerPhase && probeDue(changerActive_, changerDropped_)) {
+            probeChanger(bus);
         } else if (pollPhase_ == kValidatorPhase && validatorActive_ == kDeviceRunning) {
             pollValidator(bus);
+        } else if (pollPhase_ == kValidatorPhase && probeDue(validatorActive_, validatorDropped_)) {
+            probeValidator(bus);
         } else if (pollPhase_ == kReaderPhase && readerActive_ == kDeviceRunning) {
             pollReader(bus);
+        } else if (pollPhase_ == kReaderPhase && probeDue(readerActive_, readerDropped_)) {
+            probeReader(bus);
         }
     }
     pollPhase_ = (pollPhase_ + 1) % kPhases;
+    if (pollPhase_ == 0) {
+        ++pollCycle_;
+    }
     ++displayTick_;
     agePictures();
     view_.linkState = linkState_;
@@ -314,6 +338,23 @@ void VendingMachine::showNextMessage(const mdb::Bus& bus) {
 void VendingMachine::dropChanger() {
     view_.pictures[kVendChangerPicture] = false;
     changerActive_ = kDeviceAbsent;
+    changerDropped_ = true;
+}
+
+// A device dropped for its silence or failed at its start-up is tried again every few cycles.
+bool VendingMachine::probeDue(int active, bool dropped) const {
+    return (dropped || active == kDeviceFailed) && pollCycle_ % kProbeCycles == 0;
+}
+
+// Such a changer is started again once it answers a POLL.
+void VendingMachine::probeChanger(mdb::Bus& bus) {
+    if (mdb::ChangerPoll(bus) >= mdb::kFailureResults || mdb::ChangerStartup(bus) != 0) {
+        return;
+    }
+    changerActive_ = kDeviceRunning;
+    changerDropped_ = false;
+    view_.pictures[kVendChangerPicture] = true;
+    enqueue(kMsgChangerConnected);
 }
 
 void VendingMachine::pollChanger(mdb::Bus& bus) {
@@ -324,6 +365,14 @@ void VendingMachine::pollChanger(mdb::Bus& bus) {
         std::min<std::size_t>(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
     for (std::size_t i = 0; i < count; ++i) {
         changerEvent(events[i]);
+    }
+    // A coin event tells the tube's count when the coin came: before a payout that ran since, the
+    // tubes are read again so that the next change asks no coin the tube no longer has.
+    const bool coinToTube =
+        std::find(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count),
+                  mdb::kPollCoinToTube) != events.begin() + static_cast<std::ptrdiff_t>(count);
+    if (std::exchange(paidSincePoll_, false) && coinToTube) {
+        static_cast<void>(mdb::ChangerTubeStatus(bus, false));
     }
     if (events[count - 1] > kNoAnswer) {
         dropChanger();
@@ -383,6 +432,25 @@ void VendingMachine::changerEvent(int code) {
 void VendingMachine::dropValidator() {
     view_.pictures[kVendValidatorPicture] = false;
     validatorActive_ = kDeviceAbsent;
+    validatorDropped_ = true;
+}
+
+// The same for the validator; its start-up would clear the credit.
+void VendingMachine::probeValidator(mdb::Bus& bus) {
+    if (mdb::BvPoll(bus) >= mdb::kFailureResults) {
+        return;
+    }
+    const double credit = bus.changer.VmcCredit;
+    const int r = mdb::BvStartup(bus);
+    bus.changer.VmcCredit = credit;
+    if (r != 0) {
+        return;
+    }
+    validatorActive_ = kDeviceRunning;
+    validatorDropped_ = false;
+    validatorMissCount_ = 0;
+    view_.pictures[kVendValidatorPicture] = true;
+    enqueue(kMsgValidatorConnected);
 }
 
 void VendingMachine::pollValidator(mdb::Bus& bus) {
@@ -463,16 +531,24 @@ bool VendingMachine::validatorEvent(mdb::Bus& bus, int code) {
 
 bool VendingMachine::revalueCash(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
-    const double cash = bus.changer.VmcCredit - reader.sessionFunds;
+    // A REVALUE carries 16 bits of scaled units; more cash stays cash.
+    const double most = kMostScaledUnits * reader.scaleFactor / std::pow(10.0, reader.decimalPlaces);
+    const double cash = std::min(bus.changer.VmcCredit - reader.sessionFunds, most);
     // A denied REVALUE is not asked again until the credit changes.
     const bool denied =
         deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
-    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied) {
+    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied ||
+        reader.readerLevel < kRevalueLevel) {
         return false;
     }
     revaluePending_ = true;
     const double before = reader.revalueTotal;
     const int r = reader.CashlessRevalue(cash);
+    if (r != 0 && r != 2) {
+        // Refused or unanswered: the reader is polled now and asked again at its next phase.
+        revaluePending_ = false;
+        return false;
+    }
     if (r == 2) {
         revaluePending_ = false;
         if (reader.revalueTotal > before) {
@@ -482,24 +558,116 @@ bool VendingMachine::revalueCash(mdb::Bus& bus) {
         } else {
             deniedRevalueCredit_ = bus.changer.VmcCredit;
         }
-    } else if (r == mdb::kCashlessOther) {
-        revaluePending_ = false; // nothing was sent
     }
     return true;
 }
 
 void VendingMachine::pollReader(mdb::Bus& bus) {
     mdb::CashlessReader& reader = *reader_;
+    if (vendSuccessPending_) {
+        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
+    }
+    if (sessionEnding_) {
+        endSession(bus);
+    }
     if (revalueCash(bus)) {
         return;
     }
     const int r = reader.CashlessPoll();
-    if (r < 1 || r >= 50) {
+    if (r < 1 || r >= kReaderPollData) {
         return;
     }
     for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
         readerItem(bus, item.code, item.data);
     }
+    // A reader that reset itself takes no card until it is started again.
+    if (restartReader_) {
+        restartReader_ = false;
+        static_cast<void>(startReader(bus));
+    }
+}
+
+void VendingMachine::probeReader(mdb::Bus& bus) {
+    if (!readerAnswers(bus)) {
+        return;
+    }
+    readerActive_ = kDeviceRunning;
+    readerDropped_ = false;
+    view_.pictures[kVendReaderPicture] = true;
+    enqueue(kMsgCashlessConnected);
+    static_cast<void>(startReader(bus));
+}
+
+// A POLL that looks for the reader, two tries; what it reports is handled.
+bool VendingMachine::readerAnswers(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    for (int i = 0; i < kReaderProbes; ++i) {
+        const int r = reader.CashlessPoll();
+        if (r > 0 && r < kReaderPollData) {
+            for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
+                readerItem(bus, item.code, item.data);
+            }
+        }
+        if (r != mdb::kCashlessPollNoAnswer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int VendingMachine::startReader(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    restartReader_ = false;
+    reader.readerState = 0;
+    const int r = reader.CashlessStartup();
+    if (reader.readerState > 0) {
+        endCardSession(bus); // the reader took its RESET: a session it had is over
+    }
+    return r;
+}
+
+// A few tries at once for what the reader must hear (the card is charged at VEND SUCCESS, the
+// session ends at SESSION COMPLETE); true once it did.
+bool VendingMachine::tellReader(const std::function<bool()>& send) {
+    for (int i = 0; i < kReaderTries; ++i) {
+        if (send()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The card keeps its funds in the credit until the reader confirmed the session's end; it is asked
+// again at its next phase.
+void VendingMachine::endSession(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    if (tellReader([&reader] {
+            const int r = reader.CashlessSessionComplete();
+            return r == 0 || r == 2;
+        })) {
+        endCardSession(bus);
+    }
+}
+
+// The card part of the credit leaves with the card; a card vend or a revalue under way ends with
+// the session.
+void VendingMachine::endCardSession(mdb::Bus& bus) {
+    mdb::CashlessReader& reader = *reader_;
+    double& credit = bus.changer.VmcCredit;
+    if (reader.sessionFunds != 0) {
+        credit -= reader.sessionFunds;
+        if (credit < kCashSlack) {
+            credit = 0;
+        }
+        queueCredit();
+    }
+    reader.sessionFunds = 0;
+    reader.revalueAmount = 0;
+    revaluePending_ = false;
+    vendBusy_ = false;
+    sessionEnding_ = false;
+    vendSuccessPending_ = false;
+    view_.pictures[kVendCardPicture] = false;
 }
 
 void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
@@ -508,8 +676,9 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
     const auto at = [&data](std::size_t i) { return i < data.size() ? int{data[i]} : 0; };
     switch (code) {
     case mdb::kCashlessJustReset:
+        endCardSession(bus);
         reader.readerState = 1;
-        credit = 0;
+        restartReader_ = true;
         break;
     case mdb::kCashlessConfigData:
         reader.readerLevel = at(0);
@@ -533,22 +702,23 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         break;
     }
     case mdb::kCashlessSessionCancelRequest:
-        static_cast<void>(reader.CashlessSessionComplete());
         reader.readerState = kReaderEnabled;
-        credit -= reader.sessionFunds;
-        if (credit < kCashSlack) {
-            credit = 0;
-        }
-        reader.sessionFunds = 0;
+        vendBusy_ = false;
+        sessionEnding_ = true;
+        endSession(bus);
         enqueue(kMsgCredit);
         creditQueued_ = true;
-        view_.pictures[kVendCardPicture] = false;
         break;
     case mdb::kCashlessVendApproved: {
+        if (reader.readerState != kReaderVend) {
+            // No vend waits for it (the session ended first): the reader keeps the funds.
+            static_cast<void>(reader.CashlessVendFailure());
+            break;
+        }
         const double amount = mdb::CashlessItemAmount(reader, {code, data});
         credit -= amount;
         reader.sessionFunds -= amount;
-        static_cast<void>(reader.CashlessVendSuccess());
+        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
         reader.readerState = kReaderSessionIdle;
         productVended(selectedProduct_);
         enqueue(kMsgCredit);
@@ -558,7 +728,9 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
     }
     case mdb::kCashlessVendDenied:
         enqueue(kMsgCashlessVendDenied);
-        reader.readerState = kReaderSessionIdle;
+        if (reader.readerState == kReaderVend) {
+            reader.readerState = kReaderSessionIdle;
+        }
         vendBusy_ = false;
         break;
     case mdb::kCashlessRevalueApproved:
@@ -592,7 +764,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     }
     vendBusy_ = true;
     const double funds = reader_ ? reader_->sessionFunds : 0.0;
-    if (price <= funds) {
+    if (price <= funds && readerActive_ == kDeviceRunning && reader_->readerState == kReaderSessionIdle) {
         cashlessVend(price, product);
         return;
     }
@@ -600,19 +772,24 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         vendBusy_ = false;
         return;
     }
-    const double change = credit - price;
-    credit = change;
+    // The change is the cash part's: the card funds stay on the card.
+    const double change = std::max(credit - funds - price, 0.0);
+    const double before = credit;
+    credit = funds + change;
     if (changerActive_ == kDeviceRunning) {
         int r = 0;
         if (settings_.PayoutMode > 1 && change < kChangeSlack) {
-            credit = 0;
+            credit = funds;
         } else {
             r = payOut(bus, change, false);
         }
         if (r > 0) {
+            // Nothing vended: the price stays in the credit, the coins already paid are gone.
+            credit = before - (funds + change - credit);
             enqueue(kMsgChangerError);
         } else {
             productVended(product);
+            cashSales_ += price;
             enqueue(kMsgCredit);
             creditQueued_ = true;
             if (coinsDispensed_) {
@@ -624,6 +801,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         }
     } else {
         productVended(product);
+        cashSales_ += price;
         enqueue(kMsgCredit);
         creditQueued_ = true;
     }
@@ -648,8 +826,12 @@ int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
         r = payout_.amount(bus, amount, escrow);
     }
     coinsDispensed_ = bus.changer.VmcCredit < before - 1e-9;
+    paidSincePoll_ = true;
     payoutView_.commandLog.clear();
     payoutView_.answerLog.clear();
+    if (payout_.takeReset()) {
+        changerEvent(mdb::kPollJustReset); // swallowed by a busy poll: the changer needs its start-up
+    }
     return r;
 }
 

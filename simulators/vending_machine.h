@@ -79,6 +79,8 @@ public:
     [[nodiscard]] bool vendBusy() const { return vendBusy_; }
     // Products handed out since the start.
     [[nodiscard]] int productsVended() const { return productsVended_; }
+    // What the products sold for cash cost, in currency units.
+    [[nodiscard]] double cashSales() const { return cashSales_; }
 
 private:
     void connectDevices(mdb::Bus& bus, int mode);
@@ -93,6 +95,13 @@ private:
     // cash was not refused at this credit; true when it was asked.
     bool revalueCash(mdb::Bus& bus);
     void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
+    void endCardSession(mdb::Bus& bus);
+    bool tellReader(const std::function<bool()>& send);
+    void endSession(mdb::Bus& bus);
+    // The reader's start-up; its result.
+    int startReader(mdb::Bus& bus);
+    bool readerAnswers(mdb::Bus& bus);
+
     void changerEvent(int code);
     bool validatorEvent(mdb::Bus& bus, int code);
     void payCreditBack(mdb::Bus& bus);
@@ -110,6 +119,10 @@ private:
     void showDisplay(std::string text);
     void dropChanger();
     void dropValidator();
+    [[nodiscard]] bool probeDue(int active, bool dropped) const;
+    void probeChanger(mdb::Bus& bus);
+    void probeValidator(mdb::Bus& bus);
+    void probeReader(mdb::Bus& bus);
     void enqueue(int code) { queue_.add(code); }
 
     VendingMachineSettings settings_;
@@ -120,7 +133,7 @@ private:
     SimulatorView payoutView_;
     SimulatorLog payoutLog_{payoutView_};
     SimulatorTexts noTexts_;
-    ChangerPayout payout_{payoutLog_, noTexts_, cancelled_};
+    ChangerPayout payout_{payoutLog_, noTexts_, cancelled_, {200, 200, true}};
     std::optional<mdb::CashlessReader> reader_;
     DisplayQueue queue_;
 
@@ -129,6 +142,7 @@ private:
     int validatorActive_ = kDeviceAbsent;
     int readerActive_ = kDeviceAbsent;
     int pollPhase_ = 0;
+    int pollCycle_ = 0; // poll cycles since the start
     int displayTick_ = 0;
     bool creditQueued_ = false;
     int productPictureAge_ = 0;
@@ -137,16 +151,24 @@ private:
     bool vendBusy_ = false;
     int selectedProduct_ = 1;
     bool revaluePending_ = false;
+    bool restartReader_ = false;      // the reader reported JUST RESET
+    bool sessionEnding_ = false;      // SESSION COMPLETE not confirmed yet
+    bool vendSuccessPending_ = false; // VEND SUCCESS not acknowledged yet
     double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
+    bool paidSincePoll_ = false; // a payout ran since the changer's last poll in its phase
     bool outOfOrderShown_ = false;
     bool testerLost_ = false;
     bool validatorSeenIdle_ = false;
     int disabledCount_ = 0;
     int validatorMissCount_ = 0;
+    bool changerDropped_ = false; // silent while running: probed in its phase
+    bool validatorDropped_ = false;
+    bool readerDropped_ = false;
     bool hasFocus_ = true;
     bool focused_ = true;
     int productsVended_ = 0;
+    double cashSales_ = 0;
 };
 
 } // namespace tolvan::simulators

@@ -163,6 +163,8 @@ TEST(AnswerDecoders, BillValidatorSetupCutShort) {
     EXPECT_EQ(bv.CashboxTypeCount, 0) << "no bill values came";
     EXPECT_EQ(DecodeBvSetup({}, bv, changer), kBvNoAnswer);
     EXPECT_EQ(changer.HexAnswer, "");
+    EXPECT_EQ(DecodeBvSetup(Bytes{0xFF}, bv, changer), 1) << "a NAK is no SETUP";
+    EXPECT_EQ(DecodeBvSetup(Bytes{0x00}, bv, changer), 2) << "nor is an ACK";
 }
 
 TEST(AnswerDecoders, CashlessPollKeepsTheBytesItHasRoomFor) {

@@ -86,6 +86,9 @@ TEST(CashlessReader, VendSessionWithinTheCardFunds) {
 TEST(CashlessReader, RevalueWithinTheLimit) {
     Reader sim;
     EXPECT_EQ(sim.mdb({0x15, 0x01}), WithChecksum({0x0F, 0x13, 0x88})) << "limit 50.00";
+    EXPECT_EQ(sim.mdb({0x15, 0x00, 0x00, 0xFA}), WithChecksum({0x0E})) << "no card to take it";
+    EXPECT_EQ(sim.run("card 1.00"), "ok");
+    sim.mdb({0x12}); // BEGIN SESSION
     EXPECT_EQ(sim.mdb({0x15, 0x00, 0x00, 0xFA}), WithChecksum({0x0D})) << "2.50 approved";
     EXPECT_EQ(sim.mdb({0x15, 0x00, 0x13, 0x88}), WithChecksum({0x0E})) << "beyond the limit";
     EXPECT_EQ(sim.mdb({0x15, 0x01}), WithChecksum({0x0F, 0x12, 0x8E}));

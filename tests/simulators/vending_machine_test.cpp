@@ -1,90 +1,13 @@
 // The vending machine against the in-process virtual Tester with a changer, a bill validator and a
 // cashless reader, on virtual time: after every purchase the credit, the tubes and the card funds
 // must agree with what the devices counted.
-#include "mdb/changer_commands.h"
-#include "mdb/sessions.h"
-#include "simulators/display_queue.h"
-#include "simulators/vending_machine.h"
 #include "simulators/vending_messages.h"
-#include "tests/service/sim_bus.h"
+#include "tests/simulators/vending_fixture.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tolvan::simulators {
 namespace {
-
-const std::vector<int> kDefaultTubes{0, 20, 20, 20, 20, 0};
-
-// Both display lines, trimmed, as "line 1 | line 2".
-std::string Shown(const std::string& display) {
-    const auto trim = [](std::string s) {
-        s.erase(0, s.find_first_not_of(' '));
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    };
-    return trim(trim(DisplayLine(display, 0)) + " | " + trim(DisplayLine(display, 1)));
-}
-
-struct VendingFixture {
-    explicit VendingFixture(sim::SimConfig config = sim::SimConfig::Default(), int payoutMode = 0)
-        : sim(std::move(config)), machine({payoutMode, false, false}) {
-        bus().settings.Price1 = "1.30";
-        bus().settings.Price2 = "0.80";
-        bus().settings.Price3 = "2.00";
-        machine.start(bus(), mdb::OpenChangerSession(bus(), 1));
-    }
-    mdb::Bus& bus() { return sim.bus; }
-    std::string run(const std::string& line) { return sim.tester.execute(line); }
-    void tick() {
-        sim.clock.advance(platform::Milliseconds{machine.view().timerMs});
-        machine.tick(bus());
-        const std::string now = Shown(machine.view().display);
-        if (shown.empty() || shown.back() != now) {
-            shown.push_back(now);
-        }
-    }
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i) {
-            tick();
-        }
-    }
-    // Ticks until the display showed text (a full cycle of messages at most), true when it did.
-    bool showsSoon(const std::string& text, int maxTicks = 24 * 12) {
-        for (int i = 0; i < maxTicks; ++i) {
-            if (Shown(machine.view().display) == text) {
-                return true;
-            }
-            tick();
-        }
-        return false;
-    }
-    [[nodiscard]] bool wasShown(const std::string& text) const {
-        return std::find(shown.begin(), shown.end(), text) != shown.end();
-    }
-    // Credit, tubes and card funds agree with the devices' ledger; vended is the cash kept for goods.
-    void expectAgreesWithLedger(double vendedCash) {
-        const auto ledger = sim.ledger();
-        const double card = ledger.granted() - ledger.spent() + ledger.revalued();
-        const double cash = ledger.coinsInValue() + ledger.billsStackedValue() - ledger.coinsPaidValue() -
-                            vendedCash - ledger.revalued();
-        EXPECT_NEAR(machine.sessionFunds(), card, 1e-6);
-        EXPECT_NEAR(bus().changer.VmcCredit, cash + card, 1e-6);
-        ASSERT_EQ(mdb::ChangerTubeStatus(bus(), false), 0);
-        const mdb::ChangerState& c = bus().changer;
-        for (int i = 0; i < c.UsedCoinCount; ++i) {
-            const int type = c.UsedCoinType[static_cast<std::size_t>(i)];
-            const auto coins = ledger.coins(type);
-            EXPECT_EQ(c.TubeCount[static_cast<std::size_t>(i)],
-                      kDefaultTubes[static_cast<std::size_t>(type)] + coins.tube - coins.paid)
-                << "coin type " << type;
-        }
-    }
-
-    test::SimBus sim;
-    VendingMachine machine;
-    std::vector<std::string> shown; // every display text in order
-};
 
 TEST(VendingMachine, StartsAllThreeDevicesAndGreets) {
     VendingFixture f;
@@ -375,6 +298,223 @@ TEST(VendingMachine, CreditSurvivesEveryRetriedFaultAtOnce) {
     f.ticks(200);
     EXPECT_GT(f.bus().changer.VmcCredit, 20.0);
     f.expectAgreesWithLedger(0);
+}
+
+struct MoneyCase {
+    const char* name;
+    Steps steps;
+    double credit; // afterwards
+    double cardFunds;
+    double paidOut; // coins the changer paid
+    int vended;
+    void (*configure)(sim::SimConfig&) = nullptr;
+    int payoutMode = 0;
+};
+
+void NoRevalue(sim::SimConfig& c) {
+    c.cashless->revalueLimit = 0;
+}
+void LargeRevalueLimit(sim::SimConfig& c) {
+    c.cashless->revalueLimit = 65535;
+}
+
+Steps Repeated(const Steps& steps, int times) {
+    Steps out;
+    for (int i = 0; i < times; ++i) {
+        out.insert(out.end(), steps.begin(), steps.end());
+    }
+    return out;
+}
+
+Steps Then(Steps first, const Steps& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+// Where money moves in the unusual cases: a card session during a cash sale, refused payouts,
+// a reader's reset, amounts beyond 16 bits, sessions and revalues that end without an answer.
+// Every unit stays accounted for, nothing waits forever, and the machine still sells.
+TEST(VendingMachine, MoneyStaysInBalanceWhereItMovesUnusually) {
+    const MoneyCase cases[] = {
+        {"a cash sale in a card session pays back only the cash part",
+         {"card 0.50", "ticks 32", "coin 5", "ticks 32", "vend 1"},
+         0.50,
+         0.50,
+         0.70,
+         1,
+         NoRevalue},
+        {"the same by alternative payout",
+         {"card 0.50", "ticks 32", "coin 5", "ticks 32", "vend 1"},
+         0.50,
+         0.50,
+         0.70,
+         1,
+         NoRevalue,
+         2},
+        {"a refused DISPENSE vends nothing and keeps the price",
+         {"bill 0", "ticks 40", "fault nak next 1 at changer", "vend 1"},
+         5.00,
+         0,
+         0,
+         0},
+        {"a refused ALTERNATIVE PAYOUT vends nothing and keeps the price",
+         {"bill 0", "ticks 40", "fault nak next 2 at changer", "vend 1"},
+         5.00,
+         0,
+         0,
+         0,
+         nullptr,
+         2},
+        {"a reader's reset leaves the cash",
+         {"coin 3", "ticks 16", "reset cashless", "ticks 32", "coin 3", "ticks 16"},
+         1.00,
+         0,
+         0,
+         0},
+        {"a reader's reset takes the card part and the reader takes cards again",
+         {"card 2.00", "ticks 32", "reset cashless", "ticks 48", "card 1.00", "ticks 32"},
+         1.00,
+         1.00,
+         0,
+         0},
+        {"cash beyond 16 bits is offered whole to a reader that refuses it",
+         Then(Repeated({"bill 3", "ticks 40"}, 14), {"card 1.00", "ticks 48"}), 701.00, 1.00, 0, 0},
+        {"cash beyond 16 bits goes onto the card as far as a REVALUE carries",
+         Then(Repeated({"bill 3", "ticks 40"}, 14), {"card 1.00", "ticks 48"}), 701.00, 656.35, 0, 0,
+         LargeRevalueLimit},
+        {"a session cancelled while a card vend waits",
+         {"card 2.00", "ticks 32", "card remove", "vend 2", "ticks 48"},
+         0,
+         0,
+         0,
+         0},
+        {"a reader's reset while a card vend waits",
+         {"card 2.00", "ticks 32", "vend 2", "reset cashless", "ticks 48"},
+         0,
+         0,
+         0,
+         0},
+        {"a REVALUE answered with NAK is asked again",
+         {"card 2.00", "ticks 32", "coin 4", "fault nak next 1 at cashless", "ticks 48"},
+         3.00,
+         3.00,
+         0,
+         0},
+        {"a REVALUE without answer is asked again",
+         {"card 2.00", "ticks 32", "coin 4", "fault silence next 6 at cashless", "ticks 48"},
+         3.00,
+         3.00,
+         0,
+         0},
+        // Found by the soak.
+        {"a REVALUE after the reader's reset is refused, the cash stays",
+         {"card 0.50", "ticks 16", "coin 3", "reset cashless", "ticks 32"},
+         0.50,
+         0,
+         0,
+         0},
+        {"a reader that refused its RESET at a reconnect keeps the session",
+         {"card 1.00", "ticks 16", "fault nak next 5 at cashless", "reset changer", "ticks 16"},
+         1.00,
+         1.00,
+         0,
+         0},
+        {"a card taken out twice ends its session once",
+         {"card 1.00", "fault nak next 3 at cashless", "card remove", "ticks 40", "card remove",
+          "card remove", "ticks 40", "card 2.00", "ticks 48"},
+         2.00,
+         2.00,
+         0,
+         0},
+        {"a changer dropped for a silent poll is found again",
+         {"fault silence next 6 at changer", "ticks 40"},
+         0,
+         0,
+         0,
+         0},
+        {"a changer refusing its start-up is started again",
+         {"ticks 40", "fault nak next 3 at changer", "reset bill", "ticks 4"},
+         0,
+         0,
+         0,
+         0},
+        {"a reader silent at a reconnect is found again",
+         {"card 2.00", "ticks 40", "fault silence next 9 at cashless", "reset changer", "ticks 40"},
+         2.00,
+         2.00,
+         0,
+         0},
+        {"a changer's reset seen by a busy poll during the change",
+         {"bill 0", "ticks 40", "reset changer", "vend 1"},
+         0,
+         0,
+         3.70,
+         1},
+        {"a DISPENSE refused after 15 coins keeps those paid",
+         {"bill 1", "ticks 40", "bill 1", "ticks 40", "coin 1", "fault nak prob 0.2 at changer", "vend 2"},
+         5.10,
+         0,
+         15.00,
+         0},
+        {"a refused VEND SUCCESS is sent again",
+         {"card 5.00", "ticks 16", "fault nak prob 0.2 at cashless", "vend 1", "ticks 16"},
+         3.70,
+         3.70,
+         0,
+         1},
+        {"a refused SESSION COMPLETE is sent again",
+         {"card 1.00", "ticks 13", "card remove", "coin 3", "fault nak prob 0.2 at cashless", "ticks 40"},
+         0,
+         0,
+         0,
+         0},
+        {"a refused SETUP leaves no bill uncredited",
+         {"fault nak prob 0.2 at bill", "reset changer", "ticks 16", "bill 1", "ticks 40"},
+         0,
+         0,
+         0,
+         0},
+    };
+    for (const MoneyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimConfig config = sim::SimConfig::Default();
+        if (c.configure != nullptr) {
+            c.configure(config);
+        }
+        VendingFixture f(config, c.payoutMode);
+        f.ticks(16);
+        const bool played = std::all_of(c.steps.begin(), c.steps.end(), [&f](const std::string& step) {
+            const std::string reply = f.play(step);
+            EXPECT_EQ(reply, "ok") << step;
+            EXPECT_EQ(f.moneyError(), "") << "after " << step;
+            return reply == "ok";
+        });
+        if (!played) {
+            continue;
+        }
+        EXPECT_NEAR(f.bus().changer.VmcCredit, c.credit, 1e-6);
+        EXPECT_NEAR(f.machine.sessionFunds(), c.cardFunds, 1e-6);
+        EXPECT_NEAR(f.sim.ledger().coinsPaidValue(), c.paidOut, 1e-6);
+        EXPECT_EQ(f.machine.productsVended(), c.vended);
+        EXPECT_TRUE(f.stillVends());
+        EXPECT_EQ(f.moneyError(), "");
+    }
+}
+
+// A changer that keeps paying out: the machine follows it for 200 PAYOUT VALUE POLLs and 200
+// PAYOUT STATUS polls, 100 ms apart while busy, and then goes on.
+TEST(VendingMachine, AlternativePayoutFollowsTheChangerForItsOwnPollCounts) {
+    sim::SimConfig config = sim::SimConfig::Default();
+    config.changer->payoutPerCoin = std::chrono::hours{1};
+    VendingFixture f(config, 2);
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    ASSERT_EQ(f.run("coin 4"), "ok");
+    f.ticks(16);
+    const platform::Milliseconds before = f.sim.clock.now();
+    f.machine.selectProduct(f.bus(), 1);
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(f.sim.clock.now() - before);
+    EXPECT_GE(waited.count(), 40);
+    EXPECT_LE(waited.count(), 45);
 }
 
 TEST(DisplayQueue, KeepsTheNewestElevenAndRepeatsTheLastShown) {
