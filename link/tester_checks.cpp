@@ -10,6 +10,8 @@
 namespace tolvan::link {
 namespace {
 
+constexpr int kChecksAfterMonitorOff = 3;
+
 bool accepted(std::uint8_t b) {
     return b == '.' || b == 'X';
 }
@@ -46,7 +48,14 @@ int TesterCheckAtSessionStart(LinkContext& context) {
     std::array<std::uint8_t, 10> ignored{};
     (void)TesterTransfer(context, frames::MonitorOff(), ignored);
     context.tester.TesterReadMode = mode;
-    return TesterCheck(context);
+    // Records already on their way when the monitor stopped can still come in after the first
+    // check's frame; each further check drops what came meanwhile.
+    for (int tries = 0; tries < kChecksAfterMonitorOff; ++tries) {
+        if (TesterCheck(context) == 0) {
+            return 0;
+        }
+    }
+    return kTesterMissing;
 }
 
 int TesterCheckAlive(LinkContext& context) {

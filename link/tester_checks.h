@@ -12,7 +12,7 @@ inline constexpr int kTesterNotAlive = 5000;
 int TesterCheck(LinkContext& context);
 // TesterCheck at the start of a session. When no good answer comes, the Tester may still be
 // streaming a recording that ended without its monitor off (a killed recorder): 01 91 is sent
-// once and the check repeated. 0 or 2001.
+// once and the check repeated up to three times. 0 or 2001.
 int TesterCheckAtSessionStart(LinkContext& context);
 // The same check answering 5000 instead of 2001.
 int TesterCheckAlive(LinkContext& context);

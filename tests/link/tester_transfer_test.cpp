@@ -233,11 +233,21 @@ TEST(TesterChecks, ATesterLeftInMonitorModeIsSwitchedOffOnceAtSessionStart) {
                         "no Tester answer: monitor off (01 91), then check again\n"),
               trace.lines().end());
 
+    // Records already on their way when the monitor stopped answer the first check after it.
+    LinkFixture late;
+    late.context.tester.TesterReadMode = 0;
+    late.wire->expect(check, {ScriptedLink::Data({0x00, 0x12, 0x34})})
+        .expect(monitorOff, {ScriptedLink::Data({0x56})})
+        .expect(check, {ScriptedLink::Data({0x78, 0x9a})})
+        .expect(check, {ScriptedLink::Data({'.'})});
+    EXPECT_EQ(TesterCheckAtSessionStart(late.context), 0);
+    EXPECT_TRUE(late.wire->scriptDone());
+
     LinkFixture silent;
     silent.context.tester.TesterReadMode = 0;
-    silent.wire->expect(check).expect(monitorOff).expect(check);
+    silent.wire->expect(check).expect(monitorOff).expect(check).expect(check).expect(check);
     EXPECT_EQ(TesterCheckAtSessionStart(silent.context), 2001);
-    EXPECT_EQ(silent.wire->writes(), (std::vector<Bytes>{check, monitorOff, check}));
+    EXPECT_EQ(silent.wire->writes(), (std::vector<Bytes>{check, monitorOff, check, check, check}));
 }
 
 TEST(TesterChecks, VersionAbove26MeansTheTesterAcknowledges) {
