@@ -378,7 +378,7 @@ std::string MonitorFault(ControlTarget& t, const Words& w) {
     return "ok";
 }
 
-// fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode single|independent
+// fault KIND [next N | prob P] [after M] [at DEVICE] | fault clear | fault mode single|independent
 std::string Fault(ControlTarget& t, const Words& w) {
     if (w.size() == 2 && w[1] == "clear") {
         t.faults.clear();
@@ -390,8 +390,9 @@ std::string Fault(ControlTarget& t, const Words& w) {
     }
     const auto kind = w.size() >= 2 ? ParseFaultKind(w[1]) : std::nullopt;
     if (!kind) {
-        return Error("usage: fault silence|nak|checksum|drop|split|late|ack [next N | prob P] [at DEVICE] | "
-                     "fault clear | fault mode single|independent");
+        return Error(
+            "usage: fault silence|nak|checksum|drop|split|late|ack [next N | prob P] [after M] [at DEVICE] | "
+            "fault clear | fault mode single|independent");
     }
     FaultPlan::Rule rule{*kind, 1, 0.0, std::nullopt};
     for (std::size_t i = 2; i < w.size(); i += 2) {
@@ -417,6 +418,12 @@ std::string Fault(ControlTarget& t, const Words& w) {
                 return Error("there is no " + std::string(w[i + 1]) + " on the bus");
             }
             rule.address = device->baseAddress();
+        } else if (w[i] == "after") {
+            const auto m = Int(w[i + 1], 0, 1000000);
+            if (!m) {
+                return Error("after needs a count of messages, 0 or more");
+            }
+            rule.after = *m;
         } else {
             return Error("unknown fault option '" + std::string(w[i]) + "'");
         }
@@ -434,7 +441,7 @@ std::string_view ControlHelp() {
            "cctalk coin COIN [PATH] | cctalk error CODE | cctalk fault silence|polls|checksum|short|lost [N] "
            "| "
            "cctalk reset | event DEVICE HEX... | unplug tester|DEVICE | replug tester|DEVICE | "
-           "reset DEVICE | fault KIND [next N | prob P] [at DEVICE] | fault clear | fault mode "
+           "reset DEVICE | fault KIND [next N | prob P] [after M] [at DEVICE] | fault clear | fault mode "
            "single|independent | "
            "ftl deny|silence N [after M] | ftl status|measure D VALUE | ftl clear | "
            "monitor late|noack|checksum [N] | monitor clear | ledger | stop | help";

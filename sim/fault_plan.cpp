@@ -43,6 +43,10 @@ std::optional<FaultKind> FaultPlan::draw(std::uint8_t address, std::initializer_
             (it->address && *it->address != (address & 0xF8U))) {
             continue;
         }
+        if (it->after > 0) {
+            --it->after;
+            continue;
+        }
         const FaultKind kind = it->kind;
         if (it->remaining < 0) {
             if (std::uniform_real_distribution<double>(0.0, 1.0)(random_) < it->probability) {

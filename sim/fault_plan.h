@@ -29,7 +29,8 @@ enum class FaultMode { Single, Independent };
 [[nodiscard]] std::string_view FaultName(FaultKind kind);
 
 // Faults armed for the next N MDB messages or with a probability per message, optionally only for
-// one peripheral address block. Deterministic for a given seed.
+// one peripheral address block and only after M messages it could hit went by untouched.
+// Deterministic for a given seed.
 class FaultPlan {
 public:
     struct Rule {
@@ -37,6 +38,7 @@ public:
         int remaining = 0;                   // messages still to hit; -1 with a probability
         double probability = 0.0;            // used when remaining is -1
         std::optional<std::uint8_t> address; // base address, or every peripheral
+        int after = 0;                       // messages it lets pass before it starts
     };
 
     explicit FaultPlan(std::uint32_t seed = 1) : random_(seed) {}

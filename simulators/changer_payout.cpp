@@ -110,11 +110,8 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
 
 // One ALTERNATIVE PAYOUT of units, followed until the changer reports what it paid.
 int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::kCoinTypes>& paid) {
-    const auto value = static_cast<std::uint8_t>(units);
-    int r = mdb::ChangerAltPayout(bus, value);
-    if (r == 1) {
-        r = mdb::ChangerAltPayout(bus, value);
-    }
+    // A NAK'd one is sent again by the exchange itself; one still NAK'd then is refused.
+    const int r = mdb::ChangerAltPayout(bus, static_cast<std::uint8_t>(units));
     if (r != 0) {
         return r;
     }

@@ -111,12 +111,20 @@ TEST(Faults, CountProbabilityAndDeviceLimitTheFault) {
     EXPECT_EQ(sim.mdb({0x08}), kAck);
     EXPECT_EQ(sim.run("fault checksum prob 0"), "ok");
     EXPECT_EQ(sim.mdb({0x09})[0], 0x03);
+    EXPECT_EQ(sim.run("fault clear"), "ok");
+    EXPECT_EQ(sim.run("fault nak next 2 after 1 at bill"), "ok");
+    EXPECT_EQ(sim.mdb({0x08}), kAck) << "the changer's messages do not count";
+    EXPECT_EQ(sim.mdb({0x30}), kAck) << "one message passes first";
+    EXPECT_EQ(sim.mdb({0x30}), Bytes{0xFF});
+    EXPECT_EQ(sim.mdb({0x30}), Bytes{0xFF});
+    EXPECT_EQ(sim.mdb({0x30}), kAck);
 }
 
 TEST(Faults, BadFaultCommandsChangeNothing) {
     SimFixture sim;
     for (const char* bad : {"fault", "fault fire", "fault nak next", "fault nak next 0", "fault nak prob 2",
-                            "fault nak at hopper", "fault nak soon 1", "fault mode", "fault mode double"}) {
+                            "fault nak at hopper", "fault nak soon 1", "fault nak after -1",
+                            "fault nak after", "fault mode", "fault mode double"}) {
         EXPECT_EQ(sim.run(bad).rfind("error: ", 0), 0U) << bad;
     }
     EXPECT_EQ(sim.mdb({0x08}), kAck);
