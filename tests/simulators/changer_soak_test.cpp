@@ -411,7 +411,7 @@ TEST(ChangerSimulatorSoak, LineFaultsLoseNoCoinUncounted) {
 
 // A coin event reports its tube's count as it was when the coin came; polled after the Dispense
 // button emptied that tube, it raises the count again and the change asks the empty tube.
-TEST(ChangerSimulatorSoak, DISABLED_AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
+TEST(ChangerSimulatorSoak, AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
     ExpectBooksKept({
         {"coin to a tube, Dispense button empties it, vend before the coin is polled",
          7,
