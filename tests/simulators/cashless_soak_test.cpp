@@ -301,11 +301,11 @@ TEST(CashlessSimulatorSoak, ShrunkScenariosKeepTheCharges) {
     });
 }
 
-// The emulated reader ends a vend (VEND CANCEL, answered Vend Denied) or its session (SESSION
-// COMPLETE, whose answer was cut) and still sends the approval it queued before: the next vend
+// An approval the emulated reader queued before the vend ended (VEND CANCEL, answered Vend Denied)
+// or its session did (SESSION COMPLETE, whose answer was cut) is never sent: else the next vend
 // takes that approval's amount (2.00) for its own (1.50), or the window, which never saw the
 // session end, charges a vend the reader no longer books.
-TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeTheVendEndedIsNotTaken) {
+TEST(CashlessSimulatorSoak, AnApprovalQueuedBeforeTheVendEndedIsNotTaken) {
     ExpectChargesKept({
         {"Vend Cancel, then another price before the old approval came",
          {{Op::Card, 33, 0},
