@@ -410,7 +410,7 @@ TEST(ChangerSimulatorSoak, LineFaultsLoseNoCoinUncounted) {
 }
 
 // A coin event reports its tube's count as it was when the coin came; polled after the Dispense
-// button emptied that tube, it raises the count again and the change asks the empty tube.
+// button emptied that tube, it must not raise the count again for the change to ask the empty tube.
 TEST(ChangerSimulatorSoak, AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
     ExpectBooksKept({
         {"coin to a tube, Dispense button empties it, vend before the coin is polled",
