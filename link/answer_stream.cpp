@@ -16,9 +16,12 @@ enum class Ahead { Sound, NotSound, NotYet };
 // Whether a sound answer begins at from; NotYet when its end has not come.
 Ahead SoundAnswerAt(std::span<const std::uint8_t> bytes, std::size_t from) {
     std::vector<std::uint8_t> data;
-    for (std::size_t i = from; i + 1 < bytes.size() && data.size() < kMaxPairs; i += 2) {
+    for (std::size_t i = from; i < bytes.size() && data.size() < kMaxPairs; i += 2) {
         if (bytes[i] > 1) {
-            return Ahead::NotSound;
+            return Ahead::NotSound; // not a flag: known before its data byte comes
+        }
+        if (i + 1 == bytes.size()) {
+            break;
         }
         data.push_back(bytes[i + 1]);
         if (bytes[i] == 1) {
@@ -86,6 +89,11 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
             // A lone 00 or 01 may be a flag 1 left of a lost byte and the flag of the next pair.
             const Ahead asLone = SoundAnswerAt(bytes, i + 2);
             const Ahead shifted = SoundAnswerAt(bytes, i + 1);
+            // A byte that cannot be a flag after the lone reading leaves only the shifted one:
+            // whether it holds shows when its end comes.
+            if (!final && shifted == Ahead::NotYet && asLone == Ahead::NotSound) {
+                break;
+            }
             if (shifted == Ahead::Sound && asLone != Ahead::Sound) {
                 if (!final && asLone == Ahead::NotYet) {
                     break;

@@ -171,6 +171,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     // copy of one of theirs, or the peripheral sending it again because the ACK was lost. An
     // answer that follows it within the late limit tells; else it was the peripheral's.
     bool doubt = false;
+    // An answer that came while an exchange of another frame was still owed: that one's, late, or
+    // this one's when that one never answered. Acknowledged too soon, the ACK would reach the
+    // peripheral's answer to this frame, still on its way, which would then never come again.
+    std::optional<StreamAnswer> doubted;
     for (int reads = 0; reads < kMaxReads; ++reads) {
         std::array<std::uint8_t, 2> chunk{};
         const int n = PortRead(context, chunk);
@@ -201,6 +205,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 continue;
             }
             doubt = false;
+            doubted.reset();
             if (!testerAcks(context)) {
                 if (use == AnswerUse::Events && a.data == x.lastTaken) {
                     if (!certain) {
@@ -209,6 +214,11 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                     }
                     acknowledge(context); // sent again: taken once already
                     mine = idle(answer);
+                    continue;
+                }
+                if (owner && !std::ranges::equal(owner->frame, frame)) {
+                    doubt = true;
+                    doubted = a;
                     continue;
                 }
                 acknowledge(context);
@@ -235,11 +245,17 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             break;
         }
     }
-    if (doubt) {
-        // Nothing followed: the earlier exchanges never answered, and the answer was the
-        // peripheral sending again what the program already took.
+    if (doubt && x.begun.empty()) {
+        // Nothing followed: the earlier exchanges never answered, and the answer was this one's,
+        // or the peripheral sending again what the program already took.
         x.owed.clear();
         acknowledge(context);
+        if (doubted) {
+            if (use == AnswerUse::Events) {
+                x.lastTaken = doubted->data;
+            }
+            return static_cast<int>(copyPairs(*doubted, answer));
+        }
         return static_cast<int>(idle(answer));
     }
     // No end came: the whole pairs of an answer begun after the frame, for the caller to judge.

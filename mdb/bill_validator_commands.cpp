@@ -157,7 +157,7 @@ int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
         BvEscrow(bus, e.choice);
     }
     const int lostBefore = bus.lost.count;
-    const MdbAnswer a = Exchange(bus, {0x33});
+    const MdbAnswer a = Exchange(bus, {0x33}, link::AnswerUse::Events);
     const int first = DecodeBvPoll(a.received(), bus.bv, bus.changer);
     if (bus.lost.count > lostBefore) {
         // The lost answer may have reported a bill: stacked (the stacker tells) or in escrow.

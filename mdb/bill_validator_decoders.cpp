@@ -92,7 +92,7 @@ int BvSetup(Bus& bus) {
 }
 
 int BvPoll(Bus& bus) {
-    const MdbAnswer a = Exchange(bus, {0x33});
+    const MdbAnswer a = Exchange(bus, {0x33}, link::AnswerUse::Events);
     return DecodeBvPoll(a.received(), bus.bv, bus.changer);
 }
 

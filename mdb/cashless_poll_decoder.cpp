@@ -24,7 +24,7 @@ int DecodeCashlessPoll(std::span<const std::uint8_t> received, std::span<int> po
 }
 
 int CashlessReader::CashlessPoll() {
-    const MdbAnswer a = Exchange(bus_, {0x12});
+    const MdbAnswer a = Exchange(bus_, {0x12}, link::AnswerUse::Events);
     return DecodeCashlessPoll(a.received(), pollData, pollCount);
 }
 

@@ -193,9 +193,11 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
         }
         return {BusAnswer::Ack(), {}};
     }
-    case 0x01: // VEND CANCEL
+    case 0x01: // VEND CANCEL: an answer to the vend not yet sent is void
         approved_ = 0;
         refund_ = 0;
+        dropEvents(kVendApproved);
+        dropEvents(kVendDenied);
         return Data({kVendDenied});
     case 0x02: // VEND SUCCESS item
         if (approved_ != 0) {
@@ -222,6 +224,8 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
         approved_ = 0;
         refund_ = 0;
         funds_ = 0;
+        dropEvents(kVendApproved);
+        dropEvents(kVendDenied);
         return Data({kEndSession});
     case 0x05: // CASH SALE
         return {BusAnswer::Ack(), {}};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvan::simulators {
 namespace {
@@ -54,6 +55,7 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
     static_cast<void>(mdb::ChangerTubeStatus(bus, false));
     amount += kAmountSlack;
     int steps = 0;
+    bool polled = false;
     const int noAnswer = escrow ? kEscrowPayoutNoAnswer : kVendPayoutNoAnswer;
     for (int i = std::clamp(c.UsedCoinCount, 0, mdb::kTubes) - 1; i >= 0; --i) {
         ++steps;
@@ -62,6 +64,11 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
         const double v = c.CoinValue[static_cast<std::size_t>(type & 0x0F)];
         if (v <= 0 || v > amount) {
             continue; // a coin of no value would empty its tube for nothing
+        }
+        if (std::exchange(polled, false)) {
+            // A coin event polled during the last DISPENSE carries its tube's count from when the
+            // coin came, before a Dispense button may have emptied the tube.
+            static_cast<void>(mdb::ChangerTubeStatus(bus, false));
         }
         int n = 0;
         while (n < c.TubeCount[tube] && v <= amount) {
@@ -80,6 +87,7 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
         while (remaining > 0) {
             const int chunk = std::min(remaining, kMaxDispense);
             const int r = dispenseAndWait(bus, chunk, type, i, steps, lastPoll);
+            polled = true;
             if (r != 0) {
                 paidSoFar();
                 return r;

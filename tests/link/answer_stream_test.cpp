@@ -1,6 +1,7 @@
 // The Tester's pair stream cut into MDB answers when bytes are lost, split or come late.
 #include "link/answer_stream.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -26,15 +27,16 @@ std::vector<std::string> Answers(const StreamCut& cut) {
     return out;
 }
 
-TEST(AnswerStream, LostBytesDoNotPutTheAnswersAfterThemOutOfStep) {
-    struct Case {
-        const char* what;
-        Bytes stream;
-        std::size_t seam;
-        std::vector<std::string> answers;
-        std::size_t left; // bytes of an answer not ended yet
-    };
-    const std::vector<Case> cases{
+struct Case {
+    const char* what;
+    Bytes stream;
+    std::size_t seam;
+    std::vector<std::string> answers;
+    std::size_t left; // bytes of an answer not ended yet
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases{
         {"a coin answer and a lone ACK", {0, 0x52, 0, 0x0A, 1, 0x5C, 1, 0x00}, 0, {"W 52 0A 5C", "W 00"}, 0},
         {"its checksum byte lost, the next answer right behind",
          {0, 0x52, 0, 0x0A, 1, 0, 0x52, 0, 0x0A, 1, 0x5C},
@@ -66,10 +68,49 @@ TEST(AnswerStream, LostBytesDoNotPutTheAnswersAfterThemOutOfStep) {
         {"a damaged answer stays one", {0, 0x52, 0, 0x0A, 1, 0x06}, 0, {"W 52 0A 06"}, 0},
         {"not ended yet", {1, 0x00, 0, 0x52, 0}, 0, {"W 00"}, 3},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(AnswerStream, LostBytesDoNotPutTheAnswersAfterThemOutOfStep) {
+    for (const Case& c : Cases()) {
         const StreamCut cut = CutPairStream(c.stream, c.seam);
         EXPECT_EQ(Answers(cut), c.answers) << c.what;
         EXPECT_EQ(c.stream.size() - cut.consumed, c.left) << c.what;
+    }
+}
+
+// The PC reads the stream two bytes at a time and cuts what has come after each read: the answers
+// are those of the whole stream, also when a lost byte put the reads out of step with the pairs.
+TEST(AnswerStream, TheReadsTheBytesCameInDoNotChangeTheAnswers) {
+    for (const Case& c : Cases()) {
+        if (c.seam != 0) {
+            continue; // a seam is where the reads paused
+        }
+        for (const std::size_t first : {std::size_t{1}, std::size_t{2}}) {
+            if (first == 2 && c.stream.size() > 2 && c.stream[0] == 1 && c.stream[1] <= 1) {
+                continue; // a read that ends right after a lone 00 or 01 takes it as an answer:
+                          // waiting for what follows would cost every ACK a read time-out
+            }
+            Bytes begun;
+            std::vector<std::string> answers;
+            const auto cut = [&](bool final) {
+                const StreamCut part = CutPairStream(begun, 0, final);
+                const auto more = Answers(part);
+                answers.insert(answers.end(), more.begin(), more.end());
+                begun.erase(begun.begin(), begun.begin() + static_cast<std::ptrdiff_t>(part.consumed));
+            };
+            for (std::size_t i = 0; i < c.stream.size();) {
+                const std::size_t n = std::min(i == 0 ? first : 2, c.stream.size() - i);
+                begun.insert(begun.end(), c.stream.begin() + static_cast<std::ptrdiff_t>(i),
+                             c.stream.begin() + static_cast<std::ptrdiff_t>(i + n));
+                i += n;
+                cut(false);
+            }
+            if (c.left == 0) {
+                cut(true);
+            }
+            EXPECT_EQ(answers, c.answers) << c.what << ", first read " << first;
+        }
     }
 }
 
@@ -81,6 +122,9 @@ TEST(AnswerStream, WhatTheNextBytesMustTellWaitsForThem) {
     Bytes whole = begun;
     whole.insert(whole.end(), {0, 0x0A, 1, 0x5C});
     EXPECT_EQ(Answers(CutPairStream(whole, 0, false)), (std::vector<std::string>{"C 52 0A", "W 52 0A 5C"}));
+    // A flag 1 left of a lost byte: a byte that cannot be a flag after a lone 00 leaves only the
+    // reading that shifts it.
+    EXPECT_TRUE(CutPairStream(Bytes{1, 0, 0x53}, 0, false).answers.empty());
 }
 
 } // namespace

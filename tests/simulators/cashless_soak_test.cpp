@@ -250,12 +250,7 @@ std::optional<soak::Violation> Play(const std::vector<Step>& steps, int firmware
 
 void ExpectNoViolation(int firmwareMinor) {
     const soak::Budget budget = soak::Budget::FromEnvironment(150);
-    // The fixed slice leaves late and cut answers out while a late or cut JUST RESET still leaves
-    // the reader stopped (the disabled case below); random runs draw every kind.
-    std::vector<int> kinds{0, 1, 2, 4};
-    if (budget.duration.count() > 0) {
-        kinds = {0, 1, 2, 3, 4, 5};
-    }
+    const std::vector<int> kinds{0, 1, 2, 3, 4, 5};
     const soak::Tool<Step> tool{
         "cashless simulator, firmware 2." + std::to_string(firmwareMinor),
         40,
@@ -276,9 +271,10 @@ TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheChargesAtFirmware26)
     ExpectNoViolation(6);
 }
 
-void ExpectChargesKept(const std::vector<std::pair<const char*, std::vector<Step>>>& cases) {
+void ExpectChargesKept(const std::vector<std::pair<const char*, std::vector<Step>>>& cases,
+                       int firmwareMinor = 7) {
     for (const auto& [what, steps] : cases) {
-        const std::optional<soak::Violation> v = Play(steps);
+        const std::optional<soak::Violation> v = Play(steps, firmwareMinor);
         EXPECT_FALSE(v.has_value()) << what << ": " << (v ? v->what : "");
     }
 }
@@ -301,11 +297,11 @@ TEST(CashlessSimulatorSoak, ShrunkScenariosKeepTheCharges) {
     });
 }
 
-// The emulated reader ends a vend (VEND CANCEL, answered Vend Denied) or its session (SESSION
-// COMPLETE, whose answer was cut) and still sends the approval it queued before: the next vend
+// An approval the emulated reader queued before the vend ended (VEND CANCEL, answered Vend Denied)
+// or its session did (SESSION COMPLETE, whose answer was cut) is never sent: else the next vend
 // takes that approval's amount (2.00) for its own (1.50), or the window, which never saw the
 // session end, charges a vend the reader no longer books.
-TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeTheVendEndedIsNotTaken) {
+TEST(CashlessSimulatorSoak, AnApprovalQueuedBeforeTheVendEndedIsNotTaken) {
     ExpectChargesKept({
         {"Vend Cancel, then another price before the old approval came",
          {{Op::Card, 33, 0},
@@ -323,14 +319,36 @@ TEST(CashlessSimulatorSoak, DISABLED_AnApprovalQueuedBeforeTheVendEndedIsNotTake
 }
 
 // A JUST RESET that reaches the window late or without its last byte counts as a lost answer (the
-// Tester acknowledged it at 2.7) and is never seen again: the window never starts the reader
-// again and no card is taken.
-TEST(CashlessSimulatorSoak, DISABLED_ALateOrCutJustResetStillRestartsTheReader) {
+// Tester acknowledged it at 2.7) and is never seen again: after a lost answer the window starts
+// the reader again, or it would never take a card.
+TEST(CashlessSimulatorSoak, ALateOrCutJustResetStillRestartsTheReader) {
     ExpectChargesKept({
         {"late answers around the Reset button", {{Op::Fault, 5, 3}, {Op::Reset, 0, 0}}},
         {"the JUST RESET's last byte dropped",
          {{Op::Fault, 3, 1}, {Op::DeviceReset, 0, 0}, {Op::Ticks, 1, 0}}},
+        {"a dropped byte, then late answers around the Reset button",
+         {{Op::Fault, 3, 1}, {Op::Fault, 5, 3}, {Op::Reset, 0, 0}}},
+        {"the JUST RESET's last byte dropped after a Vend Cancel",
+         {{Op::Fault, 0, 1},
+          {Op::DeviceReset, 0, 0},
+          {Op::VendCancel, 0, 0},
+          {Op::Fault, 3, 1},
+          {Op::Ticks, 1, 0}}},
     });
+}
+
+// At 2.6 the PC's ACK goes to whatever answer the reader sent last: a late answer of an earlier
+// command taken for the POLL's own and acknowledged takes the JUST RESET still on its way with it.
+TEST(CashlessSimulatorSoak, ALateAnswerOfAnotherCommandIsNotAcknowledgedForThePoll) {
+    ExpectChargesKept({{"late Session Complete answers after the Reset button",
+                        {{Op::Reset, 0, 0}, {Op::Fault, 5, 2}, {Op::SessionComplete, 0, 0}}},
+                       {"late Vend Cancel answers, then a JUST RESET without its last byte",
+                        {{Op::Fault, 5, 3},
+                         {Op::DeviceReset, 0, 0},
+                         {Op::Fault, 3, 1},
+                         {Op::VendCancel, 0, 0},
+                         {Op::Ticks, 1, 0}}}},
+                      6);
 }
 
 } // namespace

@@ -336,13 +336,13 @@ soak::Tool<Step> ChangerTool(int firmwareMinor, std::vector<int> faultKinds) {
 
 void ExpectNoViolation(int firmwareMinor, bool faults, int slice) {
     const soak::Budget budget = soak::Budget::FromEnvironment(slice);
-    // The fixed slice leaves late answers and NAKs out while late coin answers are credited more
-    // than once and NAKs after silences lose coins (the disabled cases below); random runs draw
+    // The fixed slice leaves late answers out while a command resent behind late answers is done
+    // twice and late coin answers go unaccounted (the disabled cases below); random runs draw
     // every kind.
     std::vector<int> kinds;
     if (faults) {
-        kinds =
-            budget.duration.count() > 0 ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 2, 3, 4};
+        kinds = budget.duration.count() > 0 ? std::vector<int>{0, 1, 2, 3, 4, 5}
+                                            : std::vector<int>{0, 1, 2, 3, 4};
     }
     const soak::Report report = soak::Soak(ChangerTool(firmwareMinor, kinds), budget);
     std::cout << report.text();
@@ -410,8 +410,8 @@ TEST(ChangerSimulatorSoak, LineFaultsLoseNoCoinUncounted) {
 }
 
 // A coin event reports its tube's count as it was when the coin came; polled after the Dispense
-// button emptied that tube, it raises the count again and the change asks the empty tube.
-TEST(ChangerSimulatorSoak, DISABLED_AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
+// button emptied that tube, it must not raise the count again for the change to ask the empty tube.
+TEST(ChangerSimulatorSoak, AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
     ExpectBooksKept({
         {"coin to a tube, Dispense button empties it, vend before the coin is polled",
          7,
@@ -424,12 +424,27 @@ TEST(ChangerSimulatorSoak, DISABLED_AnOlderCoinEventDoesNotRefillAnEmptiedTube) 
     });
 }
 
+// A DISPENSE whose ACK waits behind late TUBE STATUS answers goes unanswered and is sent again:
+// the changer pays the coin twice (the split cases pay twice as well). Late answers after a
+// silence or a damaged checksum leave a coin neither credited nor counted lost.
 TEST(ChangerSimulatorSoak, DISABLED_LateCoinAnswersAreCreditedOnce) {
     ExpectBooksKept({
         {"a late coin answer at firmware 2.6", 6, {{Op::Coin, 3, 0}, {Op::Fault, 5, 3}, {Op::Ticks, 1, 0}}},
         {"late answers during a vend's change at firmware 2.7",
          7,
          {{Op::Coin, 5, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 5, 2}, {Op::Vend, 1, 0}}},
+        {"a silence, then late answers around a coin",
+         6,
+         {{Op::Fault, 0, 1}, {Op::Fault, 5, 3}, {Op::Coin, 4, 0}, {Op::Ticks, 1, 0}}},
+        {"a damaged checksum, then late answers around a coin",
+         7,
+         {{Op::Fault, 2, 1}, {Op::Fault, 5, 3}, {Op::Coin, 0, 0}, {Op::Ticks, 1, 0}}},
+        {"split and late answers after the escrow lever",
+         7,
+         {{Op::Coin, 2, 0}, {Op::Escrow, 0, 0}, {Op::Fault, 4, 1}, {Op::Fault, 5, 3}, {Op::Ticks, 2, 0}}},
+        {"split answers and a dropped byte before the escrow lever",
+         6,
+         {{Op::Fault, 4, 2}, {Op::Fault, 3, 1}, {Op::Coin, 4, 0}, {Op::Escrow, 0, 0}, {Op::Ticks, 2, 0}}},
     });
 }
 
