@@ -4,6 +4,7 @@
 #include "cctalk/buffered_events.h"
 #include "cctalk/header_catalogue.h"
 #include "monitor/analysis/bus_exchange.h"
+#include "monitor/analysis/held_records.h"
 
 #include <algorithm>
 
@@ -226,13 +227,7 @@ void CcTalkAnalysis::forgetSettled() {
     const std::size_t byteEnd = all ? byteBase_ + bytes_.size() : messages_[drop].firstByte;
     messages_.erase(messages_.begin(), messages_.begin() + static_cast<std::ptrdiff_t>(drop));
     messageBase_ += drop;
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(byteEnd - byteBase_));
-    byteBase_ = byteEnd;
-    const std::size_t dropRows = std::min(rowEnd - rowBase_, rows_.size());
-    MonitorRows held;
-    held.appendRows(rows_, dropRows);
-    rows_ = std::move(held);
-    rowBase_ += dropRows;
+    DropHeldBefore(rows_, rowBase_, rowEnd, bytes_, byteBase_, byteEnd);
 }
 
 std::string CcTalkAnalysis::meaning(std::size_t message) const {

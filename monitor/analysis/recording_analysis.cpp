@@ -1,5 +1,6 @@
 #include "monitor/analysis/recording_analysis.h"
 
+#include "monitor/analysis/held_records.h"
 #include "monitor/analysis/mdb_meaning.h"
 
 #include <algorithm>
@@ -267,13 +268,7 @@ void RecordingAnalysis::forgetSettled() {
         keep < exchanges_.size() ? exchanges_[keep].firstByte : byteBase_ + bytes_.size();
     exchanges_.erase(exchanges_.begin(), exchanges_.begin() + static_cast<std::ptrdiff_t>(keep));
     exchangeBase_ += keep;
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(byteEnd - byteBase_));
-    byteBase_ = byteEnd;
-    const std::size_t dropRows = std::min(rowEnd - rowBase_, rows_.size());
-    MonitorRows held;
-    held.appendRows(rows_, dropRows);
-    rows_ = std::move(held);
-    rowBase_ += dropRows;
+    DropHeldBefore(rows_, rowBase_, rowEnd, bytes_, byteBase_, byteEnd);
 }
 
 std::unique_ptr<RecordingAnalysis> AnalyseMdbRecords(std::span<const CaptureRecord> records) {
