@@ -61,6 +61,14 @@ int TablesWritten(const sim::Ledger& ledger) {
 }
 
 // What the soak needs of a settings window, per changer family.
+// The settings file text of a Save, empty when the window refused it.
+template <typename Presenter, typename Form>
+std::string SavedText(Presenter& p, mdb::Bus& bus, const Form& form) {
+    std::optional<std::string> text = p.save(bus, form);
+    static_cast<void>(p.takeMessages());
+    return text.value_or(std::string());
+}
+
 struct V20Family {
     using Presenter = V20Settings;
     using Form = V20SettingsForm;
@@ -79,11 +87,7 @@ struct V20Family {
         }
         static_cast<void>(p.takeMessages());
     }
-    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) {
-        std::optional<std::string> text = p.save(bus, form);
-        static_cast<void>(p.takeMessages());
-        return text.value_or(std::string());
-    }
+    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) { return SavedText(p, bus, form); }
     // True when the file was taken whole; a cut file makes the window read the changer again.
     static bool Load(Presenter& p, mdb::Bus& bus, const std::string& text) {
         const int r = p.load(bus, text);
@@ -130,11 +134,7 @@ struct K5000Family {
         p.tick(bus);
         static_cast<void>(p.takeMessages());
     }
-    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) {
-        std::optional<std::string> text = p.save(bus, form);
-        static_cast<void>(p.takeMessages());
-        return text.value_or(std::string());
-    }
+    static std::string Save(Presenter& p, mdb::Bus& bus, const Form& form) { return SavedText(p, bus, form); }
     static bool Load(Presenter& p, mdb::Bus& bus, const std::string& text) {
         const int r = p.load(bus, text);
         static_cast<void>(p.takeMessages());
