@@ -10,14 +10,10 @@ runs=${2:-50}
 firmware=${3:-2.7}
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp -r "$(dirname "$0")/../resources/Textfiles" "$work/"
-printf '[tester]\nfirmware = %s\nseed = 11\n' "$firmware" >"$work/devices.ini"
-mkfifo "$work/in"
-"$bin/tester-sim" --config "$work/devices.ini" <"$work/in" >"$work/out" 2>/dev/null &
-sim=$!
-exec 3>"$work/in"
-until [ -s "$work/out" ]; do sleep 0.05; done
-pts=$(head -n 1 "$work/out")
+# shellcheck source=bench/tester_sim_fifo.sh
+source "$(dirname "$0")/tester_sim_fifo.sh"
+seed=11
+start_tester_sim "$bin" "$firmware"
 for kind in nak checksum drop silence split late; do echo "fault $kind prob 0.05 at cashless" >&3; done
 declare -A exits
 : >"$work/reasons"

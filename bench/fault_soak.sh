@@ -10,14 +10,10 @@ polls=${2:-6000}
 firmware=${3:-2.6}
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; kill "$sim" "$feeder" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp -r "$(dirname "$0")/../resources/Textfiles" "$work/"
-printf '[tester]\nfirmware = %s\nseed = 7\n' "$firmware" >"$work/devices.ini"
-mkfifo "$work/in"
-"$bin/tester-sim" --config "$work/devices.ini" <"$work/in" >"$work/out" 2>/dev/null &
-sim=$!
-exec 3>"$work/in"
-until [ -s "$work/out" ]; do sleep 0.05; done
-pts=$(head -n 1 "$work/out")
+# shellcheck source=bench/tester_sim_fifo.sh
+source "$(dirname "$0")/tester_sim_fifo.sh"
+seed=7
+start_tester_sim "$bin" "$firmware"
 for kind in nak checksum drop silence split late; do echo "fault $kind prob 0.05 at changer" >&3; done
 # The coins begin once the session has started (its RESET clears the changer's events). A poll
 # takes about 40 ms under these faults: the coins end well before the polls do.
