@@ -30,8 +30,9 @@ SetupPlaces PlacesFromEnvironment(const std::optional<fs::path>& prefix) {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     places.program = ec ? places.source / "setup" : self;
     // The installed uninstaller removes the folder it lives in, wherever it was installed.
-    const auto installed = InstalledPrefix(SetupScript::Load(places.source / "setup.ini"), places.source);
-    places.prefix = prefix ? fs::absolute(*prefix, ec) : installed.value_or(home() / ".local");
+    places.prefix = prefix ? fs::absolute(*prefix, ec)
+                           : InstalledPrefix(SetupScript::Load(places.source / "setup.ini"), places.source)
+                                 .value_or(home() / ".local");
     const std::string desktop = env("XDG_DESKTOP_DIR");
     places.desktopFolder = desktop.empty() ? home() / "Desktop" : fs::path{desktop};
     const std::string data = env("XDG_DATA_HOME");

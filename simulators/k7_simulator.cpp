@@ -51,10 +51,6 @@ int ModelKind(const std::string& model) {
 
 } // namespace
 
-double K7CoinCredit(int credit, int scaling, int decimals) {
-    return mdb::ScaledValue(credit, scaling, decimals);
-}
-
 double K7CoinValue(int credit, int scaling, int decimals) {
     return decimals == kNoValueDecimals ? kNoValue : mdb::ScaledValue(credit, scaling, decimals);
 }
@@ -147,8 +143,9 @@ bool K7Simulator::pollByte(mdb::Bus& bus, std::uint8_t b) {
     log_.pair("Poll", e.line);
     if (e.acceptedCoin >= 0) {
         const mdb::ChangerState& c = bus.changer;
-        bus.changer.VmcCredit += K7CoinCredit(bus.k7.K7CoinCredit[static_cast<std::size_t>(e.acceptedCoin)],
-                                              c.ChangerScaling, c.ChangerDecimals);
+        bus.changer.VmcCredit +=
+            mdb::ScaledValue(bus.k7.K7CoinCredit[static_cast<std::size_t>(e.acceptedCoin)], c.ChangerScaling,
+                             c.ChangerDecimals);
         showCredit(bus);
     }
     if (e.coinShown) {

@@ -97,9 +97,8 @@ private:
     platform::Milliseconds changeoverUntil_{0};
 };
 
-// The money a coin credit brings: scaling × credit / 10^decimals.
-[[nodiscard]] double K7CoinCredit(int credit, int scaling, int decimals);
-// The value shown for a coin credit: as K7CoinCredit, but 5 decimal places show 99999.
+// The value shown for a coin credit: scaling × credit / 10^decimals, but 5 decimal places show
+// 99999 (the money credited is the scaled value all the same).
 [[nodiscard]] double K7CoinValue(int credit, int scaling, int decimals);
 
 } // namespace tolvan::simulators
