@@ -26,7 +26,6 @@ namespace {
 constexpr platform::Milliseconds kPollPause{200};
 // Beyond the reader's own maximum response time, for the Tester and the bus.
 constexpr platform::Milliseconds kAnswerMargin{3000};
-constexpr long kMostUnits = 0xFFFF;
 
 enum ReaderState { Inactive = 1, Enabled = 3, SessionIdle = 4, Vend = 5 };
 
@@ -127,8 +126,9 @@ std::optional<long long> ReaderUnits(const TypedAmount& a, int scale, int decima
     }
     long long smallest = static_cast<long long>(a.digits);
     for (int i = a.decimals; i < decimalPlaces; ++i) {
-        if (smallest > kMostUnits * 255) {
-            return kMostUnits + 1; // far more than a vend carries; the exact value does not matter
+        if (smallest > mdb::kCashlessMostUnits * 255) {
+            return mdb::kCashlessMostUnits +
+                   1; // far more than a vend carries; the exact value does not matter
         }
         smallest *= 10;
     }
@@ -273,7 +273,7 @@ int run(const CliContext& context, const Options& options) {
     }
     const long long units = *exact;
     o.add("AmountUnits", units);
-    if (units > kMostUnits) {
+    if (units > mdb::kCashlessMostUnits) {
         return report(options.amount + " is more units of the reader than a vend can carry (65535); nothing "
                                        "was sent",
                       -1, "not sent", ExitData);

@@ -5,8 +5,6 @@
 namespace tolvan::link {
 namespace {
 
-constexpr std::size_t kMaxPairs = 38;
-
 bool Sound(std::span<const std::uint8_t> data) {
     return data.size() == 1 || MdbChecksumMatches(data);
 }
@@ -16,7 +14,7 @@ enum class Ahead { Sound, NotSound, NotYet };
 // Whether a sound answer begins at from; NotYet when its end has not come.
 Ahead SoundAnswerAt(std::span<const std::uint8_t> bytes, std::size_t from) {
     std::vector<std::uint8_t> data;
-    for (std::size_t i = from; i < bytes.size() && data.size() < kMaxPairs; i += 2) {
+    for (std::size_t i = from; i < bytes.size() && data.size() < kMaxAnswerPairs; i += 2) {
         if (bytes[i] > 1) {
             return Ahead::NotSound; // not a flag: known before its data byte comes
         }
@@ -28,7 +26,7 @@ Ahead SoundAnswerAt(std::span<const std::uint8_t> bytes, std::size_t from) {
             return Sound(data) ? Ahead::Sound : Ahead::NotSound;
         }
     }
-    return data.size() < kMaxPairs ? Ahead::NotYet : Ahead::NotSound;
+    return data.size() < kMaxAnswerPairs ? Ahead::NotYet : Ahead::NotSound;
 }
 
 } // namespace
@@ -80,7 +78,7 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         data.push_back(bytes[i + 1]);
         if (flag == 0) {
             i += 2;
-            if (data.size() == kMaxPairs) {
+            if (data.size() == kMaxAnswerPairs) {
                 emit(StreamAnswer::End::Cut, i);
             }
             continue;

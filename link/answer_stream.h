@@ -7,6 +7,9 @@
 
 namespace tolvan::link {
 
+// More pairs than any answer has, without an end: no answer at all.
+inline constexpr std::size_t kMaxAnswerPairs = 38;
+
 // The MDB checksum rule: the last byte is the sum of the ones before it, modulo 256.
 [[nodiscard]] bool MdbChecksumMatches(std::span<const std::uint8_t> answerWithChecksum);
 

@@ -17,7 +17,6 @@ using Owed = MdbExchanges::Owed;
 constexpr platform::Milliseconds kLateLimit{1000};
 constexpr std::size_t kMaxOwed = 64;
 constexpr std::size_t kMaxHeld = 16;
-constexpr std::size_t kOverlong = 38; // pairs without an end: no answer at all
 constexpr int kMaxReads = 171;
 constexpr std::uint8_t kMdbCommand = 0x88;
 
@@ -55,7 +54,7 @@ std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
 
 // An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
 void cutAnswer(LinkContext& context, const StreamAnswer& a) {
-    if (testerAcks(context) && !a.whole() && a.data.size() < kOverlong) {
+    if (testerAcks(context) && !a.whole() && a.data.size() < kMaxAnswerPairs) {
         ReportLostAnswer(context, a.data);
     }
 }
