@@ -80,9 +80,6 @@ void CMonitor::load() {
         return;
     }
     start_->setEnabled(false);
-    for (QPushButton* b : {save_, loadButton_, print_, pdf_}) {
-        b->setEnabled(false);
-    }
     loadProgress_->setValue(5);
     loadProgress_->show();
     loadLabel_->show();
@@ -135,6 +132,7 @@ void CMonitor::load() {
     };
     loadThread_ =
         std::make_unique<MonitorLoadThread>(delivery_.get(), variant_, LocalPath(path), std::move(callbacks));
+    enableFileButtons(); // off while the file loads
 }
 
 void CMonitor::cancelLoad() {

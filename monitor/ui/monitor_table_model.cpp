@@ -50,7 +50,7 @@ QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QString MonitorTableModel::shownText(const std::string& english) const {
-    return QString::fromStdString(german_ ? analysis::GermanText(english) : english);
+    return german_ ? QString::fromStdString(analysis::GermanText(english)) : QString::fromStdString(english);
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
