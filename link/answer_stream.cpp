@@ -46,7 +46,7 @@ bool StreamAnswer::sound() const {
     return whole() && Sound(data);
 }
 
-StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, bool final) {
+StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, bool final, Seam kind) {
     StreamCut cut;
     std::vector<std::uint8_t> data;
     std::size_t start = 0;
@@ -102,14 +102,15 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
                 continue;
             }
         }
-        if (Sound(data)) {
+        const bool seamInside = seamInAnswer > 0 && seamInAnswer < data.size();
+        const bool dataAfterFrame = kind == Seam::Frame && seamInside && data.size() - seamInAnswer > 1;
+        const Ahead atSeam = seamInside ? SoundAnswerAt(bytes, seam) : Ahead::NotSound;
+        if (Sound(data) && !(dataAfterFrame && atSeam == Ahead::Sound)) {
             emit(StreamAnswer::End::Whole, i + 2);
             i += 2;
             continue;
         }
         const Ahead dangling = data.size() > 1 ? SoundAnswerAt(bytes, i + 1) : Ahead::NotSound;
-        const bool seamInside = seamInAnswer > 0 && seamInAnswer < data.size();
-        const Ahead atSeam = seamInside ? SoundAnswerAt(bytes, seam) : Ahead::NotSound;
         if (atSeam != Ahead::Sound && !final && (dangling == Ahead::NotYet || atSeam == Ahead::NotYet)) {
             break; // which it is shows when more bytes come
         }

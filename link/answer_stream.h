@@ -38,7 +38,11 @@ struct StreamCut {
 // of an answer whose checksum byte was lost (a sound answer begins at the byte after it), or it
 // began before seam, where the line had gone quiet, and a sound answer begins at the seam. Unless
 // final, an answer that needs bytes not come yet to tell is left for them.
+// A seam where a new frame went out: a sound answer of data bytes beginning at it is taken even
+// when the bytes before it make one sound answer with it (a JUST RESET cut to its 00 does with
+// any answer behind it); an earlier answer whose end never came is cut there.
+enum class Seam { Quiet, Frame };
 [[nodiscard]] StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam = 0,
-                                      bool final = true);
+                                      bool final = true, Seam kind = Seam::Quiet);
 
 } // namespace tolvan::link

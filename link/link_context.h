@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hidlib/zek_hid_api.h"
+#include "link/answer_stream.h"
 #include "platform/byte_link.h"
 #include "platform/clock.h"
 #include "platform/dynamic_library.h"
@@ -84,6 +85,7 @@ struct MdbExchanges {
     std::deque<Owed> owed;
     std::vector<std::uint8_t> begun; // the stream bytes of an answer begun but not ended yet
     std::size_t seam = 0;            // in begun: where bytes came again after the line went quiet
+    Seam seamKind = Seam::Quiet;     // Frame: the seam is where the next frame went out
     // Event answers the Tester acknowledged that came whole after their exchange had given up,
     // for the next exchange of the same frame.
     std::deque<Held> held;

@@ -126,10 +126,38 @@ void appendAfterQuiet(MdbExchanges& x, std::span<const std::uint8_t> bytes, bool
 void consume(MdbExchanges& x, std::size_t n) {
     x.begun.erase(x.begun.begin(), x.begun.begin() + static_cast<std::ptrdiff_t>(n));
     x.seam = x.seam > n ? x.seam - n : 0;
+    if (x.seam == 0) {
+        x.seamKind = Seam::Quiet;
+    }
 }
 
 void acknowledge(LinkContext& context) {
     PortWrite(context, frames::MdbAcknowledge());
+}
+
+// A frame goes out while an earlier answer has not ended: what comes from now on came after the
+// frame. Bytes before an older seam waited through two quiet lines without their end: cut.
+void markFrameSeam(LinkContext& context) {
+    auto& x = context.exchanges;
+    if (x.begun.empty()) {
+        return;
+    }
+    if (x.seam > 0) {
+        StreamCut head = CutPairStream(std::span{x.begun}.first(x.seam), 0, true);
+        StreamAnswer unended{StreamAnswer::End::Cut, {}, head.consumed, x.seam};
+        for (std::size_t i = head.consumed; i + 1 < x.seam; i += 2) {
+            unended.data.push_back(x.begun[i + 1]);
+        }
+        if (!unended.data.empty()) {
+            head.answers.push_back(std::move(unended));
+        }
+        for (const StreamAnswer& a : head.answers) {
+            settleLate(context, a, takeOwner(context));
+        }
+        consume(x, x.seam);
+    }
+    x.seam = x.begun.size();
+    x.seamKind = Seam::Frame;
 }
 
 } // namespace
@@ -150,7 +178,7 @@ void ExchangeSent(LinkContext& context, std::span<const std::uint8_t> frame, Ans
 void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stale) {
     auto& x = context.exchanges;
     appendAfterQuiet(x, stale, true);
-    const StreamCut cut = CutPairStream(x.begun, x.seam, false);
+    const StreamCut cut = CutPairStream(x.begun, x.seam, false, x.seamKind);
     for (const StreamAnswer& a : cut.answers) {
         const auto owner = takeOwner(context);
         settleLate(context, a, owner);
@@ -162,6 +190,9 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                      std::span<std::uint8_t> answer) {
     auto& x = context.exchanges;
     const bool mdb = IsMdbFrame(frame);
+    if (mdb) {
+        markFrameSeam(context);
+    }
     const platform::Milliseconds sentAt = context.clock->now();
     const std::size_t before = x.begun.size(); // what came before belongs to earlier frames
     std::size_t consumedSince = 0;
@@ -183,7 +214,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         afterQuiet = quiet;
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
-        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet, x.seamKind);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
         for (; i < cut.answers.size() && !mine; ++i) {

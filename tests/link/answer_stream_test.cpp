@@ -127,5 +127,33 @@ TEST(AnswerStream, WhatTheNextBytesMustTellWaitsForThem) {
     EXPECT_TRUE(CutPairStream(Bytes{1, 0, 0x53}, 0, false).answers.empty());
 }
 
+// A JUST RESET cut to its 00 makes one sound answer with any answer behind it. Where the bytes
+// behind it came after the next frame went out, they are that frame's answer; a lone byte there
+// can still be the checksum that came late.
+TEST(AnswerStream, AtAFrameSeamAnAnswerOfDataBeginsThere) {
+    struct Seamed {
+        const char* what;
+        Bytes stream;
+        Seam kind;
+        std::vector<std::string> answers;
+    };
+    const std::vector<Seamed> cases{
+        {"a cut JUST RESET, a Vend Denied after the frame",
+         {0, 0x00, 0, 0x06, 1, 0x06},
+         Seam::Frame,
+         {"C 00", "W 06 06"}},
+        {"the same bytes after a quiet line only", {0, 0x00, 0, 0x06, 1, 0x06}, Seam::Quiet, {"W 00 06 06"}},
+        {"its checksum after the frame", {0, 0x00, 1, 0x00}, Seam::Frame, {"W 00 00"}},
+        {"a coin answer cut, its repeat after the frame",
+         {0, 0x52, 0, 0x0A, 0, 0x52, 0, 0x0A, 1, 0x5C},
+         Seam::Frame,
+         {"C 52 0A", "W 52 0A 5C"}},
+    };
+    for (const Seamed& c : cases) {
+        const std::size_t seam = c.stream[1] == 0x00 ? 2 : 4;
+        EXPECT_EQ(Answers(CutPairStream(c.stream, seam, true, c.kind)), c.answers) << c.what;
+    }
+}
+
 } // namespace
 } // namespace tolvan::link

@@ -337,6 +337,37 @@ TEST(CashlessSimulatorSoak, ALateOrCutJustResetStillRestartsTheReader) {
     });
 }
 
+// At 2.7 an answer cut on the link is gone; the next command's answer that comes behind it is not
+// its rest. Taken as one answer with it, the JUST RESET or BEGIN SESSION cut was never counted
+// lost, and the window kept a session the reader had ended, or the reader waited unstarted.
+TEST(CashlessSimulatorSoak, AnAnswerCutOnTheLineIsNotJoinedToTheNextOne) {
+    ExpectChargesKept({
+        {"a JUST RESET and the Vend Denied behind it cut after the Reset button",
+         {{Op::Card, 23, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Reset, 0, 0},
+          {Op::Price, 3, 0},
+          {Op::Fault, 3, 3},
+          {Op::Ticks, 2, 0}}},
+        {"the same with a vend at another price",
+         {{Op::Card, 44, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Reset, 0, 0},
+          {Op::Price, 1, 0},
+          {Op::Fault, 3, 2},
+          {Op::Ticks, 2, 0}}},
+        {"a BEGIN SESSION cut, then the session cancel request",
+         {{Op::Card, 9, 0}, {Op::Fault, 3, 3}, {Op::CardRemove, 0, 0}, {Op::Ticks, 1, 0}}},
+        {"cut answers to Session Complete around a JUST RESET",
+         {{Op::Fault, 3, 3},
+          {Op::DeviceReset, 0, 0},
+          {Op::Fault, 3, 3},
+          {Op::SessionComplete, 0, 0},
+          {Op::Fault, 3, 1},
+          {Op::SessionComplete, 0, 0}}},
+    });
+}
+
 // At 2.6 the PC's ACK goes to whatever answer the reader sent last: a late answer of an earlier
 // command taken for the POLL's own and acknowledged takes the JUST RESET still on its way with it.
 TEST(CashlessSimulatorSoak, ALateAnswerOfAnotherCommandIsNotAcknowledgedForThePoll) {
