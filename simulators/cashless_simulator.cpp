@@ -103,6 +103,7 @@ void CashlessSimulator::start(mdb::Bus& bus) {
     }
     view_.running = true;
     view_.readerState = CashlessStateText(reader_->readerState);
+    lostSeen_ = bus.lost.count;
     TickEvery200Ms(view_);
 }
 
@@ -128,6 +129,7 @@ void CashlessSimulator::restart(mdb::Bus& bus) {
         restartRequested_ = true;
     }
     log_.endEntry();
+    lostSeen_ = bus.lost.count; // what the start-up lost, its result tells
 }
 
 void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
@@ -140,12 +142,14 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         restartRequested_ = false;
         restart(bus);
     }
-    const int lostBefore = bus.lost.count;
     const int r = reader_->CashlessPoll();
-    if (bus.lost.count != lostBefore) {
-        // What the lost answer said is unknown; it may have been a JUST RESET, after which the
-        // reader waits to be set up again: it is started again on the next tick.
+    if (bus.lost.count != lostSeen_) {
+        // What the lost answer said is unknown, whether it went in this POLL or in a button's
+        // exchange since the last one (a POLL answer of before, settled there); it may have been a
+        // JUST RESET, after which the reader waits to be set up again: it is started again on the
+        // next tick.
         restartRequested_ = true;
+        lostSeen_ = bus.lost.count;
     }
     if (r == 0) {
         if (showNextAck_) {

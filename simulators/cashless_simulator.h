@@ -123,6 +123,7 @@ private:
     PollMisses misses_{log_, pictures_};
     bool showNextAck_ = false;
     bool restartRequested_ = false;
+    int lostSeen_ = 0; // the bus's lost answers as the last tick or start-up left them
     bool autoVendSuccess_ = false;
     long requestAmount_ = 0; // scaled units
 };

@@ -334,6 +334,22 @@ TEST(CashlessSimulatorSoak, ALateOrCutJustResetStillRestartsTheReader) {
           {Op::VendCancel, 0, 0},
           {Op::Fault, 3, 1},
           {Op::Ticks, 1, 0}}},
+        {"the cut JUST RESET counted lost in the Vend Cancel's exchange",
+         {{Op::DeviceReset, 0, 0}, {Op::Fault, 3, 1}, {Op::Ticks, 1, 0}, {Op::VendCancel, 0, 0}}},
+        {"the cut JUST RESET counted lost in the Session Complete's exchange",
+         {{Op::Fault, 3, 1}, {Op::DeviceReset, 0, 0}, {Op::Ticks, 1, 0}, {Op::SessionComplete, 0, 0}}},
+        {"NAKs, then the cut JUST RESET counted lost in the Session Complete's exchange",
+         {{Op::Fault, 1, 3},
+          {Op::Fault, 3, 1},
+          {Op::DeviceReset, 0, 0},
+          {Op::Ticks, 2, 0},
+          {Op::SessionComplete, 0, 0}}},
+        {"silence, then the cut JUST RESET counted lost in the Vend Cancel's exchange",
+         {{Op::Fault, 0, 3},
+          {Op::Fault, 3, 1},
+          {Op::DeviceReset, 0, 0},
+          {Op::Ticks, 2, 0},
+          {Op::VendCancel, 0, 0}}},
     });
 }
 
