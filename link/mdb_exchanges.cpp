@@ -139,6 +139,10 @@ void acknowledge(LinkContext& context) {
 // frame. Bytes before an older seam waited through two quiet lines without their end: cut.
 void markFrameSeam(LinkContext& context) {
     auto& x = context.exchanges;
+    if (x.begun.size() % 2 == 1) {
+        x.begun.pop_back(); // half a pair when the frame went out: the line lost the other half
+        x.seam = std::min(x.seam, x.begun.size());
+    }
     if (x.begun.empty()) {
         return;
     }
