@@ -301,6 +301,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     return static_cast<int>(whole);
 }
 
+void ForgetTakenEvents(LinkContext& context) {
+    context.exchanges.lastTaken.clear();
+}
+
 std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
                                                         std::span<const std::uint8_t> frame) {
     auto& held = context.exchanges.held;

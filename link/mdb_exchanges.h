@@ -34,6 +34,10 @@ void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stal
 int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
                      std::span<std::uint8_t> answer);
 
+// The peripheral was sent a RESET: what it sends from now on is new, even an event answer like the
+// one taken last (a JUST RESET after the one before the reset).
+void ForgetTakenEvents(LinkContext& context);
+
 // An event answer that came after its exchange had given up, for this frame: data and checksum.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
                                                                       std::span<const std::uint8_t> frame);

@@ -1,5 +1,6 @@
 #include "mdb/cashless_reader.h"
 
+#include "link/mdb_exchanges.h"
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
@@ -105,6 +106,7 @@ int CashlessReader::CashlessProbe() {
 
 int CashlessReader::CashlessReset() {
     const MdbAnswer a = Exchange(bus_, {0x10});
+    link::ForgetTakenEvents(bus_); // its next JUST RESET is not the last one sent again
     return AckResult(a, kCashlessNoAnswer);
 }
 

@@ -420,5 +420,15 @@ TEST(CashlessSimulatorSoak, ALateAnswerOfAnotherCommandIsNotAcknowledgedForThePo
                       6);
 }
 
+// At 2.6 an event answer like the one taken last is the reader sending it again, its ACK lost;
+// after a RESET it is new: the JUST RESET that follows one taken before the reset starts the
+// reader again instead of being acknowledged and dropped.
+TEST(CashlessSimulatorSoak, AJustResetAfterAResetIsNotTakenForTheOneBefore) {
+    ExpectChargesKept(
+        {{"split and late answers around two Reset buttons",
+          {{Op::Fault, 4, 2}, {Op::Reset, 0, 0}, {Op::Fault, 5, 2}, {Op::Ticks, 2, 0}, {Op::Reset, 0, 0}}}},
+        6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
