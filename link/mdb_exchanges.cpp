@@ -158,6 +158,34 @@ void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stal
     consume(x, cut.consumed);
 }
 
+void AwaitOwedAnswers(LinkContext& context) {
+    auto& x = context.exchanges;
+    bool afterQuiet = true;
+    forgetSilent(context);
+    while (!x.owed.empty() && context.link.connection) {
+        std::array<std::uint8_t, 2> chunk{};
+        const int n = PortRead(context, chunk);
+        if (n < 0) {
+            return;
+        }
+        const bool quiet = n == 0;
+        if (!quiet) {
+            appendAfterQuiet(x, std::span{chunk}.first(static_cast<std::size_t>(n)), afterQuiet);
+        }
+        afterQuiet = quiet;
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
+        for (const StreamAnswer& a : cut.answers) {
+            settleLate(context, a, takeOwner(context));
+        }
+        consume(x, cut.consumed);
+        if (quiet && x.begun.size() % 2 == 1) {
+            x.begun.pop_back();
+            x.seam = std::min(x.seam, x.begun.size());
+        }
+        forgetSilent(context);
+    }
+}
+
 int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
                      std::span<std::uint8_t> answer) {
     auto& x = context.exchanges;
@@ -174,6 +202,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     // this one's when that one never answered. Acknowledged too soon, the ACK would reach the
     // peripheral's answer to this frame, still on its way, which would then never come again.
     std::optional<StreamAnswer> doubted;
+    std::optional<Owed> doubtedOwner;
     for (int reads = 0; reads < kMaxReads; ++reads) {
         std::array<std::uint8_t, 2> chunk{};
         const int n = PortRead(context, chunk);
@@ -195,6 +224,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
                 continue;
             }
+            if (doubted) {
+                settleLate(context, *doubted, doubtedOwner); // another answer followed: it was theirs
+                doubted.reset();
+            }
             if (!a.sound() || a.data.size() == 1) {
                 cutAnswer(context, a);
                 if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
@@ -204,22 +237,22 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 continue;
             }
             doubt = false;
-            doubted.reset();
-            if (!testerAcks(context)) {
-                if (use == AnswerUse::Events && a.data == x.lastTaken) {
-                    if (!certain) {
-                        doubt = true;
-                        continue;
-                    }
-                    acknowledge(context); // sent again: taken once already
-                    mine = idle(answer);
-                    continue;
-                }
-                if (owner && !std::ranges::equal(owner->frame, frame)) {
+            if (!testerAcks(context) && use == AnswerUse::Events && a.data == x.lastTaken) {
+                if (!certain) {
                     doubt = true;
-                    doubted = a;
                     continue;
                 }
+                acknowledge(context); // sent again: taken once already
+                mine = idle(answer);
+                continue;
+            }
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
+                doubt = true;
+                doubted = a;
+                doubtedOwner = owner;
+                continue;
+            }
+            if (!testerAcks(context)) {
                 acknowledge(context);
                 if (use == AnswerUse::Events) {
                     x.lastTaken = a.data;
@@ -233,14 +266,32 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         consume(x, cut.consumed);
         consumedSince += cut.consumed;
+        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
+        // a command it carries out is taken as done, since sent again it would be done twice.
+        const bool loneEnd = !mine && quiet && use == AnswerUse::Action && x.begun.size() == 1 &&
+                             x.begun[0] == 0x01 && before <= consumedSince;
         if (quiet && x.begun.size() % 2 == 1) {
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
             x.seam = std::min(x.seam, x.begun.size());
         }
+        if (loneEnd) {
+            static_cast<void>(takeOwner(context));
+            mine = idle(answer);
+        }
         if (mine) {
             return static_cast<int>(*mine);
         }
-        if (n < 0 || (quiet && !(doubt && context.clock->now() - sentAt < kLateLimit))) {
+        if (n < 0) {
+            break;
+        }
+        // The Tester answers in order: while another frame's answer may still come, this frame's
+        // cannot have come yet. A resent frame is answered by whichever of its sends answers first.
+        forgetSilent(context);
+        const bool otherOwed =
+            mdb && std::any_of(x.owed.begin(), x.owed.end() - (x.owed.empty() ? 0 : 1),
+                               [&](const Owed& o) { return !std::ranges::equal(o.frame, frame); });
+        const bool mayStillCome = context.clock->now() - sentAt < kLateLimit;
+        if (quiet && !otherOwed && !((doubt || use == AnswerUse::Action) && mayStillCome)) {
             break;
         }
     }
@@ -248,7 +299,9 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         // Nothing followed: the earlier exchanges never answered, and the answer was this one's,
         // or the peripheral sending again what the program already took.
         x.owed.clear();
-        acknowledge(context);
+        if (!testerAcks(context)) {
+            acknowledge(context);
+        }
         if (doubted) {
             if (use == AnswerUse::Events) {
                 x.lastTaken = doubted->data;
@@ -264,6 +317,13 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     const std::size_t whole = std::min(x.begun.size() & ~std::size_t{1}, answer.size());
     std::copy_n(x.begun.begin(), whole, answer.begin());
     return static_cast<int>(whole);
+}
+
+void ForgetExchanges(LinkContext& context) {
+    for (const MdbExchanges::Held& h : context.exchanges.held) {
+        ReportLostAnswer(context, std::span{h.answer}.first(h.answer.size() - 1));
+    }
+    context.exchanges = {};
 }
 
 std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
