@@ -37,7 +37,8 @@ struct StreamCut {
 // cut answer followed by a sound one where the bytes allow it: its flag 1 was the last byte left
 // of an answer whose checksum byte was lost (a sound answer begins at the byte after it), or it
 // began before seam, where the line had gone quiet, and a sound answer begins at the seam. Unless
-// final, an answer that needs bytes not come yet to tell is left for them.
+// final, an answer that needs bytes not come yet to tell is left for them; when final, a lone end
+// flag last in the stream ends the answer before it as cut.
 [[nodiscard]] StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam = 0,
                                       bool final = true);
 

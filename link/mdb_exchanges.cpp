@@ -54,7 +54,7 @@ std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
 
 // An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
 void cutAnswer(LinkContext& context, const StreamAnswer& a) {
-    if (testerAcks(context) && !a.whole() && a.data.size() < kMaxAnswerPairs) {
+    if (testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
         ReportLostAnswer(context, a.data);
     }
 }
@@ -212,6 +212,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         afterQuiet = quiet;
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
+        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
+        // a command it carries out is taken as done, since sent again it would be done twice.
+        const bool loneEnd = quiet && use == AnswerUse::Action && x.begun.size() == 1 &&
+                             x.begun[0] == 0x01 && earlier == 0;
         const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
@@ -266,15 +270,11 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         consume(x, cut.consumed);
         consumedSince += cut.consumed;
-        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
-        // a command it carries out is taken as done, since sent again it would be done twice.
-        const bool loneEnd = !mine && quiet && use == AnswerUse::Action && x.begun.size() == 1 &&
-                             x.begun[0] == 0x01 && before <= consumedSince;
         if (quiet && x.begun.size() % 2 == 1) {
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
             x.seam = std::min(x.seam, x.begun.size());
         }
-        if (loneEnd) {
+        if (loneEnd && !mine) {
             static_cast<void>(takeOwner(context));
             mine = idle(answer);
         }
