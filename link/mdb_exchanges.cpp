@@ -87,12 +87,7 @@ void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional
     const bool onlyThisFrame =
         events && std::ranges::all_of(x.owed, [&](const Owed& o) { return o.frame == owner->frame; });
     if (onlyThisFrame) {
-        if (x.held.size() == kMaxHeld) {
-            const auto& oldest = x.held.front().answer;
-            ReportLostAnswer(context, std::span{oldest}.first(oldest.size() - 1));
-            x.held.pop_front();
-        }
-        x.held.push_back({owner->frame, a.data});
+        HoldAnswer(context, owner->frame, a.data);
         return;
     }
     // Acknowledged by the Tester and never handed on: what it reported is gone.
@@ -214,8 +209,8 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
         // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
         // a command it carries out is taken as done, since sent again it would be done twice.
-        const bool loneEnd = quiet && use == AnswerUse::Action && x.begun.size() == 1 &&
-                             x.begun[0] == 0x01 && earlier == 0;
+        const bool loneEnd =
+            quiet && use == AnswerUse::Action && x.begun.size() == 1 && x.begun[0] == 0x01 && earlier == 0;
         const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
@@ -317,6 +312,17 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     const std::size_t whole = std::min(x.begun.size() & ~std::size_t{1}, answer.size());
     std::copy_n(x.begun.begin(), whole, answer.begin());
     return static_cast<int>(whole);
+}
+
+void HoldAnswer(LinkContext& context, std::span<const std::uint8_t> frame,
+                std::span<const std::uint8_t> answer) {
+    auto& held = context.exchanges.held;
+    if (held.size() == kMaxHeld) {
+        const auto& oldest = held.front().answer;
+        ReportLostAnswer(context, std::span{oldest}.first(oldest.size() - 1));
+        held.pop_front();
+    }
+    held.push_back({{frame.begin(), frame.end()}, {answer.begin(), answer.end()}});
 }
 
 void ForgetExchanges(LinkContext& context) {

@@ -38,6 +38,10 @@ void AwaitOwedAnswers(LinkContext& context);
 int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
                      std::span<std::uint8_t> answer);
 
+// Keeps an event answer taken and acknowledged for the next exchange of its frame.
+void HoldAnswer(LinkContext& context, std::span<const std::uint8_t> frame,
+                std::span<const std::uint8_t> answer);
+
 // An event answer that came after its exchange had given up, for this frame: data and checksum.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
                                                                       std::span<const std::uint8_t> frame);
