@@ -135,6 +135,9 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         emit(StreamAnswer::End::Whole, i + 2); // a damaged answer
         i += 2;
     }
+    if (final && i + 1 == bytes.size() && bytes[i] == 1) {
+        emit(StreamAnswer::End::Cut, bytes.size()); // an end flag whose byte the link lost
+    }
     return cut;
 }
 

@@ -67,6 +67,8 @@ struct LostAnswers {
 enum class AnswerUse {
     Reply,  // the peripheral's state as it is now: an answer that comes too late is stale
     Events, // events (POLL): handed over once, when the answer is acknowledged
+    Action, // a command the peripheral carries out (a payout, an escrow): not given up while its
+            // answer may still come, else it is sent, and carried out, twice
 };
 
 // The MDB exchanges the Tester still owes an answer to, and what became of answers that came late.

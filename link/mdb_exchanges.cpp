@@ -54,7 +54,7 @@ std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
 
 // An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
 void cutAnswer(LinkContext& context, const StreamAnswer& a) {
-    if (testerAcks(context) && !a.whole() && a.data.size() < kMaxAnswerPairs) {
+    if (testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
         ReportLostAnswer(context, a.data);
     }
 }
@@ -87,12 +87,7 @@ void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional
     const bool onlyThisFrame =
         events && std::ranges::all_of(x.owed, [&](const Owed& o) { return o.frame == owner->frame; });
     if (onlyThisFrame) {
-        if (x.held.size() == kMaxHeld) {
-            const auto& oldest = x.held.front().answer;
-            ReportLostAnswer(context, std::span{oldest}.first(oldest.size() - 1));
-            x.held.pop_front();
-        }
-        x.held.push_back({owner->frame, a.data});
+        HoldAnswer(context, owner->frame, a.data);
         return;
     }
     // Acknowledged by the Tester and never handed on: what it reported is gone.
@@ -190,6 +185,34 @@ void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stal
     consume(x, cut.consumed);
 }
 
+void AwaitOwedAnswers(LinkContext& context) {
+    auto& x = context.exchanges;
+    bool afterQuiet = true;
+    forgetSilent(context);
+    while (!x.owed.empty() && context.link.connection) {
+        std::array<std::uint8_t, 2> chunk{};
+        const int n = PortRead(context, chunk);
+        if (n < 0) {
+            return;
+        }
+        const bool quiet = n == 0;
+        if (!quiet) {
+            appendAfterQuiet(x, std::span{chunk}.first(static_cast<std::size_t>(n)), afterQuiet);
+        }
+        afterQuiet = quiet;
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
+        for (const StreamAnswer& a : cut.answers) {
+            settleLate(context, a, takeOwner(context));
+        }
+        consume(x, cut.consumed);
+        if (quiet && x.begun.size() % 2 == 1) {
+            x.begun.pop_back();
+            x.seam = std::min(x.seam, x.begun.size());
+        }
+        forgetSilent(context);
+    }
+}
+
 int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, AnswerUse use,
                      std::span<std::uint8_t> answer) {
     auto& x = context.exchanges;
@@ -209,6 +232,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
     // this one's when that one never answered. Acknowledged too soon, the ACK would reach the
     // peripheral's answer to this frame, still on its way, which would then never come again.
     std::optional<StreamAnswer> doubted;
+    std::optional<Owed> doubtedOwner;
     for (int reads = 0; reads < kMaxReads; ++reads) {
         std::array<std::uint8_t, 2> chunk{};
         const int n = PortRead(context, chunk);
@@ -218,6 +242,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         afterQuiet = quiet;
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
+        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
+        // a command it carries out is taken as done, since sent again it would be done twice.
+        const bool loneEnd =
+            quiet && use == AnswerUse::Action && x.begun.size() == 1 && x.begun[0] == 0x01 && earlier == 0;
         const StreamCut cut = CutPairStream(x.begun, x.seam, quiet, x.seamKind);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
@@ -230,6 +258,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
                 continue;
             }
+            if (doubted) {
+                settleLate(context, *doubted, doubtedOwner); // another answer followed: it was theirs
+                doubted.reset();
+            }
             if (!a.sound() || a.data.size() == 1) {
                 cutAnswer(context, a);
                 if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
@@ -239,22 +271,22 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 continue;
             }
             doubt = false;
-            doubted.reset();
-            if (!testerAcks(context)) {
-                if (use == AnswerUse::Events && a.data == x.lastTaken) {
-                    if (!certain) {
-                        doubt = true;
-                        continue;
-                    }
-                    acknowledge(context); // sent again: taken once already
-                    mine = idle(answer);
-                    continue;
-                }
-                if (owner && !std::ranges::equal(owner->frame, frame)) {
+            if (!testerAcks(context) && use == AnswerUse::Events && a.data == x.lastTaken) {
+                if (!certain) {
                     doubt = true;
-                    doubted = a;
                     continue;
                 }
+                acknowledge(context); // sent again: taken once already
+                mine = idle(answer);
+                continue;
+            }
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
+                doubt = true;
+                doubted = a;
+                doubtedOwner = owner;
+                continue;
+            }
+            if (!testerAcks(context)) {
                 acknowledge(context);
                 if (use == AnswerUse::Events) {
                     x.lastTaken = a.data;
@@ -272,10 +304,24 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
             x.seam = std::min(x.seam, x.begun.size());
         }
+        if (loneEnd && !mine) {
+            static_cast<void>(takeOwner(context));
+            mine = idle(answer);
+        }
         if (mine) {
             return static_cast<int>(*mine);
         }
-        if (n < 0 || (quiet && !(doubt && context.clock->now() - sentAt < kLateLimit))) {
+        if (n < 0) {
+            break;
+        }
+        // The Tester answers in order: while another frame's answer may still come, this frame's
+        // cannot have come yet. A resent frame is answered by whichever of its sends answers first.
+        forgetSilent(context);
+        const bool otherOwed =
+            mdb && std::any_of(x.owed.begin(), x.owed.end() - (x.owed.empty() ? 0 : 1),
+                               [&](const Owed& o) { return !std::ranges::equal(o.frame, frame); });
+        const bool mayStillCome = context.clock->now() - sentAt < kLateLimit;
+        if (quiet && !otherOwed && !((doubt || use == AnswerUse::Action) && mayStillCome)) {
             break;
         }
     }
@@ -283,7 +329,9 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         // Nothing followed: the earlier exchanges never answered, and the answer was this one's,
         // or the peripheral sending again what the program already took.
         x.owed.clear();
-        acknowledge(context);
+        if (!testerAcks(context)) {
+            acknowledge(context);
+        }
         if (doubted) {
             if (use == AnswerUse::Events) {
                 x.lastTaken = doubted->data;
@@ -303,6 +351,24 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
 
 void ForgetTakenEvents(LinkContext& context) {
     context.exchanges.lastTaken.clear();
+}
+
+void HoldAnswer(LinkContext& context, std::span<const std::uint8_t> frame,
+                std::span<const std::uint8_t> answer) {
+    auto& held = context.exchanges.held;
+    if (held.size() == kMaxHeld) {
+        const auto& oldest = held.front().answer;
+        ReportLostAnswer(context, std::span{oldest}.first(oldest.size() - 1));
+        held.pop_front();
+    }
+    held.push_back({{frame.begin(), frame.end()}, {answer.begin(), answer.end()}});
+}
+
+void ForgetExchanges(LinkContext& context) {
+    for (const MdbExchanges::Held& h : context.exchanges.held) {
+        ReportLostAnswer(context, std::span{h.answer}.first(h.answer.size() - 1));
+    }
+    context.exchanges = {};
 }
 
 std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,

@@ -28,6 +28,10 @@ void ExchangeSent(LinkContext& context, std::span<const std::uint8_t> frame, Ans
 // Settles the answers that end in bytes found waiting before a frame: they answer earlier frames.
 void SettleStaleAnswers(LinkContext& context, std::span<const std::uint8_t> stale);
 
+// Before a frame that is not MDB: the Tester answers in order, so the answers still owed come
+// first. Waits for them (no longer than the latest answer any Tester gives) and settles them.
+void AwaitOwedAnswers(LinkContext& context);
+
 // Reads the answer to the frame just written, settling on the way the answers of earlier frames
 // that come before it. Returns the answer's (flag, data) pairs, at most answer.size() bytes; an
 // answer of several bytes with a good checksum is acknowledged (02 86 00) unless the Tester does it.
@@ -38,8 +42,16 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
 // one taken last (a JUST RESET after the one before the reset).
 void ForgetTakenEvents(LinkContext& context);
 
+// Keeps an event answer taken and acknowledged for the next exchange of its frame.
+void HoldAnswer(LinkContext& context, std::span<const std::uint8_t> frame,
+                std::span<const std::uint8_t> answer);
+
 // An event answer that came after its exchange had given up, for this frame: data and checksum.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> TakeHeldAnswer(LinkContext& context,
                                                                       std::span<const std::uint8_t> frame);
+
+// The connection closes: the answers still owed never come, and event answers the Tester
+// acknowledged that were kept for a next exchange are lost unless the caller took them first.
+void ForgetExchanges(LinkContext& context);
 
 } // namespace tolvan::link

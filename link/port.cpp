@@ -2,7 +2,9 @@
 
 #include "link/hid_binding.h"
 #include "link/hid_link.h"
+#include "link/mdb_exchanges.h"
 #include "link/port_names.h"
+#include "link/stale_input.h"
 #include "link/trace_lines.h"
 #include "link/usb_drain.h"
 #include "platform/debug_flags.h"
@@ -92,8 +94,11 @@ int PortClose(LinkContext& context) {
     if (!context.link.connection) {
         return -1;
     }
+    if (!context.exchanges.owed.empty() || !context.exchanges.begun.empty()) {
+        DrainStaleInput(context); // answers already here settle with their exchanges
+    }
     context.link.connection.reset();
-    context.exchanges = {}; // a new connection owes no answers
+    ForgetExchanges(context); // a new connection owes no answers
     return 1;
 }
 

@@ -13,6 +13,9 @@ int TesterTransfer(LinkContext& context, std::span<const std::uint8_t> frame, st
     // Monitor off is answered after the stream it ends; the monitor reads what is left itself.
     const TesterFrame monitorOff = frames::MonitorOff();
     if (!std::ranges::equal(frame, monitorOff.bytes())) {
+        if (!IsMdbFrame(frame)) {
+            AwaitOwedAnswers(context);
+        }
         DrainStaleInput(context);
     }
     PortWrite(context, frame);

@@ -87,7 +87,9 @@ int BvEscrow(Bus& bus, int accept) {
     BillEscrow& e = bus.bv.escrow;
     e.choice = accept > 0 ? 1 : 0;
     bus.clock->sleep(kEscrowPause);
-    const int r = AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(e.choice)}), kBvEscrowNoAnswer);
+    const int r =
+        AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(e.choice)}, link::AnswerUse::Action),
+                  kBvEscrowNoAnswer);
     if (r == 0) {
         e.sent = e.bill >= 0 ? e.choice : -1;
         e.idlePolls = 0;

@@ -58,7 +58,7 @@ int ChangerDispense(Bus& bus, int count, int coinType, int tubeIndex) {
     }
     const auto y = static_cast<std::uint8_t>(((static_cast<unsigned>(count) & 0x0FU) << 4U) |
                                              (static_cast<unsigned>(coinType) & 0x0FU));
-    return AckResult(Exchange(bus, {0x0D, y}), kChangerPayoutNoAnswer);
+    return AckResult(Exchange(bus, {0x0D, y}, link::AnswerUse::Action), kChangerPayoutNoAnswer);
 }
 
 int ChangerFeatureEnable(Bus& bus, std::uint32_t mask) {
@@ -72,7 +72,7 @@ int ChangerFeatureEnable(Bus& bus, std::uint32_t mask) {
 }
 
 int ChangerAltPayout(Bus& bus, std::uint8_t value) {
-    return AckResult(Exchange(bus, {0x0F, 0x02, value}), kChangerPayoutNoAnswer);
+    return AckResult(Exchange(bus, {0x0F, 0x02, value}, link::AnswerUse::Action), kChangerPayoutNoAnswer);
 }
 
 int ChangerPayoutValuePoll(Bus& bus) {

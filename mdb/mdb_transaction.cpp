@@ -13,6 +13,37 @@ namespace {
 
 constexpr platform::Milliseconds kRetryPause{100};
 constexpr std::size_t kPairBytes = 80;
+constexpr int kConfirmations = 4;
+
+int transfer(link::LinkContext& context, const link::TesterFrame& frame, std::span<std::uint8_t> answer,
+             link::AnswerUse use) {
+    std::array<std::uint8_t, kPairBytes> pairs{};
+    const int n = link::TesterTransfer(context, frame, pairs, use);
+    if (n <= 0) {
+        return 0;
+    }
+    return static_cast<int>(DecodeMdbPairs(std::span{pairs}.first(static_cast<std::size_t>(n)), answer));
+}
+
+bool takenEvents(std::span<const std::uint8_t> answer) {
+    return answer.size() >= 2 && link::MdbChecksumMatches(answer);
+}
+
+// Where the program acknowledges answers itself, a lost ACK has the peripheral send the answer
+// again, alike to a new answer with the same events (two coins of one type to the cash box). Polled
+// again at once, it sends what it still holds: that copy, known as such then, or what came since,
+// which waits for the next exchange; soon it has nothing.
+void confirmTaken(link::LinkContext& context, const link::TesterFrame& frame) {
+    for (int i = 0; i < kConfirmations; ++i) {
+        std::array<std::uint8_t, kMdbMaxAnswer> answer{};
+        const auto n = static_cast<std::size_t>(transfer(context, frame, answer, link::AnswerUse::Events));
+        const auto got = std::span{answer}.first(n);
+        if (!takenEvents(got)) {
+            return;
+        }
+        link::HoldAnswer(context, frame, got);
+    }
+}
 
 } // namespace
 
@@ -44,12 +75,12 @@ int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, s
             return static_cast<int>(n);
         }
     }
-    std::array<std::uint8_t, kPairBytes> pairs{};
-    const int n = link::TesterTransfer(context, frame, pairs, use);
-    if (n <= 0) {
-        return 0;
+    const int n = transfer(context, frame, answer, use);
+    if (use == link::AnswerUse::Events && context.tester.TesterAcksMdb != 1 &&
+        takenEvents(answer.first(static_cast<std::size_t>(n)))) {
+        confirmTaken(context, frame);
     }
-    return static_cast<int>(DecodeMdbPairs(std::span{pairs}.first(static_cast<std::size_t>(n)), answer));
+    return n;
 }
 
 int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,

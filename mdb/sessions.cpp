@@ -1,6 +1,7 @@
 #include "mdb/sessions.h"
 
 #include "link/port.h"
+#include "link/stale_input.h"
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
@@ -121,10 +122,16 @@ int CheckTesterInSession(link::LinkContext& context) {
 }
 
 int ReopenSession(Bus& bus, int (*open)(Bus&, int)) {
+    // The same peripheral on the same Tester: what it reported and the Tester acknowledged is
+    // still the program's to take, answers already waiting included.
+    link::DrainStaleInput(bus);
+    auto held = std::move(bus.exchanges.held);
+    bus.exchanges.held.clear();
     bus.tester.TesterReadMode = 0;
     link::PortClose(bus);
     const int r = open(bus, 1);
     bus.tester.TesterReadMode = 1;
+    bus.exchanges.held.insert(bus.exchanges.held.begin(), held.begin(), held.end());
     return r;
 }
 
