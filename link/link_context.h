@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ enum class AnswerUse {
     Events, // events (POLL): handed over once, when the answer is acknowledged
     Action, // a command the peripheral carries out (a payout, an escrow): not given up while its
             // answer may still come, else it is sent, and carried out, twice
+    Ack,    // a command answered by ACK or NAK alone: an answer of data is never its
 };
 
 // The MDB exchanges the Tester still owes an answer to, and what became of answers that came late.
@@ -94,6 +96,14 @@ struct MdbExchanges {
     // The event answer the program took and acknowledged last, while the peripheral may still send
     // it again (its ACK lost or late).
     std::vector<std::uint8_t> lastTaken;
+    // The answer taken for a frame sent again, owed to an earlier send: the sends of it up to
+    // lastSent answer alike, if they answer at all.
+    struct Resent {
+        std::vector<std::uint8_t> frame;
+        std::vector<std::uint8_t> answer;
+        platform::Milliseconds lastSent{0};
+    };
+    std::optional<Resent> resent;
 };
 
 // Everything the link layer keeps between calls. The program owns one; tests make their own.

@@ -159,6 +159,19 @@ void markFrameSeam(LinkContext& context) {
     x.seamKind = Seam::Frame;
 }
 
+// Whether an answer of data that came while owner was still owed can be its: not when owner's
+// command is answered by ACK or NAK alone, nor when an earlier send of owner's frame was answered
+// otherwise (sent again, a command is answered alike).
+bool mayBeOwners(const MdbExchanges& x, const Owed& owner, const StreamAnswer& a) {
+    if (owner.use == AnswerUse::Ack) {
+        return false;
+    }
+    const bool answeredOtherwise = x.resent && owner.sentAt <= x.resent->lastSent &&
+                                   std::ranges::equal(x.resent->frame, owner.frame) &&
+                                   x.resent->answer != a.data;
+    return !answeredOtherwise;
+}
+
 } // namespace
 
 bool IsMdbFrame(std::span<const std::uint8_t> frame) {
@@ -254,6 +267,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             forgetSilent(context);
             const bool certain = mdb && x.owed.size() == 1;
             const auto owner = takeOwner(context);
+            const bool resent = owner && owner->sentAt < sentAt && std::ranges::equal(owner->frame, frame);
             if (!mdb || a.from < earlier) {
                 settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
                 continue;
@@ -266,6 +280,14 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 cutAnswer(context, a);
                 if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
                     x.lastTaken.clear();
+                }
+                if (resent) {
+                    x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
+                }
+                const bool data = !a.whole() || a.data.size() > 1;
+                if (data && owner && owner->use == AnswerUse::Ack &&
+                    !std::ranges::equal(owner->frame, frame)) {
+                    x.owed.clear(); // not theirs: the sends before this one never answer now
                 }
                 mine = copyPairs(a, answer);
                 continue;
@@ -280,7 +302,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 mine = idle(answer);
                 continue;
             }
-            if (owner && !std::ranges::equal(owner->frame, frame)) {
+            if (owner && !std::ranges::equal(owner->frame, frame) && mayBeOwners(x, *owner, a)) {
                 doubt = true;
                 doubted = a;
                 doubtedOwner = owner;
@@ -291,6 +313,12 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 if (use == AnswerUse::Events) {
                     x.lastTaken = a.data;
                 }
+            }
+            if (resent) {
+                x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
+            }
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
+                x.owed.clear(); // not theirs: the sends before this one never answer now
             }
             mine = copyPairs(a, answer);
         }

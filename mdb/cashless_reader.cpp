@@ -38,10 +38,10 @@ double priceValue(const std::string& text) {
 
 } // namespace
 
-MdbAnswer CashlessReader::twice(std::span<const std::uint8_t> message) {
+MdbAnswer CashlessReader::twice(std::span<const std::uint8_t> message, link::AnswerUse use) {
     MdbAnswer a;
     for (int i = 0; i < kAttempts && a.none(); ++i) {
-        a = Exchange(bus_, message);
+        a = Exchange(bus_, message, use);
         if (a.none()) {
             bus_.clock->sleep(kAfterFailure);
         }
@@ -105,7 +105,7 @@ int CashlessReader::CashlessProbe() {
 }
 
 int CashlessReader::CashlessReset() {
-    const MdbAnswer a = Exchange(bus_, {0x10});
+    const MdbAnswer a = Exchange(bus_, {0x10}, link::AnswerUse::Ack);
     link::ForgetTakenEvents(bus_); // its next JUST RESET is not the last one sent again
     return AckResult(a, kCashlessNoAnswer);
 }
@@ -160,7 +160,7 @@ int CashlessReader::CashlessSetupPrices() {
     if (maxUnits < 0 || minUnits < 0 || maxUnits > kCashlessMostUnits) {
         return kCashlessOther; // no scale factor from the reader yet, or prices it cannot carry
     }
-    const MdbAnswer a = twice({0x11, 0x01, high(maxUnits), low(maxUnits), high(minUnits), low(minUnits)});
+    const MdbAnswer a = twiceAck({0x11, 0x01, high(maxUnits), low(maxUnits), high(minUnits), low(minUnits)});
     if (a.none()) {
         return kCashlessNoAnswer;
     }
@@ -196,7 +196,7 @@ int CashlessReader::CashlessPollId() {
 }
 
 int CashlessReader::CashlessEnableOptions() {
-    const MdbAnswer a = twice({0x17, 0x04, 0x00, 0x00, 0x00, 0x00});
+    const MdbAnswer a = twiceAck({0x17, 0x04, 0x00, 0x00, 0x00, 0x00});
     if (a.none()) {
         return kCashlessNoAnswer;
     }
@@ -204,13 +204,13 @@ int CashlessReader::CashlessEnableOptions() {
 }
 
 int CashlessReader::CashlessReaderEnable() {
-    return rule(twice({0x14, 0x01}));
+    return rule(twiceAck({0x14, 0x01}));
 }
 int CashlessReader::CashlessReaderDisable() {
-    return rule(twice({0x14, 0x00}));
+    return rule(twiceAck({0x14, 0x00}));
 }
 int CashlessReader::CashlessReaderCancel() {
-    return rule(twice({0x14, 0x02}));
+    return rule(twiceAck({0x14, 0x02}));
 }
 
 int CashlessReader::CashlessVendRequest(double price, int item) {
@@ -218,17 +218,17 @@ int CashlessReader::CashlessVendRequest(double price, int item) {
     if (units < 0 || units > kCashlessMostUnits) {
         return kCashlessOther;
     }
-    return rule(twice({0x13, 0x00, high(units), low(units), high(item), low(item)}));
+    return rule(twiceAck({0x13, 0x00, high(units), low(units), high(item), low(item)}));
 }
 
 int CashlessReader::CashlessVendCancel() {
     return rule(twice({0x13, 0x01}));
 }
 int CashlessReader::CashlessVendSuccess() {
-    return rule(twice({0x13, 0x02, 0x00, 0x01}));
+    return rule(twiceAck({0x13, 0x02, 0x00, 0x01}));
 }
 int CashlessReader::CashlessVendFailure() {
-    return rule(twice({0x13, 0x03}));
+    return rule(twiceAck({0x13, 0x03}));
 }
 
 int CashlessReader::CashlessSessionComplete() {
@@ -269,9 +269,9 @@ int CashlessReader::CashlessWriteTimeDate() {
     const std::time_t t = std::chrono::system_clock::to_time_t(bus_.clock->wallNow());
     std::tm local{};
     localtime_r(&t, &local);
-    return rule(twice({0x17, 0x03, bcd(local.tm_year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),
-                       bcd(local.tm_hour), bcd(local.tm_min), bcd(local.tm_sec),
-                       static_cast<std::uint8_t>(local.tm_wday), 0xFF, 0xFF, 0xFF}));
+    return rule(twiceAck({0x17, 0x03, bcd(local.tm_year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),
+                          bcd(local.tm_hour), bcd(local.tm_min), bcd(local.tm_sec),
+                          static_cast<std::uint8_t>(local.tm_wday), 0xFF, 0xFF, 0xFF}));
 }
 
 int CashlessReader::CashlessStartup() {

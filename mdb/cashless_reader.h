@@ -85,9 +85,14 @@ public:
     [[nodiscard]] long ScaledUnits(double amount) const;
 
 private:
-    MdbAnswer twice(std::span<const std::uint8_t> message);
-    MdbAnswer twice(std::initializer_list<std::uint8_t> message) {
-        return twice(std::span<const std::uint8_t>{message.begin(), message.size()});
+    MdbAnswer twice(std::span<const std::uint8_t> message, link::AnswerUse use = link::AnswerUse::Reply);
+    MdbAnswer twice(std::initializer_list<std::uint8_t> message,
+                    link::AnswerUse use = link::AnswerUse::Reply) {
+        return twice(std::span<const std::uint8_t>{message.begin(), message.size()}, use);
+    }
+    // A command the reader answers with ACK or NAK alone.
+    MdbAnswer twiceAck(std::initializer_list<std::uint8_t> message) {
+        return twice(message, link::AnswerUse::Ack);
     }
     [[nodiscard]] static int rule(const MdbAnswer& a);
     void storeConfig(const MdbAnswer& a);

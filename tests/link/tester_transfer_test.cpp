@@ -189,6 +189,51 @@ TEST(LostAnswers, OnlyAnAnswerTheTesterAcknowledgedThatNeverArrivedWholeIsLost) 
     }
 }
 
+// At 2.6 an answer of data that comes while an earlier exchange is still owed waits for what
+// follows it, as it may be that exchange's, late; not when the exchange owed cannot have it: a
+// command answered by ACK alone, or a frame sent again whose earlier send was answered otherwise.
+TEST(LostAnswers, AnAnswerTheOwedExchangeCannotHaveIsTakenAtOnce) {
+    const Bytes reset{0x02, 0x88, 0x10};
+    const Bytes poll{0x02, 0x88, 0x12};
+    const Bytes setup{0x07, 0x88, 0x11, 0x00, 0x03, 0x10, 0x02, 0x01};
+    const Bytes justReset{0x00, 0x00, 0x01, 0x00};
+    const Bytes config{0x00, 0x01, 0x00, 0x03, 0x01, 0x04};
+    struct Send {
+        Bytes frame;
+        AnswerUse use;
+        std::vector<ScriptedLink::Reply> replies;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Send> before;
+        Send last;
+    };
+    const std::vector<Case> cases{
+        {"a RESET that never answered",
+         {{reset, AnswerUse::Ack, {}}},
+         {poll, AnswerUse::Reply, {ScriptedLink::Data(justReset)}}},
+        {"a POLL sent again after silence, answered JUST RESET",
+         {{poll, AnswerUse::Reply, {}}, {poll, AnswerUse::Reply, {ScriptedLink::Data(justReset)}}},
+         {setup, AnswerUse::Reply, {ScriptedLink::Data(config)}}},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        std::array<std::uint8_t, 80> answer{};
+        for (const Send& s : c.before) {
+            f.wire->expect(s.frame, s.replies);
+            TesterTransfer(f.context, s.frame, answer, s.use);
+        }
+        f.wire->expect(c.last.frame, c.last.replies);
+        const auto sent = f.clock.now();
+        const Bytes& pairs = c.last.replies.front().bytes;
+        EXPECT_EQ(TesterTransfer(f.context, c.last.frame, answer, c.last.use), static_cast<int>(pairs.size()))
+            << c.what;
+        EXPECT_LT((f.clock.now() - sent).count(), 500) << c.what;
+        EXPECT_EQ(f.wire->writes().back(), kAck) << c.what;
+        EXPECT_TRUE(f.context.exchanges.owed.empty()) << c.what;
+    }
+}
+
 TEST(TesterChecks, PresenceAnswers) {
     const Bytes check{0x02, 0x85, 0x0A};
     struct Case {
