@@ -238,7 +238,8 @@ int CashlessReader::CashlessSessionComplete() {
         if (a.result == 2 && a.first() == kCashlessEndSession) {
             return 2;
         }
-        if (a.single()) {
+        // Another single byte is no answer to it: an END SESSION cut on the line reads as one.
+        if (a.ack() || (a.single() && a.first() == kMdbNak)) {
             return rule(a);
         }
         if (a.none()) {

@@ -70,7 +70,7 @@ public:
     int CashlessVendCancel();
     int CashlessVendSuccess();
     int CashlessVendFailure();
-    // 2 for END SESSION.
+    // 2 for END SESSION; another single byte, or an answer that is not END SESSION, is sent for again.
     int CashlessSessionComplete();
     // 2 for REVALUE APPROVED or DENIED; 3002 without sending when the scale factor is unknown.
     int CashlessRevalue(double amount);

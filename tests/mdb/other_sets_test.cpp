@@ -188,6 +188,16 @@ TEST_F(CashlessTest, AmountsBeyondSixteenBitsOfUnitsAreNotSent) {
     EXPECT_TRUE(scriptMet()) << "nothing was sent";
 }
 
+TEST_F(CashlessTest, SessionCompleteIsSentAgainAfterASingleByteThatIsNeitherAckNorNak) {
+    // An END SESSION whose checksum the line lost reads as the single byte 07.
+    single({0x13, 0x04}, 0x07);
+    answers({0x13, 0x04}, {0x07});
+    EXPECT_EQ(reader.CashlessSessionComplete(), 2);
+    single({0x13, 0x04}, 0x00);
+    EXPECT_EQ(reader.CashlessSessionComplete(), 0) << "END SESSION comes with a later POLL";
+    EXPECT_TRUE(scriptMet()) << (wire->mismatches().empty() ? "" : wire->mismatches().front());
+}
+
 TEST_F(CashlessTest, StartupFetchesTheConfigurationByPollAndSkipsOptionsBelowLevel3) {
     bus.settings.Price1 = "1.00";
     single({0x10}, 0x00);
