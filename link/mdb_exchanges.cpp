@@ -166,7 +166,7 @@ bool mayBeOwners(const MdbExchanges& x, const Owed& owner, const StreamAnswer& a
     if (owner.use == AnswerUse::Ack) {
         return false;
     }
-    const bool answeredOtherwise = x.resent && owner.sentAt <= x.resent->lastSent &&
+    const bool answeredOtherwise = a.sound() && x.resent && owner.sentAt <= x.resent->lastSent &&
                                    std::ranges::equal(x.resent->frame, owner.frame) &&
                                    x.resent->answer != a.data;
     return !answeredOtherwise;
@@ -266,8 +266,16 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             const StreamAnswer& a = cut.answers[i];
             forgetSilent(context);
             const bool certain = mdb && x.owed.size() == 1;
-            const auto owner = takeOwner(context);
-            const bool resent = owner && owner->sentAt < sentAt && std::ranges::equal(owner->frame, frame);
+            auto owner = takeOwner(context);
+            if (mdb && a.from >= earlier && (!a.whole() || a.data.size() > 1)) {
+                // Answer data: the exchanges owed before it that cannot have it never answered.
+                while (owner && !std::ranges::equal(owner->frame, frame) && !mayBeOwners(x, *owner, a)) {
+                    owner = takeOwner(context);
+                }
+            }
+            // Each POLL answer the Tester acknowledged is new: sends of it do not answer alike.
+            const bool resent = owner && owner->sentAt < sentAt && std::ranges::equal(owner->frame, frame) &&
+                                !(testerAcks(context) && use == AnswerUse::Events);
             if (!mdb || a.from < earlier) {
                 settleLate(context, a, owner); // begun before this frame: an earlier frame's answer
                 continue;
@@ -276,6 +284,10 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 settleLate(context, *doubted, doubtedOwner); // another answer followed: it was theirs
                 doubted.reset();
             }
+            if (use == AnswerUse::Ack && a.sound() && a.data.size() > 1) {
+                settleLate(context, a, owner); // never this command's: an earlier one's, late
+                continue;
+            }
             if (!a.sound() || a.data.size() == 1) {
                 cutAnswer(context, a);
                 if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
@@ -283,11 +295,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 }
                 if (resent) {
                     x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
-                }
-                const bool data = !a.whole() || a.data.size() > 1;
-                if (data && owner && owner->use == AnswerUse::Ack &&
-                    !std::ranges::equal(owner->frame, frame)) {
-                    x.owed.clear(); // not theirs: the sends before this one never answer now
                 }
                 mine = copyPairs(a, answer);
                 continue;
@@ -302,7 +309,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 mine = idle(answer);
                 continue;
             }
-            if (owner && !std::ranges::equal(owner->frame, frame) && mayBeOwners(x, *owner, a)) {
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
                 doubt = true;
                 doubted = a;
                 doubtedOwner = owner;
@@ -316,9 +323,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             }
             if (resent) {
                 x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
-            }
-            if (owner && !std::ranges::equal(owner->frame, frame)) {
-                x.owed.clear(); // not theirs: the sends before this one never answer now
             }
             mine = copyPairs(a, answer);
         }

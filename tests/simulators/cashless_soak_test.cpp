@@ -430,5 +430,36 @@ TEST(CashlessSimulatorSoak, AJustResetAfterAResetIsNotTakenForTheOneBefore) {
         6);
 }
 
+// An answer of data goes to the oldest exchange owed that can have it: a command answered by ACK
+// alone never has one, nor has a frame sent again whose earlier send was answered otherwise; nor
+// is an answer of data ever taken for such a command. At 2.7 every POLL answer is new, so sends of
+// a POLL do not answer alike.
+TEST(CashlessSimulatorSoak, AnAnswerOfDataGoesToAnExchangeThatCanHaveIt) {
+    ExpectChargesKept({
+        {"late Reset answers, one cut, then Session Complete",
+         {{Op::Fault, 5, 2},
+          {Op::Fault, 3, 1},
+          {Op::Fault, 5, 1},
+          {Op::Reset, 0, 0},
+          {Op::SessionComplete, 0, 0}}},
+        {"late POLL answers after a vend request and a session cancel request",
+         {{Op::Card, 49, 0},
+          {Op::Ticks, 1, 0},
+          {Op::Price, 2, 0},
+          {Op::CardRemove, 0, 0},
+          {Op::Fault, 5, 2},
+          {Op::Ticks, 1, 0}}},
+    });
+    ExpectChargesKept({{"late vend requests and POLLs, then silence",
+                        {{Op::Card, 44, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Fault, 5, 1},
+                         {Op::Price, 2, 0},
+                         {Op::Fault, 5, 3},
+                         {Op::Fault, 0, 1},
+                         {Op::Ticks, 3, 0}}}},
+                      6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
