@@ -220,6 +220,7 @@ MdbPeripheral::Reply CashlessReader::vend(std::span<const std::uint8_t> data) {
             ledger_.fundsReturned(value(funds_));
         }
         dropEvents(kSessionCancel); // asked for the session that ends here
+        dropEvents(kBeginSession);  // a session that ends before the VMC took its start never began
         session_ = false;
         approved_ = 0;
         refund_ = 0;

@@ -461,5 +461,20 @@ TEST(CashlessSimulatorSoak, AnAnswerOfDataGoesToAnExchangeThatCanHaveIt) {
                       6);
 }
 
+// A session the VMC completes before it took the BEGIN SESSION never began: the reader does not
+// report it afterwards, or the window would vend on a session's funds that are gone.
+TEST(CashlessSimulatorSoak, ASessionCompletedBeforeItsBeginIsNotReported) {
+    ExpectChargesKept({{"Session Complete before the first POLL, then another card",
+                        {{Op::Card, 41, 0},
+                         {Op::SessionComplete, 0, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Card, 11, 0},
+                         {Op::Price, 2, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Price, 2, 0},
+                         {Op::DeviceReset, 0, 0}}}},
+                      6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
