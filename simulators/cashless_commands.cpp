@@ -77,6 +77,9 @@ void CashlessSimulator::setup(mdb::Bus& /*bus*/) {
 
 void CashlessSimulator::sessionComplete(mdb::Bus& /*bus*/) {
     const int r = reader_->CashlessSessionComplete();
+    // Whatever came back, the vend waiting for its approval is not vended: an approval that comes
+    // after the session's end is void to the reader, which no longer takes a VEND SUCCESS for it.
+    endVend();
     std::string answer = "ERROR";
     if (r == 0 || r == 1 || r == mdb::kCashlessNoAnswer) {
         answer = AnswerWords(r);

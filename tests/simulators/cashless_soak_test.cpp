@@ -476,5 +476,20 @@ TEST(CashlessSimulatorSoak, ASessionCompletedBeforeItsBeginIsNotReported) {
                       6);
 }
 
+// At 2.6 an event answer taken is followed at once by another POLL; what that one brings (an
+// approval) waits for the next tick. Session Complete ends the vend waiting for it whatever its own
+// answer, so the approval that comes after the session's end is not charged.
+TEST(CashlessSimulatorSoak, AnApprovalAfterSessionCompleteIsNotCharged) {
+    ExpectChargesKept({{"a session cancel request, a vend request, split and cut answers",
+                        {{Op::Card, 20, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::CardRemove, 0, 0},
+                         {Op::Price, 2, 0},
+                         {Op::Fault, 4, 2},
+                         {Op::Fault, 3, 3},
+                         {Op::Ticks, 1, 0}}}},
+                      6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
