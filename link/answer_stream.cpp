@@ -92,6 +92,10 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
             if (!final && shifted == Ahead::NotYet && asLone == Ahead::NotSound) {
                 break;
             }
+            // No peripheral answers the single byte 01: with a flag after it, what follows tells.
+            if (!final && data[0] == 0x01 && shifted == Ahead::NotYet) {
+                break;
+            }
             if (shifted == Ahead::Sound && asLone != Ahead::Sound) {
                 if (!final && asLone == Ahead::NotYet) {
                     break;

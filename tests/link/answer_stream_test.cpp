@@ -125,6 +125,10 @@ TEST(AnswerStream, WhatTheNextBytesMustTellWaitsForThem) {
     // A flag 1 left of a lost byte: a byte that cannot be a flag after a lone 00 leaves only the
     // reading that shifts it.
     EXPECT_TRUE(CutPairStream(Bytes{1, 0, 0x53}, 0, false).answers.empty());
+    // No peripheral answers the single byte 01: a lone ACK that lost its byte and the flag of the
+    // next answer, whose byte has not come yet.
+    EXPECT_TRUE(CutPairStream(Bytes{1, 1}, 0, false).answers.empty());
+    EXPECT_EQ(Answers(CutPairStream(Bytes{1, 1, 0x00}, 0, true)), (std::vector<std::string>{"W 00"}));
 }
 
 // A JUST RESET cut to its 00 makes one sound answer with any answer behind it. Where the bytes

@@ -491,5 +491,18 @@ TEST(CashlessSimulatorSoak, AnApprovalAfterSessionCompleteIsNotCharged) {
                       6);
 }
 
+// A lone ACK cut to its flag, then the VEND SUCCESS's ACK split by a pause: the two flags are not
+// the single byte 01, or the window misses the ACK of a VEND SUCCESS the reader booked.
+TEST(CashlessSimulatorSoak, TheAckOfVendSuccessBehindACutAckIsTaken) {
+    ExpectChargesKept({{"late POLL answers and a cut ACK before Vend Success",
+                        {{Op::Card, 34, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Price, 1, 0},
+                         {Op::Fault, 5, 3},
+                         {Op::Fault, 3, 1},
+                         {Op::Ticks, 1, 0}}}},
+                      6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
