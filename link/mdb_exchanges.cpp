@@ -135,7 +135,11 @@ void acknowledge(LinkContext& context) {
 void markFrameSeam(LinkContext& context) {
     auto& x = context.exchanges;
     if (x.begun.size() % 2 == 1) {
-        x.begun.pop_back(); // half a pair when the frame went out: the line lost the other half
+        if (x.begun.size() == 1 || x.begun.back() != 1) {
+            return; // a pair split in two: its other half may still come
+        }
+        // An end flag after data, nothing behind it as the next frame goes out: its byte was lost.
+        x.begun.pop_back();
         x.seam = std::min(x.seam, x.begun.size());
     }
     if (x.begun.empty()) {

@@ -504,5 +504,20 @@ TEST(CashlessSimulatorSoak, TheAckOfVendSuccessBehindACutAckIsTaken) {
                       6);
 }
 
+// Half a pair waiting as the next frame goes out is a pair split by a pause, its other half still
+// to come, unless it is an end flag after data, whose byte the line lost: a split ACK before
+// Vend Success is read whole, and the Vend Success's own ACK after it.
+TEST(CashlessSimulatorSoak, APairSplitBeforeTheNextFrameIsReadWhole) {
+    ExpectChargesKept({{"a split ACK before Vend Success",
+                        {{Op::Fault, 3, 1},
+                         {Op::Ticks, 1, 0},
+                         {Op::Card, 37, 0},
+                         {Op::Settle, 0, 0},
+                         {Op::Fault, 5, 2},
+                         {Op::Fault, 4, 1},
+                         {Op::Price, 2, 0},
+                         {Op::Ticks, 1, 0}}}});
+}
+
 } // namespace
 } // namespace tolvan::simulators
