@@ -66,6 +66,7 @@ bool isCoinEvent(std::uint8_t b) {
 int DecodeChangerPoll(std::span<const std::uint8_t> received, ChangerState& c, const VmcSettings& settings) {
     c.PollEventCount = 0;
     const AnswerBytes a{received};
+    c.PollRefused = a.single() && a.first() == kMdbNak;
     if (a.none()) {
         return kChangerPollNoAnswer;
     }

@@ -237,6 +237,9 @@ void ChangerSimulator::recovery(mdb::Bus& bus) {
         return;
     }
     const int r = mdb::ChangerPoll(bus);
+    if (r == mdb::kPollIdle && bus.changer.PollRefused) {
+        return; // it answers, but a reset now would drop the events it holds: polled again
+    }
     if (r == mdb::kPollIdle) {
         log_.pair("Poll", "ACK");
         restartAfterReset(bus, false);
