@@ -127,6 +127,28 @@ void acknowledge(LinkContext& context) {
     PortWrite(context, frames::MdbAcknowledge());
 }
 
+// This frame's answer, damaged, cut or of a single byte: for the caller to judge.
+std::size_t takeUnsound(LinkContext& context, const StreamAnswer& a, AnswerUse use,
+                        std::span<std::uint8_t> out) {
+    cutAnswer(context, a);
+    if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
+        context.exchanges.lastTaken.clear();
+    }
+    return copyPairs(a, out);
+}
+
+// This frame's sound answer of data: acknowledged where the Tester does not do it.
+std::size_t takeSound(LinkContext& context, const StreamAnswer& a, AnswerUse use,
+                      std::span<std::uint8_t> out) {
+    if (!testerAcks(context)) {
+        acknowledge(context);
+        if (use == AnswerUse::Events) {
+            context.exchanges.lastTaken = a.data;
+        }
+    }
+    return copyPairs(a, out);
+}
+
 } // namespace
 
 bool IsMdbFrame(std::span<const std::uint8_t> frame) {
@@ -227,15 +249,17 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 settleLate(context, *doubted, doubtedOwner); // another answer followed: it was theirs
                 doubted.reset();
             }
-            if (!a.sound() || a.data.size() == 1) {
-                cutAnswer(context, a);
-                if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
-                    x.lastTaken.clear();
-                }
-                mine = copyPairs(a, answer);
+            doubt = false;
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
+                doubt = true;
+                doubted = a;
+                doubtedOwner = owner;
                 continue;
             }
-            doubt = false;
+            if (!a.sound() || a.data.size() == 1) {
+                mine = takeUnsound(context, a, use, answer);
+                continue;
+            }
             if (!testerAcks(context) && use == AnswerUse::Events && a.data == x.lastTaken) {
                 if (!certain) {
                     doubt = true;
@@ -245,19 +269,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 mine = idle(answer);
                 continue;
             }
-            if (owner && !std::ranges::equal(owner->frame, frame)) {
-                doubt = true;
-                doubted = a;
-                doubtedOwner = owner;
-                continue;
-            }
-            if (!testerAcks(context)) {
-                acknowledge(context);
-                if (use == AnswerUse::Events) {
-                    x.lastTaken = a.data;
-                }
-            }
-            mine = copyPairs(a, answer);
+            mine = takeSound(context, a, use, answer);
         }
         // Answers after ours belong to later frames than the one just sent: none yet.
         for (; i < cut.answers.size(); ++i) {
@@ -294,14 +306,13 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         // Nothing followed: the earlier exchanges never answered, and the answer was this one's,
         // or the peripheral sending again what the program already took.
         x.owed.clear();
+        if (doubted) {
+            return static_cast<int>(doubted->sound() && doubted->data.size() > 1
+                                        ? takeSound(context, *doubted, use, answer)
+                                        : takeUnsound(context, *doubted, use, answer));
+        }
         if (!testerAcks(context)) {
             acknowledge(context);
-        }
-        if (doubted) {
-            if (use == AnswerUse::Events) {
-                x.lastTaken = doubted->data;
-            }
-            return static_cast<int>(copyPairs(*doubted, answer));
         }
         return static_cast<int>(idle(answer));
     }
