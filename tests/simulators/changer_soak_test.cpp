@@ -467,6 +467,10 @@ TEST(ChangerSimulatorSoak, LostBytesRefusalsAndAlikeCoinsKeepTheBooks) {
         {"silences, then NAKs while a coin waits",
          7,
          {{Op::Coin, 4, 0}, {Op::Fault, 0, 3}, {Op::Fault, 1, 3}, {Op::Ticks, 2, 0}}},
+        // The answer cut before its checksum, whose last bytes happened to sum like one.
+        {"three coins in an answer whose checksum byte was dropped",
+         6,
+         {{Op::Fault, 3, 1}, {Op::Coin, 3, 0}, {Op::Coin, 3, 0}, {Op::Coin, 4, 0}, {Op::Ticks, 1, 0}}},
         {"two coins of one type to the cash box, one poll apart",
          6,
          {{Op::Coin, 0, 0}, {Op::Ticks, 1, 0}, {Op::Coin, 0, 0}}},
