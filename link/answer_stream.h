@@ -38,7 +38,7 @@ struct StreamCut {
 // of an answer whose checksum byte was lost (a sound answer begins at the byte after it), or it
 // began before seam, where the line had gone quiet, and a sound answer begins at the seam. Unless
 // final, an answer that needs bytes not come yet to tell is left for them; when final, a lone end
-// flag last in the stream ends the answer before it as cut.
+// flag last in the stream ends the answer before it as cut, or is a cut answer without data.
 [[nodiscard]] StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam = 0,
                                       bool final = true);
 

@@ -130,6 +130,11 @@ void acknowledge(LinkContext& context) {
 // This frame's answer, damaged, cut or of a single byte: for the caller to judge.
 std::size_t takeUnsound(LinkContext& context, const StreamAnswer& a, AnswerUse use,
                         std::span<std::uint8_t> out) {
+    if (use == AnswerUse::Action && !a.whole() && a.data.empty()) {
+        // A one-byte answer whose byte the link lost: the peripheral did answer. A command it
+        // carries out is taken as done, since sent again it would be done twice.
+        return idle(out);
+    }
     cutAnswer(context, a);
     if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
         context.exchanges.lastTaken.clear();
@@ -229,10 +234,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         afterQuiet = quiet;
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
-        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
-        // a command it carries out is taken as done, since sent again it would be done twice.
-        const bool loneEnd =
-            quiet && use == AnswerUse::Action && x.begun.size() == 1 && x.begun[0] == 0x01 && earlier == 0;
         const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
@@ -280,10 +281,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         if (quiet && x.begun.size() % 2 == 1) {
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
             x.seam = std::min(x.seam, x.begun.size());
-        }
-        if (loneEnd && !mine) {
-            static_cast<void>(takeOwner(context));
-            mine = idle(answer);
         }
         if (mine) {
             return static_cast<int>(*mine);
