@@ -5,6 +5,7 @@
 #include "mdb/sessions.h"
 #include "simulators/simulator_ticks.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -329,6 +330,9 @@ void ChangerSimulator::dispense(mdb::Bus& bus, int coinType, int count) {
                   AckText(r, mdb::kChangerPayoutNoAnswer));
         if (r == 0) {
             pictures_.showEvent(kPictureManualDispense);
+            // Until the next TUBE STATUS: change that follows asks no coin the tube lost here.
+            int& left = bus.changer.TubeCount[static_cast<std::size_t>(tube)];
+            left = std::max(0, left - count);
         }
     }
     ShowTubes(bus);

@@ -471,6 +471,11 @@ TEST(ChangerSimulatorSoak, LostBytesRefusalsAndAlikeCoinsKeepTheBooks) {
         {"three coins in an answer whose checksum byte was dropped",
          6,
          {{Op::Fault, 3, 1}, {Op::Coin, 3, 0}, {Op::Coin, 3, 0}, {Op::Coin, 4, 0}, {Op::Ticks, 1, 0}}},
+        // Change paid from counts read before the Dispense button emptied a tube, the TUBE STATUS
+        // before the change being damaged three times.
+        {"the Dispense button, then damaged tube readings before a vend's change",
+         7,
+         {{Op::Coin, 5, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 2, 3}, {Op::Dispense, 3, 4}, {Op::Vend, 2, 0}}},
         {"two coins of one type to the cash box, one poll apart",
          6,
          {{Op::Coin, 0, 0}, {Op::Ticks, 1, 0}, {Op::Coin, 0, 0}}},
