@@ -52,9 +52,16 @@ std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
     return std::span{a.data}.first(a.whole() && a.data.size() > 1 ? a.data.size() - 1 : a.data.size());
 }
 
+// Whether what an answer reported is gone when it is: events are handed over once, while a
+// command's reply comes again when the command is sent again. An answer no exchange is known for
+// may have been events.
+bool reportsEvents(const std::optional<Owed>& owner) {
+    return !owner || owner->use == AnswerUse::Events;
+}
+
 // An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
-void cutAnswer(LinkContext& context, const StreamAnswer& a) {
-    if (testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
+void cutAnswer(LinkContext& context, const StreamAnswer& a, bool events) {
+    if (events && testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
         ReportLostAnswer(context, a.data);
     }
 }
@@ -65,7 +72,7 @@ void cutAnswer(LinkContext& context, const StreamAnswer& a) {
 void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional<Owed>& owner) {
     auto& x = context.exchanges;
     if (!a.whole()) {
-        cutAnswer(context, a);
+        cutAnswer(context, a, reportsEvents(owner));
         return;
     }
     if (!a.sound()) {
@@ -91,7 +98,9 @@ void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional
         return;
     }
     // Acknowledged by the Tester and never handed on: what it reported is gone.
-    ReportLostAnswer(context, withoutChecksum(a));
+    if (reportsEvents(owner)) {
+        ReportLostAnswer(context, withoutChecksum(a));
+    }
 }
 
 // The answer as (flag, data) pairs, as far as out has room.
@@ -135,7 +144,7 @@ std::size_t takeUnsound(LinkContext& context, const StreamAnswer& a, AnswerUse u
         // carries out is taken as done, since sent again it would be done twice.
         return idle(out);
     }
-    cutAnswer(context, a);
+    cutAnswer(context, a, use == AnswerUse::Events);
     if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
         context.exchanges.lastTaken.clear();
     }

@@ -476,6 +476,10 @@ TEST(ChangerSimulatorSoak, LostBytesRefusalsAndAlikeCoinsKeepTheBooks) {
         {"the Dispense button, then damaged tube readings before a vend's change",
          7,
          {{Op::Coin, 5, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 2, 3}, {Op::Dispense, 3, 4}, {Op::Vend, 2, 0}}},
+        // Only event answers report what is gone when they are: the identification's text is no coin.
+        {"the changer's identification without its checksum at firmware 2.7",
+         7,
+         {{Op::Fault, 3, 3}, {Op::Fault, 4, 3}, {Op::Fault, 4, 1}, {Op::Fault, 3, 1}, {Op::Ticks, 2, 0}}},
         {"two coins of one type to the cash box, one poll apart",
          6,
          {{Op::Coin, 0, 0}, {Op::Ticks, 1, 0}, {Op::Coin, 0, 0}}},
