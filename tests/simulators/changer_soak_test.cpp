@@ -3,6 +3,7 @@
 // After every step no credit is negative and nothing is credited beyond what went in; once the bus
 // is quiet the books balance exactly: credit shown + change paid + goods vended + credit written off
 // (by a restart, Clear or closing) + coins of answers reported lost = the ledger's cash in.
+#include "mdb/lost_coins.h"
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
 #include "simulators/credit_text.h"
@@ -235,16 +236,11 @@ private:
             vended_ += value;
         }
     }
-    // Coins of a lost POLL answer: 01yyxxxx to the cash box or a tube, with its count byte.
+    // Coins of a lost POLL answer.
     double LostCoins(std::span<const std::uint8_t> a) const {
         double value = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if ((a[i] & 0xC0U) == 0x40U && ((a[i] >> 4U) & 0x03U) <= 1) {
-                value += sim_.bus.changer.CoinValue[a[i] & 0x0FU];
-            }
-            if ((a[i] & 0xC0U) != 0) {
-                ++i;
-            }
+        for (const double coin : mdb::CoinsOfLostAnswer(a, sim_.bus.changer)) {
+            value += coin;
         }
         return value;
     }
