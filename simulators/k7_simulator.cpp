@@ -113,10 +113,26 @@ void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         }
     }
     if (back || restartAsked) {
+        // The start-up's RESET throws away what the validator still holds: its coins are booked first.
+        drainEvents(bus);
         restart(bus);
     }
     if (!back) {
         pictures_.step();
+    }
+}
+
+void K7Simulator::drainEvents(mdb::Bus& bus) {
+    for (int i = 0; i < kDrainPolls; ++i) {
+        const int r = mdb::K7Poll(bus);
+        if (r == 0 || r == mdb::kChangerPollNoAnswer || startupNeeded_) {
+            return;
+        }
+        const auto data = static_cast<std::size_t>(std::max(r - 1, 1));
+        const auto polled = bus.k7.K7PollData;
+        for (std::size_t b = 1; b <= data && b < polled.size(); ++b) {
+            static_cast<void>(pollByte(bus, static_cast<std::uint8_t>(polled[b])));
+        }
     }
 }
 
@@ -340,6 +356,9 @@ void K7Simulator::setupAndSwitch(mdb::Bus& bus, bool switchBlock) {
     if (!switchBlock) {
         return;
     }
+    // Coins the validator still holds were taken at the old block's values: booked before the
+    // switch, as after it the new block's values are read.
+    drainEvents(bus);
     // Bit 0 of the first feature byte tells the block in use; the switch goes to the other one.
     const int next = (bus.k7.K7Features & kFeatureOnBlockOne) != 0 ? 0 : 1;
     const int r = mdb::K7SwitchBlock(bus, next);

@@ -73,6 +73,8 @@ private:
     // the new block's coin values read once it does.
     bool followChangeover(mdb::Bus& bus);
     void restart(mdb::Bus& bus);
+    // Polls until the validator has nothing more to report (a few polls at most).
+    void drainEvents(mdb::Bus& bus);
     void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
     void setupAndSwitch(mdb::Bus& bus, bool switchBlock);
 
@@ -88,6 +90,8 @@ private:
     SimulatorLog log_{view_};
     SimulatorPictures pictures_;
     PollMisses misses_{log_, pictures_};
+
+    static constexpr int kDrainPolls = 8;
 
     bool showNextAck_ = false;
     bool slug_ = false;
