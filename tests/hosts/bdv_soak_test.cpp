@@ -224,6 +224,18 @@ TEST(BdvSimulatorSoak, SimplexVCoinsPricesAndLostBytesKeepTheChangersBooks) {
     ExpectNoViolation(1);
 }
 
+// Scenarios the soak found, shrunk: a vend byte the changer sends again because it did not hear
+// the machine's answer is one vend, not two.
+TEST(BdvSimulatorSoak, ShrunkScenariosKeepTheChangersBooks) {
+    const std::vector<Step> steps{{Op::Coin, 40, 0}, {Op::Coin, 110, 0}, {Op::Coin, 155, 0},
+                                  {Op::Fault, 0, 1}, {Op::Price, 3, 0},  {Op::Ticks, 7, 0},
+                                  {Op::Fault, 1, 2}};
+    for (const int simplexV : {0, 1}) {
+        const std::optional<soak::Violation> v = Play(steps, simplexV);
+        EXPECT_FALSE(v.has_value()) << simplexV << ": " << (v ? v->what : "");
+    }
+}
+
 // A price fetched on a credit too small, then the window closed and opened again: the emulated
 // changer still waits to vend that price and never fetches another, which the new window knows
 // nothing of; nothing sells any more.
