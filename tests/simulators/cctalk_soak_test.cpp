@@ -47,7 +47,7 @@ constexpr std::array<const char*, 5> kFaultKinds{"checksum", "short", "silence",
 constexpr std::array<const char*, 13> kOpNames{"Coin",        "Ticks",   "Fault",  "Error", "Reset",
                                                "DeviceReset", "Inhibit", "Master", "Init",  "Ini1",
                                                "Outage",      "Reopen",  "Settle"};
-constexpr int kSettleTicks = 12;
+constexpr int kSettleTicks = 30; // longer than the faults a scenario arms in a row
 
 std::string StepText(const Step& s) {
     return "{Op::" + std::string(kOpNames[static_cast<std::size_t>(s.op)]) + ", " + std::to_string(s.a) +
@@ -67,9 +67,15 @@ public:
 
     void apply(const Step& s) {
         switch (s.op) {
-        case Op::Coin:
+        case Op::Coin: {
+            const int before = sim_.ledger().ccTalkAccepted();
             static_cast<void>(run("cctalk coin " + std::to_string(s.a)));
+            if (!window_->knowsEventCounter()) {
+                // The window has not seen the counter yet: its first answer is its baseline.
+                forgiven_ += sim_.ledger().ccTalkAccepted() - before;
+            }
             break;
+        }
         case Op::Ticks:
             ticks(s.a);
             break;
@@ -216,7 +222,7 @@ private:
     std::unique_ptr<CcTalkSimulator> window_;
     int creditedBefore_ = 0; // by the windows closed so far
     int lostReported_ = 0;
-    int forgiven_ = 0; // uncredited when a window ended itself
+    int forgiven_ = 0; // coins a window could not tell from an earlier session's
     std::array<int, 3> countedBefore_{};
     bool settled_ = false;
     std::string dead_;

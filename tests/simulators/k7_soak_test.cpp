@@ -327,6 +327,8 @@ TEST(K7SimulatorSoak, ShrunkScenariosKeepTheBooks) {
          {{Op::Coin, 7, 0}, {Op::Fault, 2, 3}, {Op::Ticks, 1, 0}, {Op::Coin, 4, 0}, {Op::Missed, 3, 0}}},
         {"a coin of block 1 still unpolled when the switch back to block 0 is asked for",
          {{Op::Switch, 0, 0}, {Op::Ticks, 11, 0}, {Op::Coin, 6, 0}, {Op::Switch, 0, 0}, {Op::Missed, 4, 1}}},
+        {"the answer ending an outage NAK'd, the next poll unanswered",
+         {{Op::Missed, 4, 1}, {Op::Fault, 1, 3}, {Op::Missed, 1, 1}}},
         {"enabled coin types changed, then three polls unanswered",
          {{Op::CoinType, 82, 0}, {Op::Missed, 3, 1}}},
     };
