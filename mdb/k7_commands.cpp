@@ -61,7 +61,8 @@ int K7Setup(Bus& bus) {
 }
 
 int K7Poll(Bus& bus) {
-    const MdbAnswer a = Exchange(bus, {0x7B});
+    // Events, as the changer's POLL: an answer that comes late or cut is handed over once, or reported lost.
+    const MdbAnswer a = Exchange(bus, {0x7B}, link::AnswerUse::Events);
     if (a.none()) {
         return kChangerPollNoAnswer;
     }

@@ -304,15 +304,19 @@ private:
             escrowFault_.clear();
         }
     }
+    // Faults of several steps may follow one another, each NAK'd or cut POLL reading as idle:
+    // quiet takes longer here than after the one fault of a step above.
     void settle() {
+        constexpr int kQuiet = 12;
+        constexpr int kMostPolls = 80;
         int quiet = 0;
-        for (int i = 0; i < kSettlingPolls; ++i) {
+        for (int i = 0; i < kMostPolls; ++i) {
             quiet = poll() && BvEscrowSettled(sim_.bus) ? quiet + 1 : 0;
-            if (quiet == kQuietPolls) {
+            if (quiet == kQuiet) {
                 return;
             }
         }
-        problem_ = "not settled after " + std::to_string(kSettlingPolls) + " polls";
+        problem_ = "not settled after " + std::to_string(kMostPolls) + " polls";
     }
 
     test::SimBus sim_;
@@ -358,6 +362,19 @@ void ExpectNoViolation(int firmwareMinor) {
     const soak::Report report = soak::Soak(tool, budget);
     std::cout << report.text();
     EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+}
+
+// Dropped bytes, split and late answers in a row before a bill at 2.7: the stacked bill is neither
+// booked nor counted as of no known value (the link's handling of answers that come late).
+TEST(BillSoakScenarios, DISABLED_ABillAfterCutSplitAndLateAnswersIsBookedOrCounted) {
+    const std::optional<soak::Violation> v = Play({{Op::Fault, 6, 0},
+                                                   {Op::Fault, 7, 0},
+                                                   {Op::Fault, 7, 0},
+                                                   {Op::Fault, 6, 0},
+                                                   {Op::Fault, 8, 0},
+                                                   {Op::Bill, 2, 0}},
+                                                  7);
+    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
 }
 
 TEST(BillSoakScenarios, BillsEscrowChoicesAndFaultsBookEachBillOnce) {
