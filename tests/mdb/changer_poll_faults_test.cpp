@@ -375,22 +375,33 @@ TEST(ChangerPollScenarios, CoinsPollsAndFaultsCreditEachCoinOnceOrReportItLostAt
     ExpectNoViolation(6, sim::FaultMode::Single);
 }
 
-// Nine coins waiting, then every attempt of one POLL loses a byte of the answer: at 2.7 none of
-// the coins is credited later or reported lost.
-TEST(ChangerPollScenarios, DISABLED_ALongAnswerCutOnEveryAttemptIsCreditedLaterOrReportedLost) {
-    const std::optional<soak::Violation> v = Play({{Op::Coin, 2, 0},
-                                                   {Op::Coin, 3, 0},
-                                                   {Op::Coin, 0, 0},
-                                                   {Op::Coin, 0, 0},
-                                                   {Op::Coin, 3, 0},
-                                                   {Op::Fault, 3, 3},
-                                                   {Op::Coin, 2, 0},
-                                                   {Op::Coin, 5, 0},
-                                                   {Op::Coin, 4, 0},
-                                                   {Op::Coin, 0, 0},
-                                                   {Op::Polls, 1, 0}},
-                                                  7, sim::FaultMode::Single);
-    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+// Answers cut or held back (the link's handling of them) at 2.7: coins neither credited later nor
+// reported lost. Nine coins waiting while every attempt of one POLL loses a byte; dropped bytes
+// around late answers before a coin.
+TEST(ChangerPollScenarios, DISABLED_ACutOrLateAnswerIsCreditedLaterOrReportedLost) {
+    const std::vector<Step> cases[] = {
+        {{Op::Coin, 2, 0},
+         {Op::Coin, 3, 0},
+         {Op::Coin, 0, 0},
+         {Op::Coin, 0, 0},
+         {Op::Coin, 3, 0},
+         {Op::Fault, 3, 3},
+         {Op::Coin, 2, 0},
+         {Op::Coin, 5, 0},
+         {Op::Coin, 4, 0},
+         {Op::Coin, 0, 0},
+         {Op::Polls, 1, 0}},
+        {{Op::Fault, 3, 1},
+         {Op::Fault, 5, 2},
+         {Op::Fault, 3, 2},
+         {Op::Polls, 2, 0},
+         {Op::Coin, 3, 0},
+         {Op::Polls, 1, 0}},
+    };
+    for (const std::vector<Step>& steps : cases) {
+        const std::optional<soak::Violation> v = Play(steps, 7, sim::FaultMode::Single);
+        EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+    }
 }
 
 TEST(ChangerPollScenarios, IndependentFaultsNeverCreditACoinTwice) {

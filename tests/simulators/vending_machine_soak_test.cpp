@@ -206,6 +206,69 @@ TEST(VendingMachineSoak, AlternativePayoutScenariosKeepEveryUnitOfMoneyAccounted
     ExpectNoViolation(2);
 }
 
+// Found on a random seed (148016024012543, payout mode 2, change by alternative payout): resets of every device and NAKs and
+// silences at a rate at the changer and the reader, then the machine sells nothing once every
+// device answers again (a coin of 1.00 and product 2).
+TEST(VendingMachineSoak, DISABLED_AfterResetsAndFaultsAtARateTheMachineStillSells) {
+    const Steps steps{"ticks 40",
+                      "ticks 16",
+                      "ticks 16",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 1",
+                      "ticks 40",
+                      "ticks 16",
+                      "fault silence prob 0.2 at cashless",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 1",
+                      "ticks 16",
+                      "reset bill",
+                      "ticks 40",
+                      "ticks 1",
+                      "fault nak prob 0.2 at cashless",
+                      "ticks 4",
+                      "ticks 4",
+                      "reset changer",
+                      "ticks 16",
+                      "ticks 1",
+                      "reset cashless",
+                      "ticks 4",
+                      "ticks 4",
+                      "ticks 40",
+                      "fault clear",
+                      "ticks 4",
+                      "ticks 4",
+                      "reset changer",
+                      "fault nak prob 0.2 at changer",
+                      "ticks 16",
+                      "bill 0",
+                      "ticks 40",
+                      "ticks 1",
+                      "ticks 1",
+                      "escrow",
+                      "ticks 4",
+                      "fault silence prob 0.2 at changer",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 4",
+                      "fault nak next 2 at changer",
+                      "ticks 16",
+                      "fault silence prob 0.2 at changer",
+                      "fault silence next 1 at changer",
+                      "ticks 40",
+                      "fault silence prob 0.2 at cashless",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 16",
+                      "ticks 16",
+                      "ticks 40",
+                      "ticks 4"};
+    EXPECT_EQ(Play(steps, 2), "");
+}
+
 // Runs the soak found, cut down: each failed before the fix it led to.
 TEST(VendingMachineSoak, FoundStepListsStayInBalance) {
     struct Found {
