@@ -206,9 +206,9 @@ TEST(VendingMachineSoak, AlternativePayoutScenariosKeepEveryUnitOfMoneyAccounted
     ExpectNoViolation(2);
 }
 
-// Found on a random seed (148016024012543, payout mode 2, change by alternative payout): resets of every device and NAKs and
-// silences at a rate at the changer and the reader, then the machine sells nothing once every
-// device answers again (a coin of 1.00 and product 2).
+// Found on a random seed (148016024012543, change by alternative payout): resets of every device,
+// NAKs and silences at a rate at the changer and the reader, then the machine sells nothing once
+// every device answers again (a coin of 1.00 and product 2).
 TEST(VendingMachineSoak, DISABLED_AfterResetsAndFaultsAtARateTheMachineStillSells) {
     const Steps steps{"ticks 40",
                       "ticks 16",
