@@ -1,10 +1,11 @@
 // tolvan-cli's commands that move money or write tables, driven by random scenarios against
 // tester-sim's V30 changer and bill validator on a pseudo-terminal: coins, bills, line faults and
 // refused or unanswered file transfers between changer and bill validator polls, payouts, table
-// writes and settings-table loads. After every command its exit code agrees with what the emulator
-// saw: a write reported done reached the changer, one reported failed did not (or the user is told
+// writes, settings-table loads and card vends. After every command its exit code agrees with what the
+// emulator saw: a write reported done reached the changer, one reported failed did not (or the user is told
 // of the mix), nothing is written without --yes or after a reading that did not bring every table,
-// a payout reported as nothing paid paid nothing, and no credit is more than went in; afterwards the
+// a payout reported as nothing paid paid nothing, a card vend reported approved is what the reader
+// charged and one reported failed charged nothing, and no credit is more than went in; afterwards the
 // commands still work once the line is clean.
 #include "cli/exit_codes.h"
 #include "tests/cli/cli_process.h"
@@ -13,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,13 +33,14 @@ namespace soak = tolvan::test::soak;
 enum class Op {
     Coin,        // a: coin type 0..5
     Bill,        // a: bill type 0..3
-    Fault,       // a: kind, b: the next b messages; c: 0 at the changer, 1 at the bill validator
+    Fault,       // a: kind, b: the next b messages; c: 0 at the changer, 1 the bill validator, 2 the reader
     Ftl,         // a: 0 deny, 1 silence; b: how many file-transfer requests, c: after how many
     ChangerPoll, // a: polls
     BvPoll,      // a: polls
     Dispense,    // a: coin type 1..4, b: coins
     TableWrite,  // a: the byte the 30 bytes of table 27 hold
     Load,        // a: 0 the file as saved, 1 one field edited; b: 1 with --yes
+    CardVend,    // a: the amount, b: the card's funds, in tenths; the card comes once the reader polls
 };
 
 struct Step {
@@ -48,8 +51,9 @@ struct Step {
 };
 
 constexpr std::array<const char*, 6> kFaultKinds{"silence", "nak", "checksum", "drop", "split", "late"};
-constexpr std::array<const char*, 9> kOpNames{"Coin",   "Bill",     "Fault",      "Ftl", "ChangerPoll",
-                                              "BvPoll", "Dispense", "TableWrite", "Load"};
+constexpr std::array<const char*, 10> kOpNames{"Coin",   "Bill",     "Fault",      "Ftl",  "ChangerPoll",
+                                               "BvPoll", "Dispense", "TableWrite", "Load", "CardVend"};
+constexpr std::array<const char*, 3> kDevices{"changer", "bill", "cashless"};
 constexpr std::array<double, 6> kCoinValues{0.05, 0.10, 0.20, 0.50, 1.00, 2.00};
 constexpr int kTable27 = 0x32;
 
@@ -150,6 +154,9 @@ public:
         case Op::Load:
             load(s.a == 0 ? "a.BIN" : "b.BIN", s.b != 0);
             break;
+        case Op::CardVend:
+            cardVend(s.a, s.b);
+            break;
         }
     }
 
@@ -241,6 +248,29 @@ private:
         }
         return r.status;
     }
+    // The card is presented once the reader is enabled and polled; the vend is what the reader booked.
+    void cardVend(int amount, int funds) {
+        const double before = JsonNumber(ledger(), "spent");
+        char args[64];
+        std::snprintf(args, sizeof args, "--trace cashless vend %d.%d --json --wait 2", amount / 10,
+                      amount % 10);
+        test::CliProcess vend(std::string(args) + " --port " + (dir_.path() / "tester").string() +
+                              " --base-dir " + (dir_.path() / "base").string());
+        if (vend.waitFor("88 14 01", 10000) && vend.waitFor("88 12", 10000)) {
+            char card[32];
+            std::snprintf(card, sizeof card, "card %d.%d", funds / 10, funds % 10);
+            static_cast<void>(control(card));
+        }
+        const test::CliRun r{vend.waitExit(30000), vend.output()};
+        static_cast<void>(control("card remove"));
+        const double spent = JsonNumber(ledger(), "spent") - before;
+        if (r.status == ExitSuccess && std::abs(spent - amount / 10.0) > 1e-6) {
+            fail("a card vend reported approved, the reader charged " + std::to_string(spent), r);
+        }
+        if (r.status != ExitSuccess && std::abs(spent) > 1e-6) {
+            fail("a card vend reported failed, the reader charged " + std::to_string(spent), r);
+        }
+    }
     void load(const std::string& name, bool yes) {
         const int before = TablesWritten(ledger());
         const test::CliRun r =
@@ -279,7 +309,7 @@ Step DrawStep(std::mt19937_64& r, const std::vector<int>& kinds) {
     }
     if (roll < 36) {
         return {Op::Fault, kinds[static_cast<std::size_t>(pick(static_cast<int>(kinds.size())))], 1 + pick(4),
-                pick(3) == 0 ? 1 : 0};
+                pick(4) == 0 ? 1 + pick(2) : 0};
     }
     if (roll < 46) {
         return {Op::Ftl, pick(2), pick(3) == 0 ? 1000 : 1 + pick(3), pick(16)};
@@ -293,10 +323,13 @@ Step DrawStep(std::mt19937_64& r, const std::vector<int>& kinds) {
     if (roll < 72) {
         return {Op::Dispense, 1 + pick(4), 1 + pick(3), 0};
     }
-    if (roll < 84) {
+    if (roll < 82) {
         return {Op::TableWrite, pick(256), 0, 0};
     }
-    return {Op::Load, pick(2), pick(4) == 0 ? 0 : 1, 0};
+    if (roll < 92) {
+        return {Op::Load, pick(2), pick(4) == 0 ? 0 : 1, 0};
+    }
+    return {Op::CardVend, 1 + pick(30), 5 + pick(46), 0};
 }
 
 std::vector<Step> Smaller(const Step& s) {
