@@ -364,17 +364,28 @@ void ExpectNoViolation(int firmwareMinor) {
     EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
 }
 
-// Dropped bytes, split and late answers in a row before a bill at 2.7: the stacked bill is neither
-// booked nor counted as of no known value (the link's handling of answers that come late).
+// Dropped bytes, split and late answers in a row before a bill at 2.7 (the link's handling of
+// answers that come late): the stacked bill is neither booked nor counted as of no known value, or
+// stays in escrow.
 TEST(BillSoakScenarios, DISABLED_ABillAfterCutSplitAndLateAnswersIsBookedOrCounted) {
-    const std::optional<soak::Violation> v = Play({{Op::Fault, 6, 0},
-                                                   {Op::Fault, 7, 0},
-                                                   {Op::Fault, 7, 0},
-                                                   {Op::Fault, 6, 0},
-                                                   {Op::Fault, 8, 0},
-                                                   {Op::Bill, 2, 0}},
-                                                  7);
-    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+    const std::vector<Step> cases[] = {
+        {{Op::Fault, 6, 0},
+         {Op::Fault, 7, 0},
+         {Op::Fault, 7, 0},
+         {Op::Fault, 6, 0},
+         {Op::Fault, 8, 0},
+         {Op::Bill, 2, 0}},
+        {{Op::Fault, 8, 0},
+         {Op::Fault, 5, 0},
+         {Op::EscrowFault, 3, 0},
+         {Op::Fault, 2, 0},
+         {Op::Fault, 8, 0},
+         {Op::Bill, 2, 0}},
+    };
+    for (const std::vector<Step>& steps : cases) {
+        const std::optional<soak::Violation> v = Play(steps, 7);
+        EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+    }
 }
 
 TEST(BillSoakScenarios, BillsEscrowChoicesAndFaultsBookEachBillOnce) {
