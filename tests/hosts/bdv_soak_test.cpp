@@ -236,14 +236,13 @@ TEST(BdvSimulatorSoak, ShrunkScenariosKeepTheChangersBooks) {
     }
 }
 
-// A price fetched on a credit too small, then the window closed and opened again: the emulated
+// A BDV price fetched on a credit too small, then the window closed and opened again: the emulated
 // changer still waits to vend that price and never fetches another, which the new window knows
 // nothing of; nothing sells any more.
 TEST(BdvSimulatorSoak, DISABLED_APriceWaitingForCreditDoesNotOutliveTheLine) {
-    for (const int simplexV : {0, 1}) {
-        const std::optional<soak::Violation> v = Play({{Op::Price, 2, 0}, {Op::Reopen, 0, 0}}, simplexV);
-        EXPECT_FALSE(v.has_value()) << simplexV << ": " << (v ? v->what : "");
-    }
+    // BDV only: a Simplex V price is one byte, fetched again with the next request.
+    const std::optional<soak::Violation> v = Play({{Op::Price, 2, 0}, {Op::Reopen, 0, 0}}, 0);
+    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
 }
 
 } // namespace
