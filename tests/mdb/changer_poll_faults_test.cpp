@@ -404,6 +404,30 @@ TEST(ChangerPollScenarios, DISABLED_ACutOrLateAnswerIsCreditedLaterOrReportedLos
     }
 }
 
+// At 2.6 the program takes an event answer equal to the last one it took, with no idle answer
+// between, for the changer sending it again after a lost ACK: a second coin of a type without a
+// tube, polled next, is the same two bytes and is never credited (no fault at all). With
+// independent faults at 2.7 one dropped byte has coins credited twice.
+TEST(ChangerPollScenarios, DISABLED_TwoEqualCoinAnswersInARowAreBothCredited) {
+    const std::optional<soak::Violation> twoCoins =
+        Play({{Op::Coin, 5, 0}, {Op::Polls, 1, 0}, {Op::Coin, 5, 0}}, 6, sim::FaultMode::Single);
+    EXPECT_FALSE(twoCoins.has_value()) << (twoCoins ? twoCoins->what : "");
+    const std::optional<soak::Violation> twice = Play({{Op::Coin, 2, 0},
+                                                       {Op::Coin, 2, 0},
+                                                       {Op::Coin, 3, 0},
+                                                       {Op::Polls, 1, 0},
+                                                       {Op::Fault, 3, 1},
+                                                       {Op::Coin, 0, 0},
+                                                       {Op::Coin, 3, 0},
+                                                       {Op::Coin, 4, 0},
+                                                       {Op::Coin, 2, 0},
+                                                       {Op::Coin, 5, 0},
+                                                       {Op::Coin, 0, 0},
+                                                       {Op::Polls, 1, 0}},
+                                                      7, sim::FaultMode::Independent);
+    EXPECT_FALSE(twice.has_value()) << (twice ? twice->what : "");
+}
+
 TEST(ChangerPollScenarios, IndependentFaultsNeverCreditACoinTwice) {
     ExpectNoViolation(7, sim::FaultMode::Independent);
 }
