@@ -47,7 +47,6 @@ cctalk::HeaderReply CcTalkSimulator::send(link::LinkContext& context, std::uint8
 }
 
 void CcTalkSimulator::openSession(link::LinkContext& context) {
-    counter_.newSession();
     const int opened = cctalk::OpenCcTalkSession(context, settings_.port, echo_);
     if (opened == 0) {
         return;
@@ -61,7 +60,11 @@ void CcTalkSimulator::openSession(link::LinkContext& context) {
 
 void CcTalkSimulator::takeBaseline(link::LinkContext& context) {
     // Before the start-up enables any coin: what the buffer holds now was booked before this
-    // session. Without an answer the first poll answered is the baseline.
+    // window opened. Without an answer the first poll answered is the baseline. INI1 keeps the
+    // counter the window knows: a coin since its last poll is still credited.
+    if (counter_.known) {
+        return;
+    }
     if (const auto reply = send(context, 229); reply.ok()) {
         static_cast<void>(cctalk::DecodeBufferedEvents(reply.data, counter_));
     }

@@ -73,6 +73,9 @@ public:
     [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
     [[nodiscard]] const cctalk::EchoState& echo() const { return echo_; }
     [[nodiscard]] bool started() const { return startupState_ == 2; }
+    // Whether an answer has shown the validator's event counter to this window yet: until then a
+    // coin cannot be told from one an earlier session saw.
+    [[nodiscard]] bool knowsEventCounter() const { return counter_.known; }
 
 private:
     cctalk::HeaderReply send(link::LinkContext& context, std::uint8_t header,

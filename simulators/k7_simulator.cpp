@@ -112,12 +112,34 @@ void K7Simulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
             restartAsked = pollByte(bus, static_cast<std::uint8_t>(polled[i])) || restartAsked;
         }
     }
-    if (back || restartAsked) {
+    // The start-up's RESET throws away what the validator still holds: its coins are booked first,
+    // and while it does not answer the start-up waits for the next tick.
+    restartPending_ = restartPending_ || back || restartAsked;
+    if (restartPending_ && drainEvents(bus)) {
+        restartPending_ = false;
         restart(bus);
     }
     if (!back) {
         pictures_.step();
     }
+}
+
+bool K7Simulator::drainEvents(mdb::Bus& bus) {
+    for (int i = 0; i < kDrainPolls; ++i) {
+        const int r = mdb::K7Poll(bus);
+        if (r == mdb::kChangerPollNoAnswer) {
+            return false;
+        }
+        if (r == 0 || startupNeeded_) {
+            return true;
+        }
+        const auto data = static_cast<std::size_t>(std::max(r - 1, 1));
+        const auto polled = bus.k7.K7PollData;
+        for (std::size_t b = 1; b <= data && b < polled.size(); ++b) {
+            static_cast<void>(pollByte(bus, static_cast<std::uint8_t>(polled[b])));
+        }
+    }
+    return true;
 }
 
 bool K7Simulator::followChangeover(mdb::Bus& bus) {
@@ -340,6 +362,9 @@ void K7Simulator::setupAndSwitch(mdb::Bus& bus, bool switchBlock) {
     if (!switchBlock) {
         return;
     }
+    // Coins the validator still holds were taken at the old block's values: booked before the
+    // switch, as after it the new block's values are read.
+    static_cast<void>(drainEvents(bus));
     // Bit 0 of the first feature byte tells the block in use; the switch goes to the other one.
     const int next = (bus.k7.K7Features & kFeatureOnBlockOne) != 0 ? 0 : 1;
     const int r = mdb::K7SwitchBlock(bus, next);

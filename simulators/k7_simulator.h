@@ -73,6 +73,9 @@ private:
     // the new block's coin values read once it does.
     bool followChangeover(mdb::Bus& bus);
     void restart(mdb::Bus& bus);
+    // Polls until the validator has nothing more to report (a few polls at most); false when it
+    // stopped answering.
+    bool drainEvents(mdb::Bus& bus);
     void hexLines(std::span<const std::uint8_t> bytes, std::size_t perLine);
     void setupAndSwitch(mdb::Bus& bus, bool switchBlock);
 
@@ -89,9 +92,12 @@ private:
     SimulatorPictures pictures_;
     PollMisses misses_{log_, pictures_};
 
+    static constexpr int kDrainPolls = 8;
+
     bool showNextAck_ = false;
     bool slug_ = false;
     bool startupNeeded_ = false;
+    bool restartPending_ = false; // a start-up waits for the validator's events to be booked
     int block_ = 0;
     std::optional<int> changingTo_; // the coin block a switch goes to, until its values are read
     platform::Milliseconds changeoverUntil_{0};

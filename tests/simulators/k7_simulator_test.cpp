@@ -456,13 +456,14 @@ TEST_F(K7ScriptedTest, TheTestButtonIsOnlyForDevelopmentAndProduction) {
 TEST_F(K7ScriptedTest, ASetupWithTwoBlocksSwitchesToTheOtherBlockOnYes) {
     bus.k7.K7Features = 0x04;
     const Bytes setup{0x01, 0x19, 0x78, 0x05, 0x02};
-    answers({0x79}, setup).single({0x7F, 0x02, 0x01}, 0x00);
+    // The validator's events are polled before the switch: they are the old block's coins.
+    answers({0x79}, setup).single({0x7B}, 0x00).single({0x7F, 0x02, 0x01}, 0x00);
     simulator.expansion(bus, K7Expansion::Setup, true);
     EXPECT_TRUE(tolvan::test::Logged(simulator.view(), "T83", "T95"));
     EXPECT_EQ(simulator.block(), 1);
     EXPECT_EQ(simulator.view().blockSwitch.result, 1);
     EXPECT_EQ(simulator.view().blockQuestion, "T91") << "on block 1 the question offers block 0";
-    answers({0x79}, setup).single({0x7F, 0x02, 0x00}, 0xFF);
+    answers({0x79}, setup).single({0x7B}, 0x00).single({0x7F, 0x02, 0x00}, 0xFF);
     simulator.expansion(bus, K7Expansion::Setup, true);
     EXPECT_TRUE(tolvan::test::Logged(simulator.view(), "T83", "ERROR")) << "a NAK leaves the block";
     EXPECT_EQ(simulator.block(), 1);
