@@ -404,11 +404,10 @@ TEST(ChangerPollScenarios, DISABLED_ACutOrLateAnswerIsCreditedLaterOrReportedLos
     }
 }
 
-// At 2.6 the program takes an event answer equal to the last one it took, with no idle answer
-// between, for the changer sending it again after a lost ACK: a second coin of a type without a
-// tube, polled next, is the same two bytes and is never credited (no fault at all). With
-// independent faults at 2.7 one dropped byte has coins credited twice.
-TEST(ChangerPollScenarios, DISABLED_TwoEqualCoinAnswersInARowAreBothCredited) {
+// A second coin of a type without a tube, polled next, is the same two bytes as the first: at 2.6
+// not the changer sending the first again after a lost ACK (no fault at all). With independent
+// faults at 2.7 one dropped byte is not to credit coins twice.
+TEST(ChangerPollScenarios, TwoEqualCoinAnswersInARowAreBothCredited) {
     const std::optional<soak::Violation> twoCoins =
         Play({{Op::Coin, 5, 0}, {Op::Polls, 1, 0}, {Op::Coin, 5, 0}}, 6, sim::FaultMode::Single);
     EXPECT_FALSE(twoCoins.has_value()) << (twoCoins ? twoCoins->what : "");
