@@ -1,10 +1,10 @@
 #include "app/program_start.h"
 
 #include "app/settings_file.h"
+#include "app/unlock_keys.h"
 #include "link/port_names.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
-#include "service/unlock_keys.h"
 
 namespace tolvan::app {
 

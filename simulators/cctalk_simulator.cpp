@@ -5,9 +5,9 @@
 #include "cctalk/cctalk_session.h"
 #include "cctalk/cctalk_transfer.h"
 #include "cctalk/header_catalogue.h"
+#include "kit/simulator_ticks.h"
 #include "link/port.h"
 #include "mdb/sessions.h"
-#include "simulators/simulator_ticks.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include "cctalk/echo_state.h"
 #include "cctalk/header_request.h"
 #include "cctalk/sorter_path_table.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
+#include "kit/simulator_texts.h"
 #include "link/link_context.h"
 #include "simulators/cctalk_simulator_view.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
-#include "simulators/simulator_texts.h"
 
 #include <array>
 #include <cstdint>

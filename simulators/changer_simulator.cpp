@@ -1,9 +1,9 @@
 // The changer simulator's life: start, the 200 ms tick, polling, recovery and the side channel.
 #include "simulators/changer_simulator.h"
 
+#include "kit/simulator_ticks.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "simulators/simulator_ticks.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulators/simulator_texts.h"
+#include "kit/simulator_texts.h"
 
 #include <cstdint>
 #include <string>

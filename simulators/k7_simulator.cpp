@@ -1,6 +1,8 @@
 // The K7 simulator: start, the 200 ms tick, poll events, recovery and the buttons.
 #include "simulators/k7_simulator.h"
 
+#include "kit/credit_text.h"
+#include "kit/simulator_ticks.h"
 #include "mdb/changer_commands.h"
 #include "mdb/k7_commands.h"
 #include "mdb/k7_expansion.h"
@@ -8,9 +10,7 @@
 #include "mdb/sessions.h"
 #include "platform/hex_text.h"
 #include "simulators/cointype_masks.h"
-#include "simulators/credit_text.h"
 #include "simulators/k7_poll_event.h"
-#include "simulators/simulator_ticks.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kit/poll_misses.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
 #include "simulators/k7_simulator_view.h"
-#include "simulators/poll_misses.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
-#include "simulators/simulator_texts.h"
 
 #include <optional>
 #include <string>

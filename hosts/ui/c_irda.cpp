@@ -1,9 +1,9 @@
 #include "hosts/ui/c_irda.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/sx_button.h"
 #include "hosts/ui/host_artwork.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/sx_button.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "hosts/ui/host_tools.h"
 
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
 #include "hosts/ui/c_irda.h"
 #include "hosts/ui/c_simplex_v.h"
 

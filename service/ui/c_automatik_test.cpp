@@ -1,7 +1,7 @@
 #include "service/ui/c_automatik_test.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "mdb/sessions.h"
 #include "service/ui/end_test_pictures.h"
 

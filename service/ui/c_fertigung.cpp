@@ -1,8 +1,8 @@
 #include "service/ui/c_fertigung.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "platform/file_io.h"
 #include "service/production_exchange.h"
 #include "service/settings_file.h"

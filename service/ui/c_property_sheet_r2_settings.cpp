@@ -1,8 +1,8 @@
 #include "service/ui/c_property_sheet_r2_settings.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "mdb/sessions.h"
 #include "service/r2_sheet_texts.h"
 #include "service/reading_cancel.h"

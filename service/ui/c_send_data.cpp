@@ -1,7 +1,7 @@
 #include "service/ui/c_send_data.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "service/ui/settings_file_dialog.h"
 
 #include <QIcon>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/presenter_host.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/bus_dialog.h"
+#include "kit/ui/presenter_host.h"
 #include "service/k5000_settings.h"
 
 #include <array>

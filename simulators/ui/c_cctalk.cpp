@@ -1,9 +1,9 @@
 #include "simulators/ui/c_cctalk.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
 #include "cctalk/answer_texts.h"
 #include "cctalk/header_catalogue.h"
+#include "kit/ui/ctrl_id.h"
 #include "simulators/ui/c_cctalk_commands.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "simulators/ui/c_cctalk_commands.h"
 
-#include "app/ui/kit/ctrl_id.h"
 #include "cctalk/answer_texts.h"
 #include "cctalk/header_catalogue.h"
-#include "simulators/ui/sub_dialog_frame.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sub_dialog_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "simulators/ui/c_geldkarte.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_color_list_box.h"
 #include "simulators/ui/c_karte_datum.h"
 #include "simulators/ui/c_karteeinstellung.h"
 #include "simulators/ui/c_kartewahl.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

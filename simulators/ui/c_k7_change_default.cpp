@@ -1,8 +1,8 @@
 #include "simulators/ui/c_k7_change_default.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sub_dialog_frame.h"
 #include "simulators/ui/c_simulator_k7.h"
-#include "simulators/ui/sub_dialog_frame.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "simulators/ui/c_optional.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sub_dialog_frame.h"
 #include "simulators/k7_optional_features.h"
-#include "simulators/ui/sub_dialog_frame.h"
 
 #include <array>
 

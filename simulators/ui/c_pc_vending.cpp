@@ -1,7 +1,7 @@
 #include "simulators/ui/c_pc_vending.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "simulators/ui/simulator_dialog.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "simulators/ui/c_simulator_bv.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_expansion.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 #include "simulators/ui/c_simulator_changer.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/c_security.h"
 #include "simulators/ui/c_tubenleeren.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 #include "simulators/ui/c_simulator_k7.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_blockumschalten.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_k7_change_default.h"
 #include "simulators/ui/c_k7_expansion.h"
 #include "simulators/ui/c_optional.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 // The maker's table exchange: against the virtual changers of the three families, and scripted
 // where the exact message sequence matters.
+#include "app/unlock_keys.h"
 #include "link/trace_lines.h"
 #include "mdb/sessions.h"
 #include "service/changer_table_exchange.h"
-#include "service/unlock_keys.h"
 #include "tests/mdb/bus_fixture.h"
 #include "tests/service/sim_bus.h"
 

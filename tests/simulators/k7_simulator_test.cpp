@@ -1,9 +1,9 @@
 // The K7 simulator against the in-process virtual Tester on virtual time, and against scripted
 // answers where the validator's side of an exchange matters.
+#include "kit/credit_text.h"
 #include "mdb/changer_commands.h"
 #include "mdb/mdb_transaction.h"
 #include "mdb/sessions.h"
-#include "simulators/credit_text.h"
 #include "simulators/k7_optional_features.h"
 #include "simulators/k7_poll_event.h"
 #include "simulators/k7_simulator.h"

@@ -1,7 +1,7 @@
 // The simulator kit on its own, as every simulator uses it.
-#include "simulators/lost_link.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
+#include "kit/lost_link.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The automatic end test window offscreen against the in-process virtual Tester's hopper-fed V30,
 // driven by control id on virtual time.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "service/ui/c_automatik_test.h"
 #include "tests/simulators/ui/simulator_window.h"
 

@@ -1,7 +1,7 @@
 // The production settings window offscreen against the in-process virtual Tester, by control id:
 // record files into the slots, an edited field sent to a V30 and received back, a changer without
 // a production record.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
 #include "service/production_record_file.h"
 #include "service/ui/c_fertigung.h"

@@ -1,7 +1,7 @@
 // The ccTalk simulator window offscreen, driven by control id, against the in-process virtual
 // Tester's ccTalk validator.
-#include "app/ui/kit/ctrl_id.h"
 #include "cctalk/cctalk_message.h"
+#include "kit/ui/ctrl_id.h"
 #include "link/tester_frames.h"
 #include "simulators/ui/c_cctalk.h"
 #include "simulators/ui/c_cctalk_commands.h"

@@ -2,8 +2,8 @@
 // same process on virtual time.
 #include "app/command_ids.h"
 #include "app/ui/c_main_frame.h"
-#include "app/ui/kit/ctrl_id.h"
 #include "app/vmc_settings_of.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"

@@ -1,7 +1,7 @@
 // The K7 simulator window and its sub-dialogs offscreen, driven by control id.
 #include "app/tool_request.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/tool_registry.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/tool_registry.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_blockumschalten.h"
 #include "simulators/ui/c_optional.h"

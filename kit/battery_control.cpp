@@ -1,4 +1,4 @@
-#include "simulators/battery_control.h"
+#include "kit/battery_control.h"
 
 #include "mdb/sessions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/kit/bus_worker.h"
+#include "kit/ui/bus_worker.h"
 #include "mdb/bus.h"
 
 #include <functional>

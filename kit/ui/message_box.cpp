@@ -1,4 +1,4 @@
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/message_box.h"
 
 namespace tolvan::app::ui {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/kit/tool_registry.h"
+#include "kit/ui/tool_registry.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "simulators/ui/sub_dialog_frame.h"
+#include "kit/ui/sub_dialog_frame.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QBoxLayout>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/gui_delivery.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "simulators/simulator_log.h"
+#include "kit/simulator_log.h"
 
 namespace tolvan::simulators {
 namespace {

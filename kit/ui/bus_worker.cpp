@@ -1,6 +1,6 @@
-#include "app/ui/kit/bus_worker.h"
+#include "kit/ui/bus_worker.h"
 
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/gui_delivery.h"
 
 #include <QObject>
 

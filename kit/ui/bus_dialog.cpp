@@ -1,4 +1,4 @@
-#include "app/ui/kit/bus_dialog.h"
+#include "kit/ui/bus_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "simulators/simulator_pictures.h"
+#include "kit/simulator_pictures.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/ui/kit/scale_factors.h"
+#include "kit/ui/scale_factors.h"
 
 #include <cmath>
 

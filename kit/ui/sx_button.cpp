@@ -1,4 +1,4 @@
-#include "app/ui/kit/sx_button.h"
+#include "kit/ui/sx_button.h"
 
 #include <QEvent>
 #include <QIcon>

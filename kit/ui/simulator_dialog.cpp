@@ -1,11 +1,11 @@
-#include "simulators/ui/simulator_dialog.h"
+#include "kit/ui/simulator_dialog.h"
 
 #include "app/cointype.h"
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "simulators/ui/simulator_artwork.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/simulator_artwork.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

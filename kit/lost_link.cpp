@@ -1,4 +1,4 @@
-#include "simulators/lost_link.h"
+#include "kit/lost_link.h"
 
 #include "mdb/sessions.h"
 

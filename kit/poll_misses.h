@@ -1,7 +1,7 @@
 #pragma once
 
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
 
 namespace tolvan::simulators {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/presenter_host.h"
-#include "simulators/simulator_view.h"
-#include "simulators/ui/log_pair.h"
+#include "kit/simulator_view.h"
+#include "kit/ui/bus_dialog.h"
+#include "kit/ui/log_pair.h"
+#include "kit/ui/presenter_host.h"
 
 #include <array>
 #include <cstdint>

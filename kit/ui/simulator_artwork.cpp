@@ -1,4 +1,4 @@
-#include "simulators/ui/simulator_artwork.h"
+#include "kit/ui/simulator_artwork.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "service/unlock_keys.h"
+#include "app/unlock_keys.h"
 
 namespace tolvan::service {
 

@@ -1,4 +1,4 @@
-#include "app/ui/kit/qt_language.h"
+#include "kit/ui/qt_language.h"
 
 #include <memory>
 

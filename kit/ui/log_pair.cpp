@@ -1,6 +1,6 @@
-#include "simulators/ui/log_pair.h"
+#include "kit/ui/log_pair.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QListWidget>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "simulators/poll_misses.h"
+#include "kit/poll_misses.h"
 
 namespace tolvan::simulators {
 

@@ -1,4 +1,4 @@
-#include "simulators/credit_text.h"
+#include "kit/credit_text.h"
 
 #include <array>
 #include <charconv>

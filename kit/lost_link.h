@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
 #include "mdb/bus.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
 
 namespace tolvan::simulators {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
+#include "kit/ui/bus_dialog.h"
 
 #include <functional>
 #include <memory>
