@@ -14,7 +14,7 @@ std::string LoadProgramStart(AppState& state, mdb::Bus& bus, std::span<const std
         const auto loaded = platform::IniFile::Load(*file);
         if (loaded.status == platform::ReadStatus::Ok) {
             link::LoadPortMap(loaded.file, bus.ports);
-            bus.keys = service::LoadUnlockKeys(loaded.file);
+            bus.keys = LoadUnlockKeys(loaded.file);
         }
     }
     for (const std::string& map : portMaps) {

@@ -1,6 +1,6 @@
 #include "app/unlock_keys.h"
 
-namespace tolvan::service {
+namespace tolvan::app {
 
 mdb::UnlockKeys LoadUnlockKeys(const platform::IniFile& settings) {
     constexpr std::size_t kKeyBuffer = 64;
@@ -10,4 +10,4 @@ mdb::UnlockKeys LoadUnlockKeys(const platform::IniFile& settings) {
     return keys;
 }
 
-} // namespace tolvan::service
+} // namespace tolvan::app

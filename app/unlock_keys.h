@@ -3,7 +3,7 @@
 #include "mdb/changer_data_store.h"
 #include "platform/ini_file.h"
 
-namespace tolvan::service {
+namespace tolvan::app {
 
 inline constexpr std::string_view kKeysSection = "Keys";
 
@@ -11,4 +11,4 @@ inline constexpr std::string_view kKeysSection = "Keys";
 // empty, and writes that need them are refused.
 [[nodiscard]] mdb::UnlockKeys LoadUnlockKeys(const platform::IniFile& settings);
 
-} // namespace tolvan::service
+} // namespace tolvan::app

@@ -6,12 +6,16 @@
 #include "simulators/ui/simulator_tools.h"
 #include "simulators/ui/vending_tools.h"
 
+#include <memory>
+
 int main(int argc, char** argv) {
     tolvan::app::ui::CQuibusApp app;
-    app.addPackage(tolvan::simulators::ui::SimulatorTools());
+    // Production's records for the run: the service tools load them, the changer simulator writes them.
+    auto production = std::make_shared<tolvan::service::ui::ProductionDesk>();
+    app.addPackage(tolvan::simulators::ui::SimulatorTools(production));
     app.addPackage(tolvan::monitor::ui::MonitorTools());
     app.addPackage(tolvan::hosts::ui::HostTools());
-    app.addPackage(tolvan::service::ui::ServiceTools());
+    app.addPackage(tolvan::service::ui::ServiceTools(production));
     app.addPackage(tolvan::simulators::ui::VendingTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });
 }

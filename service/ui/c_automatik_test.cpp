@@ -60,10 +60,10 @@ QLabel* Picture(EndTestPicture picture, int id, QWidget* parent) {
 
 } // namespace
 
-CAutomatikTest::CAutomatikTest(app::ui::ProgramContext& context, OpenSettings openSettings, QWidget* parent,
-                               std::shared_ptr<EndTest> finished)
+CAutomatikTest::CAutomatikTest(app::ui::ProgramContext& context, const ProductionRecords& production,
+                               OpenSettings openSettings, QWidget* parent, std::shared_ptr<EndTest> finished)
     : BusDialog(context.bus, parent), openSettings_(std::move(openSettings)),
-      test_(finished ? std::move(finished) : std::make_shared<EndTest>(context.production)),
+      test_(finished ? std::move(finished) : std::make_shared<EndTest>(production)),
       host_(
           *this, [test = test_] { return test->view(); }, [this](EndTestView& v) { render(v); }) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));

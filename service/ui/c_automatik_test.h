@@ -28,9 +28,10 @@ class CAutomatikTest final : public app::ui::BusDialog {
 public:
     using OpenSettings = std::function<void(QWidget* parent)>;
 
-    // finished: a run already made, shown as it ended (the demo picture).
-    CAutomatikTest(app::ui::ProgramContext& context, OpenSettings openSettings, QWidget* parent,
-                   std::shared_ptr<EndTest> finished = nullptr);
+    // production: the records the run writes (kept for the run); finished: a run already made,
+    // shown as it ended (the demo picture).
+    CAutomatikTest(app::ui::ProgramContext& context, const ProductionRecords& production,
+                   OpenSettings openSettings, QWidget* parent, std::shared_ptr<EndTest> finished = nullptr);
     ~CAutomatikTest() override;
     CAutomatikTest(const CAutomatikTest&) = delete;
     CAutomatikTest& operator=(const CAutomatikTest&) = delete;

@@ -69,9 +69,10 @@ QLineEdit* Field(QWidget* parent, int id) {
 
 } // namespace
 
-CFertigung::CFertigung(app::ui::ProgramContext& context, int changerModelCode, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context), family_(ProductionFamilyOf(changerModelCode)),
-      ask_(AskRecordFile) {
+CFertigung::CFertigung(app::ui::ProgramContext& context, ProductionRecords& production, int changerModelCode,
+                       QWidget* parent)
+    : BusDialog(context.bus, parent), context_(context), production_(production),
+      family_(ProductionFamilyOf(changerModelCode)), ask_(AskRecordFile) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("Fertigungseinstellungen"));
     build();
@@ -312,7 +313,7 @@ void CFertigung::load(ProductionSlot slot) {
                              QStringLiteral("Fehler"), QMessageBox::Critical);
         return;
     }
-    const int result = LoadProductionRecord(*text, slot, context_.production);
+    const int result = LoadProductionRecord(*text, slot, production_);
     if (result != 0) {
         const QString why = result == kSettingsFileForeign
                                 ? QStringLiteral("Keine Tolvan Einstellungsdatei !")
@@ -320,19 +321,20 @@ void CFertigung::load(ProductionSlot slot) {
         app::ui::ShowMessage(this, why, QStringLiteral("Fehler"), QMessageBox::Critical);
         return;
     }
-    const ProductionRecords& loaded = context_.production;
+    const ProductionRecords& loaded = production_;
     record_ = slot == ProductionSlot::GoodsOut ? loaded.goodsOut : loaded.customer;
     fill();
 }
 
-void OpenFertigung(app::ui::ProgramContext& context, QWidget* parent, int changerModelCode) {
-    CFertigung dialog(context, changerModelCode, parent);
+void OpenFertigung(app::ui::ProgramContext& context, ProductionRecords& production, QWidget* parent,
+                   int changerModelCode) {
+    CFertigung dialog(context, production, changerModelCode, parent);
     dialog.exec();
 }
 
-void OpenFertigung(app::ui::ProgramContext& context, QWidget* parent) {
+void OpenFertigung(app::ui::ProgramContext& context, ProductionRecords& production, QWidget* parent) {
     constexpr int kV20V30 = 5;
-    OpenFertigung(context, parent, kV20V30);
+    OpenFertigung(context, production, parent, kV20V30);
 }
 
 } // namespace tolvan::service::ui

@@ -26,7 +26,9 @@ public:
     // Asks for a record file name to save or load; empty when cancelled. Tests replace it.
     using FileQuestion = std::function<QString(QWidget* parent, bool save, ProductionSlot slot)>;
 
-    CFertigung(app::ui::ProgramContext& context, int changerModelCode, QWidget* parent);
+    // production: the run's slots the Load buttons fill.
+    CFertigung(app::ui::ProgramContext& context, ProductionRecords& production, int changerModelCode,
+               QWidget* parent);
     ~CFertigung() override;
     CFertigung(const CFertigung&) = delete;
     CFertigung& operator=(const CFertigung&) = delete;
@@ -51,6 +53,7 @@ private:
     [[nodiscard]] ProductionFamily family() const { return family_.value_or(ProductionFamily::V20V30); }
 
     app::ui::ProgramContext& context_;
+    ProductionRecords& production_;
     std::optional<ProductionFamily> family_;
     ProductionRecordBytes record_{}; // GUI thread; a bus job gets a copy
     FileQuestion ask_;
@@ -64,8 +67,9 @@ private:
 };
 
 // Opens CFertigung modally over parent for the changer of that model code.
-void OpenFertigung(app::ui::ProgramContext& context, QWidget* parent, int changerModelCode);
+void OpenFertigung(app::ui::ProgramContext& context, ProductionRecords& production, QWidget* parent,
+                   int changerModelCode);
 // The same for the end test, which serves V20/V30 changers.
-void OpenFertigung(app::ui::ProgramContext& context, QWidget* parent);
+void OpenFertigung(app::ui::ProgramContext& context, ProductionRecords& production, QWidget* parent);
 
 } // namespace tolvan::service::ui

@@ -48,11 +48,11 @@ std::vector<std::string> LoadCcTalkTexts(const app::AppState& state) {
     return texts;
 }
 
-CCCTalk::CCCTalk(app::ui::ProgramContext& context, QWidget* parent)
+CCCTalk::CCCTalk(app::ui::ProgramContext& context, cctalk::SorterPathTable& sorterPaths, QWidget* parent)
     : SimulatorDialog(context.bus, parent,
                       CcTalkSimulatorSettings{context.state.ProgramMode, context.state.Settings.Language,
                                               LoadCcTalkTexts(context.state), context.bus.settings.Comport}),
-      texts_(LoadCcTalkTexts(context.state)), sorterPaths_(&context.ccTalkSorterPaths) {
+      texts_(LoadCcTalkTexts(context.state)), sorterPaths_(&sorterPaths) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(Q(shown().title));
     auto* layout = new QGridLayout(this);

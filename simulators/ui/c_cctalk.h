@@ -28,7 +28,8 @@ namespace tolvan::simulators::ui {
 // of all coins into the program's table; Load has no function.
 class CCCTalk : public SimulatorDialog<CcTalkSimulator> {
 public:
-    CCCTalk(app::ui::ProgramContext& context, QWidget* parent);
+    // sorterPaths: the run's table that Save fills on the bus thread.
+    CCCTalk(app::ui::ProgramContext& context, cctalk::SorterPathTable& sorterPaths, QWidget* parent);
 
 protected:
     void render(const CcTalkSimulatorView& view) override;

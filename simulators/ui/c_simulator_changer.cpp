@@ -53,9 +53,10 @@ QString Q(const std::string& text) {
 } // namespace
 
 CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult,
-                                     ProductionRecords* production, QWidget* parent)
-    : SimulatorDialog(context.bus, parent, SettingsOf(context.state), production), context_(context),
-      production_(production) {
+                                     service::ui::ProductionDesk* production, QWidget* parent)
+    : SimulatorDialog(context.bus, parent, SettingsOf(context.state),
+                      production != nullptr ? &production->records : nullptr),
+      context_(context), production_(production) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     app::ui::BusWorker* self = &worker();
     presenter_.setCancel([self] { return self->cancelRequested(); });
@@ -484,8 +485,8 @@ void CSimulatorChanger::askExpansion() {
 }
 
 void CSimulatorChanger::productionWrite(ProductionRecord record) {
-    const std::string question =
-        ProductionQuestion(production_, record, shown().goodsOutWrites, shown().customerWrites);
+    const std::string question = ProductionQuestion(production_ != nullptr ? &production_->records : nullptr,
+                                                    record, shown().goodsOutWrites, shown().customerWrites);
     bool confirmed = true;
     if (!question.empty()) {
         confirmed = app::ui::AskOkCancel(this, Q(question), QStringLiteral("Achtung!"));
@@ -500,8 +501,8 @@ void CSimulatorChanger::openProductionSettings() {
     const int modelCode = shown().changerModelCode;
     betweenTicks(
         [this, modelCode] {
-            if (context_.openProductionSettings) {
-                context_.openProductionSettings(this, modelCode);
+            if (production_ != nullptr && production_->openSettings) {
+                production_->openSettings(this, modelCode);
             }
         },
         [this](mdb::Bus& /*bus*/) { presenter_.productionSettingsDone(); });

@@ -11,10 +11,13 @@
 #include "simulators/ui/register_changer_simulator.h"
 
 namespace tolvan::simulators::ui {
-app::ui::ToolPackage SimulatorTools() {
+app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk> production) {
     app::ui::ToolPackage package;
-    package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
-        RegisterChangerSimulator(tools, context, context.production);
+    // The sorter paths the ccTalk simulator's Save reads, kept for the whole run.
+    auto sorterPaths = std::make_shared<cctalk::SorterPathTable>();
+    package.registerTools = [production, sorterPaths](app::ui::ToolRegistry& tools,
+                                                      app::ui::ProgramContext& context) {
+        RegisterChangerSimulator(tools, context, *production);
         RegisterCashlessSimulator(tools, context);
         tools.add(app::Tool::BillValidatorSimulator,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
@@ -31,21 +34,23 @@ app::ui::ToolPackage SimulatorTools() {
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});
         // The ccTalk simulator opens the adapter itself at its first tick.
-        tools.add(app::Tool::CcTalkSimulator, {[&context](QWidget* parent, const app::ToolRequest&, int) {
-                                                   CCCTalk dialog(context, parent);
-                                                   dialog.exec();
-                                               },
-                                               {}});
+        tools.add(app::Tool::CcTalkSimulator,
+                  {[&context, sorterPaths](QWidget* parent, const app::ToolRequest&, int) {
+                       CCCTalk dialog(context, *sorterPaths, parent);
+                       dialog.exec();
+                   },
+                   {}});
     };
-    package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
-                                  bool /*demo*/) -> std::unique_ptr<QWidget> {
+    package.screenshotWindow = [production, sorterPaths](const std::string& name,
+                                                         app::ui::ProgramContext& context,
+                                                         bool /*demo*/) -> std::unique_ptr<QWidget> {
         if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte" &&
             name != "CSimulatorK7" && name != "CCCTalk") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
         if (name == "CCCTalk") {
-            return std::make_unique<CCCTalk>(context, nullptr); // it opens the adapter itself
+            return std::make_unique<CCCTalk>(context, *sorterPaths, nullptr); // it opens the adapter itself
         }
         if (name == "CGeldkarte") {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
@@ -60,7 +65,7 @@ app::ui::ToolPackage SimulatorTools() {
             return std::make_unique<CSimulatorBV>(context, opened, nullptr);
         }
         const int opened = mdb::OpenChangerSession(context.bus, 1);
-        return std::make_unique<CSimulatorChanger>(context, opened, &context.production, nullptr);
+        return std::make_unique<CSimulatorChanger>(context, opened, production.get(), nullptr);
     };
     package.screenshotClasses = {"CSimulatorChanger", "CSimulatorBV", "CGeldkarte", "CSimulatorK7",
                                  "CCCTalk"};

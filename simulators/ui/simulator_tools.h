@@ -1,11 +1,15 @@
 #pragma once
 
 #include "kit/ui/tool_package.h"
+#include "service/ui/production_desk.h"
+
+#include <memory>
 
 namespace tolvan::simulators::ui {
 
 // The simulators' dialogs for the main window (menu and launcher) and for --screenshot
-// ("CSimulatorChanger": the session starts before the window opens).
-[[nodiscard]] app::ui::ToolPackage SimulatorTools();
+// ("CSimulatorChanger": the session starts before the window opens). production: the run's, which
+// the changer simulator writes to changers and the service tools fill.
+[[nodiscard]] app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk> production);
 
 } // namespace tolvan::simulators::ui

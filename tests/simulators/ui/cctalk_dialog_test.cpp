@@ -37,6 +37,7 @@ struct CcTalkWindow : SimulatorWindow {
         all << file.rdbuf();
         dir.write("Textfiles/CCTalkText.DEF", all.str());
     }
+    cctalk::SorterPathTable sorterPaths; // the run's, which Save fills
 };
 
 // Acts on the next modal window of type T once it is open: the command dialogs open only after
@@ -60,7 +61,7 @@ void OnNext(std::function<void(T*)> act) {
 
 TEST(CcTalkDialog, StartUpCoinsAndCreditByControlId) {
     CcTalkWindow w;
-    CCCTalk dialog(w.context, nullptr);
+    CCCTalk dialog(w.context, w.sorterPaths, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     SimulatorWindow::Tick(dialog);
@@ -86,7 +87,7 @@ TEST(CcTalkDialog, StartUpCoinsAndCreditByControlId) {
 
 TEST(CcTalkDialog, TheCommandDialogsChangeWhatTheValidatorDoes) {
     CcTalkWindow w;
-    CCCTalk dialog(w.context, nullptr);
+    CCCTalk dialog(w.context, w.sorterPaths, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     SimulatorWindow::Tick(dialog);
@@ -147,7 +148,7 @@ void ChangeBehindTheWindow(SimulatorWindow& w, std::uint8_t header, const std::v
 // writes that setting back unchanged.
 TEST(CcTalkDialog, TheCommandDialogsOpenWithTheValidatorsSetting) {
     CcTalkWindow w;
-    CCCTalk dialog(w.context, nullptr);
+    CCCTalk dialog(w.context, w.sorterPaths, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     SimulatorWindow::Tick(dialog);
@@ -196,7 +197,7 @@ TEST(CcTalkDialog, TheCommandDialogsOpenWithTheValidatorsSetting) {
 TEST(CcTalkDialog, SaveKeepsEveryCoinsSorterPathsForTheProgramAndLoadDoesNothing) {
     CcTalkWindow w;
     w.context.state.ProgramMode = 2; // the service buttons show
-    CCCTalk dialog(w.context, nullptr);
+    CCCTalk dialog(w.context, w.sorterPaths, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     SimulatorWindow::Tick(dialog);
@@ -205,14 +206,14 @@ TEST(CcTalkDialog, SaveKeepsEveryCoinsSorterPathsForTheProgramAndLoadDoesNothing
     EXPECT_EQ(FindByCtrlId<QPushButton>(&dialog, 1655)->text(), QStringLiteral("Sav&e"));
 
     SimulatorWindow::Click(dialog, 1655);
-    const auto& saved = w.context.ccTalkSorterPaths.paths;
+    const auto& saved = w.sorterPaths.paths;
     EXPECT_EQ(saved[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0})) << "coin 3";
     EXPECT_EQ(saved[4], (std::array<std::uint8_t, 4>{3, 0, 0, 0})) << "coin 5";
 
     const int lines = FindByCtrlId<QListWidget>(&dialog, 1766)->count();
     SimulatorWindow::Click(dialog, 1663);
     EXPECT_EQ(FindByCtrlId<QListWidget>(&dialog, 1766)->count(), lines);
-    EXPECT_EQ(w.context.ccTalkSorterPaths.paths[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0}));
+    EXPECT_EQ(w.sorterPaths.paths[2], (std::array<std::uint8_t, 4>{2, 0, 0, 0}));
 }
 
 // The coin table's heading and its rows read in the program's language.
@@ -220,7 +221,7 @@ TEST(CcTalkDialog, TheCoinTableFollowsTheLanguage) {
     for (const int language : {0, 1}) {
         CcTalkWindow w;
         w.context.state.Settings.Language = language;
-        CCCTalk dialog(w.context, nullptr);
+        CCCTalk dialog(w.context, w.sorterPaths, nullptr);
         dialog.setAutomaticTicks(false);
         QStringList texts;
         for (const QWidget* child : dialog.findChildren<QWidget*>()) {

@@ -119,10 +119,11 @@ TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
     config.changer->model = "KAP-TO V30";
     ChangerWindow w{config};
     w.context.state.ProgramMode = 2;
-    w.context.production.goodsOutLoaded = true;
+    service::ui::ProductionDesk production;
+    production.records.goodsOutLoaded = true;
     w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
     const int opened = mdb::OpenChangerSession(w.context.bus, 1);
-    CSimulatorChanger dialog(w.context, opened, &w.context.production, nullptr);
+    CSimulatorChanger dialog(w.context, opened, &production, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     ChangerWindow::Wait(dialog);
@@ -135,7 +136,7 @@ TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
     ASSERT_EQ(ChangerWindow::Edit(dialog, 1241), "1");
 
     std::vector<int> modelCodes;
-    w.context.openProductionSettings = [&](QWidget* parent, int modelCode) {
+    production.openSettings = [&](QWidget* parent, int modelCode) {
         EXPECT_EQ(parent, &dialog);
         modelCodes.push_back(modelCode);
     };
@@ -147,7 +148,7 @@ TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
 
 TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
     ChangerWindow w;
-    ProductionRecords production;
+    service::ui::ProductionDesk production;
     app::ui::CMainFrame frame(w.context);
     RegisterChangerSimulator(frame.tools(), w.context, production);
     frame.updateMenuStates();

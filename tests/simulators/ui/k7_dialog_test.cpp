@@ -90,7 +90,7 @@ TEST(K7Dialog, TheLauncherKeyOpensItWithoutTakingTheChangerForAK7) {
     ASSERT_EQ(mdb::OpenChangerSession(w.context.bus, 1), 0);
     ASSERT_FALSE(w.context.bus.changer.ChangerModel.empty());
     app::ui::ToolRegistry tools;
-    SimulatorTools().registerTools(tools, w.context);
+    SimulatorTools(std::make_shared<service::ui::ProductionDesk>()).registerTools(tools, w.context);
     const app::ui::ToolEntry* entry = tools.find(app::Tool::K7Simulator);
     ASSERT_NE(entry, nullptr);
     const auto request = app::ToolForPendingCode(9);
