@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/production_records.h"
+#include "service/production/production_records.h"
 
 namespace tolvan::simulators {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/adapter_command.h"
-#include "app/tool_request.h"
+#include "app/tool_commands.h"
 
 #include <functional>
 #include <map>

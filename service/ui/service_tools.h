@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/ui/tool_package.h"
-#include "service/ui/production_desk.h"
+#include "service/ui/production/production_desk.h"
 
 #include <memory>
 

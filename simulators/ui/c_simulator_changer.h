@@ -2,7 +2,7 @@
 
 #include "app/ui/program_context.h"
 #include "kit/ui/simulator_dialog.h"
-#include "service/ui/production_desk.h"
+#include "service/ui/production/production_desk.h"
 #include "simulators/changer_simulator.h"
 
 #include <array>

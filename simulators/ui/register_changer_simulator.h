@@ -2,7 +2,7 @@
 
 #include "app/ui/program_context.h"
 #include "kit/ui/tool_registry.h"
-#include "service/ui/production_desk.h"
+#include "service/ui/production/production_desk.h"
 
 namespace tolvan::simulators::ui {
 

@@ -1,12 +1,12 @@
 #include "simulators/ui/simulator_tools.h"
 
 #include "app/vmc_settings_of.h"
+#include "cctalk/ui/c_cctalk.h"
+#include "hosts/ui/c_simulator_k7.h"
 #include "mdb/sessions.h"
-#include "simulators/ui/c_cctalk.h"
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_bv.h"
 #include "simulators/ui/c_simulator_changer.h"
-#include "simulators/ui/c_simulator_k7.h"
 #include "simulators/ui/register_cashless_simulator.h"
 #include "simulators/ui/register_changer_simulator.h"
 

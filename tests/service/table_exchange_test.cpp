@@ -3,7 +3,7 @@
 #include "app/unlock_keys.h"
 #include "link/trace_lines.h"
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
+#include "service/tables/changer_table_exchange.h"
 #include "tests/mdb/bus_fixture.h"
 #include "tests/service/sim_bus.h"
 

@@ -1,7 +1,7 @@
 // The automatic end test window offscreen against the in-process virtual Tester's hopper-fed V30,
 // driven by control id on virtual time.
 #include "kit/ui/ctrl_id.h"
-#include "service/ui/c_automatik_test.h"
+#include "service/ui/end_test/c_automatik_test.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 // a production record.
 #include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/production_record_file.h"
-#include "service/ui/c_fertigung.h"
+#include "service/production/production_record_file.h"
+#include "service/ui/production/c_fertigung.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // left open and changed.
 #include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/r2_settings.h"
-#include "service/ui/c_property_sheet_r2_settings.h"
+#include "service/settings/r2_settings.h"
+#include "service/ui/settings/c_property_sheet_r2_settings.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 
