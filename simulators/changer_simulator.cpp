@@ -24,7 +24,8 @@ PictureSet ChangerPictureSet() {
 
 } // namespace
 
-ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
+ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings,
+                                   const service::ProductionRecords* production)
     : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictureSet()),
       battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {

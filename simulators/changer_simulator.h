@@ -58,7 +58,7 @@ enum ExpansionChoice : int {
 class ChangerSimulator {
 public:
     explicit ChangerSimulator(ChangerSimulatorSettings settings,
-                              const ProductionRecords* production = nullptr);
+                              const service::ProductionRecords* production = nullptr);
     ChangerSimulator(const ChangerSimulator&) = delete;
     ChangerSimulator& operator=(const ChangerSimulator&) = delete;
 

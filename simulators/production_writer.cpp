@@ -20,8 +20,8 @@ void ProductionWriter::settingsDone() {
     view_.customerWrites = 0;
 }
 
-std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record, int goodsOutWrites,
-                               int customerWrites) {
+std::string ProductionQuestion(const service::ProductionRecords* records, ProductionRecord record,
+                               int goodsOutWrites, int customerWrites) {
     const bool goodsOut = record == ProductionRecord::GoodsOut;
     const bool loaded = records != nullptr && (goodsOut ? records->goodsOutLoaded : records->customerLoaded);
     if (!loaded) {

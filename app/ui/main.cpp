@@ -1,4 +1,5 @@
 #include "app/ui/c_quibus_app.h"
+#include "cctalk/ui/cctalk_tools.h"
 #include "hosts/ui/host_tools.h"
 #include "monitor/ui/monitor_tools.h"
 #include "platform/main_guard.h"
@@ -13,8 +14,9 @@ int main(int argc, char** argv) {
     // Production's records for the run: the service tools load them, the changer simulator writes them.
     auto production = std::make_shared<tolvan::service::ui::ProductionDesk>();
     app.addPackage(tolvan::simulators::ui::SimulatorTools(production));
-    app.addPackage(tolvan::monitor::ui::MonitorTools());
     app.addPackage(tolvan::hosts::ui::HostTools());
+    app.addPackage(tolvan::cctalk::ui::CcTalkTools());
+    app.addPackage(tolvan::monitor::ui::MonitorTools());
     app.addPackage(tolvan::service::ui::ServiceTools(production));
     app.addPackage(tolvan::simulators::ui::VendingTools());
     return tolvan::platform::RunGuarded("tolvan", [&] { return app.run(argc, argv); });

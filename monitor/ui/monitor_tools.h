@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/tool_package.h"
+#include "kit/ui/tool_registry.h"
 
 namespace tolvan::monitor::ui {
 

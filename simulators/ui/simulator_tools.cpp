@@ -1,8 +1,6 @@
 #include "simulators/ui/simulator_tools.h"
 
 #include "app/vmc_settings_of.h"
-#include "cctalk/ui/c_cctalk.h"
-#include "hosts/ui/c_simulator_k7.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_geldkarte.h"
 #include "simulators/ui/c_simulator_bv.h"
@@ -13,10 +11,7 @@
 namespace tolvan::simulators::ui {
 app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk> production) {
     app::ui::ToolPackage package;
-    // The sorter paths the ccTalk simulator's Save reads, kept for the whole run.
-    auto sorterPaths = std::make_shared<cctalk::SorterPathTable>();
-    package.registerTools = [production, sorterPaths](app::ui::ToolRegistry& tools,
-                                                      app::ui::ProgramContext& context) {
+    package.registerTools = [production](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         RegisterChangerSimulator(tools, context, *production);
         RegisterCashlessSimulator(tools, context);
         tools.add(app::Tool::BillValidatorSimulator,
@@ -25,41 +20,17 @@ app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk>
                        dialog.exec();
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenBillValidatorSession(bus, argument); }});
-        // From the menu after OpenK7Session; the key "1" opens it without a session.
-        tools.add(app::Tool::K7Simulator,
-                  {[&context](QWidget* parent, const app::ToolRequest& request, int result) {
-                       CSimulatorK7 dialog(context, request.adapterCommand ? result : kK7WithoutSession,
-                                           parent);
-                       dialog.exec();
-                   },
-                   [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});
-        // The ccTalk simulator opens the adapter itself at its first tick.
-        tools.add(app::Tool::CcTalkSimulator,
-                  {[&context, sorterPaths](QWidget* parent, const app::ToolRequest&, int) {
-                       CCCTalk dialog(context, *sorterPaths, parent);
-                       dialog.exec();
-                   },
-                   {}});
     };
-    package.screenshotWindow = [production, sorterPaths](const std::string& name,
-                                                         app::ui::ProgramContext& context,
-                                                         bool /*demo*/) -> std::unique_ptr<QWidget> {
-        if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte" &&
-            name != "CSimulatorK7" && name != "CCCTalk") {
+    package.screenshotWindow = [production](const std::string& name, app::ui::ProgramContext& context,
+                                            bool /*demo*/) -> std::unique_ptr<QWidget> {
+        if (name != "CSimulatorChanger" && name != "CSimulatorBV" && name != "CGeldkarte") {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
-        if (name == "CCCTalk") {
-            return std::make_unique<CCCTalk>(context, *sorterPaths, nullptr); // it opens the adapter itself
-        }
         if (name == "CGeldkarte") {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }
         context.bus.tester.TesterReadMode = 0;
-        if (name == "CSimulatorK7") {
-            const int opened = mdb::OpenK7Session(context.bus, 1);
-            return std::make_unique<CSimulatorK7>(context, opened, nullptr);
-        }
         if (name == "CSimulatorBV") {
             const int opened = mdb::OpenBillValidatorSession(context.bus, 1);
             return std::make_unique<CSimulatorBV>(context, opened, nullptr);
@@ -67,8 +38,7 @@ app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk>
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         return std::make_unique<CSimulatorChanger>(context, opened, production.get(), nullptr);
     };
-    package.screenshotClasses = {"CSimulatorChanger", "CSimulatorBV", "CGeldkarte", "CSimulatorK7",
-                                 "CCCTalk"};
+    package.screenshotClasses = {"CSimulatorChanger", "CSimulatorBV", "CGeldkarte"};
     return package;
 }
 

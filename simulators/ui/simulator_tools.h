@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/tool_package.h"
+#include "kit/ui/tool_registry.h"
 #include "service/ui/production/production_desk.h"
 
 #include <memory>

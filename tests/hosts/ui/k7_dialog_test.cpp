@@ -3,10 +3,10 @@
 #include "hosts/ui/c_blockumschalten.h"
 #include "hosts/ui/c_optional.h"
 #include "hosts/ui/c_simulator_k7.h"
+#include "hosts/ui/host_tools.h"
 #include "kit/ui/ctrl_id.h"
 #include "kit/ui/tool_registry.h"
 #include "mdb/sessions.h"
-#include "simulators/ui/simulator_tools.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <fstream>
@@ -90,7 +90,7 @@ TEST(K7Dialog, TheLauncherKeyOpensItWithoutTakingTheChangerForAK7) {
     ASSERT_EQ(mdb::OpenChangerSession(w.context.bus, 1), 0);
     ASSERT_FALSE(w.context.bus.changer.ChangerModel.empty());
     app::ui::ToolRegistry tools;
-    SimulatorTools(std::make_shared<service::ui::ProductionDesk>()).registerTools(tools, w.context);
+    hosts::ui::HostTools().registerTools(tools, w.context);
     const app::ui::ToolEntry* entry = tools.find(app::Tool::K7Simulator);
     ASSERT_NE(entry, nullptr);
     const auto request = app::ToolForPendingCode(9);
