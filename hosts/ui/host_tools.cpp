@@ -20,6 +20,13 @@ app::ui::ToolPackage HostTools() {
                        dialog.exec();
                    },
                    [](mdb::Bus& bus, int argument) { return mdb::OpenK7Session(bus, argument); }});
+        // The BDV/Simplex V changer simulator opens the port itself and answers the changer there.
+        tools.add(app::Tool::BdvSimulator,
+                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
+                       CSimplexV dialog(context, parent);
+                       dialog.exec();
+                   },
+                   {}});
         // Opened without a Tester session: the IrDA module sits on the port itself.
         tools.add(app::Tool::IrdaTest,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
