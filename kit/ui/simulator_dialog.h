@@ -2,9 +2,8 @@
 
 #include "app/app_state.h"
 #include "kit/simulator_view.h"
-#include "kit/ui/bus_dialog.h"
 #include "kit/ui/log_pair.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include <QSize>
-#include <QTimer>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -46,57 +44,52 @@ void RenderPictures(const std::map<int, QLabel*>& controls, const std::map<int, 
 // Enter never presses a button in a simulator window; true when the key was taken.
 bool SwallowEnter(QKeyEvent* event);
 
+// The view state type of a presenter.
+template <class Presenter>
+using PresenterView = std::remove_cvref_t<decltype(std::declval<const Presenter&>().view())>;
+
 // The window of every simulator. Its presenter works on the dialog's bus thread: every tick and
 // every button is one job there, in order; the window renders the view state each job publishes
 // and starts the next tick view.timerMs after the last one was rendered, so ticks never pile up
 // and the window never waits for the device. Closing sends the presenter's close exchange.
 template <class Presenter>
-class SimulatorDialog : public app::ui::BusDialog {
-public:
-    using View = std::remove_cvref_t<decltype(std::declval<const Presenter&>().view())>;
+class SimulatorDialog : public app::ui::TickingDialog<PresenterView<Presenter>> {
+    using Base = app::ui::TickingDialog<PresenterView<Presenter>>;
 
-    // The bus jobs use the presenter and the host: the bus stops before they go.
-    ~SimulatorDialog() override { stopBus(); }
+public:
+    using View = PresenterView<Presenter>;
+    using Step = typename Base::Step;
+
+    // The bus jobs use the presenter: the bus stops before it goes.
+    ~SimulatorDialog() override { this->stopBus(); }
     SimulatorDialog(const SimulatorDialog&) = delete;
     SimulatorDialog& operator=(const SimulatorDialog&) = delete;
 
-    // Tests drive the ticks themselves: no timer, tickNow() posts one.
-    void setAutomaticTicks(bool on) {
-        automatic_ = on;
-        if (!on) {
-            timer_.stop();
-        } else {
-            scheduleTick();
-        }
-    }
-    void tickNow() {
-        const bool asleep = sleepChecked();
-        host_.tick([this, asleep](mdb::Bus& bus) { presenter_.tick(bus, asleep); });
-    }
     // The view state last rendered.
     [[nodiscard]] const View& shown() const { return shown_; }
 
 protected:
     template <class... Args>
     SimulatorDialog(mdb::Bus& bus, QWidget* parent, Args&&... presenterArguments)
-        : BusDialog(bus, parent), presenter_(std::forward<Args>(presenterArguments)...),
-          host_(
-              *this,
+        : Base(
+              bus, parent,
               [this] {
                   View view = presenter_.view();
                   static_cast<void>(presenter_.takeMessages());
                   return view;
               },
-              [this](View& view) { published(view); }) {
+              [this](View& view) { published(view); },
+              [this] {
+                  const bool asleep = sleepChecked();
+                  return Step([this, asleep](mdb::Bus& onBus) { presenter_.tick(onBus, asleep); });
+              }),
+          presenter_(std::forward<Args>(presenterArguments)...) {
         shown_ = presenter_.view();
-        timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] { tickNow(); });
     }
 
-    // Runs step on the bus thread, then renders what it left.
-    void post(std::function<void(mdb::Bus&)> step) { host_.post(std::move(step)); }
+    using Base::post;
     // No tick until the next render.
-    void holdTicks() { timer_.stop(); }
+    void holdTicks() { this->stopTicks(); }
     // Runs a modal window between two ticks (none runs while it is open), then after on the bus
     // thread; the ticks go on from after's render.
     void betweenTicks(std::function<void()> modal, std::function<void(mdb::Bus&)> after) {
@@ -105,9 +98,9 @@ protected:
     // As above, with before on the bus thread first: the modal window shows what it read.
     void betweenTicks(std::function<void(mdb::Bus&)> before, std::function<void()> modal,
                       std::function<void(mdb::Bus&)> after) {
-        timer_.stop();
+        this->stopTicks();
         paused_ = true;
-        host_.post(std::move(before), [this, modal = std::move(modal), after = std::move(after)]() mutable {
+        post(std::move(before), [this, modal = std::move(modal), after = std::move(after)]() mutable {
             modal();
             paused_ = false;
             post(std::move(after));
@@ -127,9 +120,10 @@ protected:
     void closeOnBus(mdb::Bus& bus) override { Presenter::close(bus); }
     void keyPressEvent(QKeyEvent* event) override {
         if (!SwallowEnter(event)) {
-            BusDialog::keyPressEvent(event);
+            Base::keyPressEvent(event);
         }
     }
+    void resumeTicks() override { scheduleTick(); }
 
     Presenter presenter_; // bus thread only
     LogPair logs_;
@@ -142,29 +136,26 @@ private:
         renderAll();
         ShowUserMessages(this, messages);
         if (shown_.closeRequested) {
-            closeAfterBus(QDialog::Accepted);
+            this->closeAfterBus(QDialog::Accepted);
             return;
         }
         scheduleTick();
     }
     void scheduleTick() {
-        if (!automatic_ || paused_ || host_.tickQueued() || closing()) {
+        if (!this->automaticTicks() || paused_ || this->tickQueued() || this->closing()) {
             return;
         }
         if (shown_.timerMs > 0) {
-            if (!timer_.isActive()) {
-                timer_.start(shown_.timerMs);
+            if (!this->tickPending()) {
+                this->tickAfter(shown_.timerMs);
             }
         } else {
-            timer_.stop();
+            this->stopTicks();
         }
     }
 
     View shown_;
-    QTimer timer_;
-    bool automatic_ = true;
     bool paused_ = false; // a modal window runs between two ticks
-    app::ui::PresenterHost<View> host_;
 };
 
 } // namespace tolvan::simulators::ui

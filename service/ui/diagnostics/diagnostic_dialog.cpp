@@ -20,7 +20,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolvan::service::ui {
@@ -100,16 +99,16 @@ QLabel* DiagnosticDialog::heading(const std::string& name, QWidget* parent) cons
 }
 
 DiagnosticDialog::DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context), family_(family),
-      customer_(context.state.ProgramMode == app::kProgramModeCustomer),
-      presenter_(std::make_shared<ChangerDiagnostics>(
-          family, customer_, [&context](int n) { return app::MainText(context.state, n); })),
-      host_(
-          *this,
-          [presenter = presenter_] {
-              return Published{presenter->view(), presenter->takeMessages(), presenter->timerMs()};
+    : TickingDialog(
+          context.bus, parent,
+          [this] {
+              return Published{presenter_->view(), presenter_->takeMessages(), presenter_->timerMs()};
           },
-          [this](Published& p) { render(p); }) {
+          [this](Published& p) { render(p); },
+          [this] { return Step([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); }); }),
+      context_(context), family_(family), customer_(context.state.ProgramMode == app::kProgramModeCustomer),
+      presenter_(std::make_shared<ChangerDiagnostics>(
+          family, customer_, [&context](int n) { return app::MainText(context.state, n); })) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("   ") +
                    Q(app::MainText(context.state, family == DiagnosticFamily::K5000 ? 30 : 85)));
@@ -119,22 +118,11 @@ DiagnosticDialog::DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticF
     ShowStatusRecord(shape, zeros, true, [](int) { return std::string{}; });
     ShowMeasurementRecord(shape, zeros);
     build(shape);
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (automatic_) {
-            tickNow();
-        }
-    });
-    timer_->start(presenter_->timerMs());
+    tickAfter(presenter_->timerMs());
 }
 
 DiagnosticDialog::~DiagnosticDialog() {
     stopBus();
-}
-
-void DiagnosticDialog::tickNow() {
-    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->tick(bus); });
 }
 
 void DiagnosticDialog::closeOnBus(mdb::Bus& bus) {
@@ -313,7 +301,7 @@ void DiagnosticDialog::render(Published& p) {
     }
     // The next cycle a second after this one ended (a message box holds the polling).
     if (!closing()) {
-        timer_->start(p.timerMs);
+        tickAfter(p.timerMs);
     }
 }
 

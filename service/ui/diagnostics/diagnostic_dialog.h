@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ui/program_context.h"
-#include "kit/ui/bus_dialog.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 #include "service/diagnostics/changer_diagnostics.h"
 
 #include <memory>
@@ -15,7 +14,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QRadioButton;
-class QTimer;
 
 namespace tolvan::service::ui {
 
@@ -24,22 +22,21 @@ namespace tolvan::service::ui {
 // is cleared) before the port closes. Labels and headings carry the maker's control ids where it
 // gave them (diagnostic_labels.h and the window's own headings); our own: Exit 1; lamp j of row i
 // 3000 + 32 i + j (a coin channel's number over its lamp); state i 2500 + i; measurement i 2700 + i.
-class DiagnosticDialog : public app::ui::BusDialog {
+// What a tick of the diagnostics publishes for the window.
+struct DiagnosticPublished {
+    DiagnosticView view;
+    std::vector<DiagnosticMessage> messages;
+    int timerMs = 1000;
+};
+
+class DiagnosticDialog : public app::ui::TickingDialog<DiagnosticPublished> {
 public:
-    struct Published {
-        DiagnosticView view;
-        std::vector<DiagnosticMessage> messages;
-        int timerMs = 1000;
-    };
+    using Published = DiagnosticPublished;
 
     DiagnosticDialog(app::ui::ProgramContext& context, DiagnosticFamily family, QWidget* parent);
     ~DiagnosticDialog() override;
     DiagnosticDialog(const DiagnosticDialog&) = delete;
     DiagnosticDialog& operator=(const DiagnosticDialog&) = delete;
-
-    // Tests tick by hand.
-    void setAutomaticTicks(bool on) { automatic_ = on; }
-    void tickNow();
 
 protected:
     void closeOnBus(mdb::Bus& bus) override;
@@ -56,9 +53,6 @@ private:
     DiagnosticFamily family_;
     bool customer_; // the customer operating mode
     std::shared_ptr<ChangerDiagnostics> presenter_;
-    app::ui::PresenterHost<Published> host_;
-    QTimer* timer_ = nullptr;
-    bool automatic_ = true;
     std::vector<std::vector<QRadioButton*>> lamps_;
     std::vector<std::vector<QFrame*>> frames_;
     std::vector<QLabel*> states_;

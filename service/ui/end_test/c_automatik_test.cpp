@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolvan::service::ui {
@@ -62,20 +61,14 @@ QLabel* Picture(EndTestPicture picture, int id, QWidget* parent) {
 
 CAutomatikTest::CAutomatikTest(app::ui::ProgramContext& context, const ProductionRecords& production,
                                OpenSettings openSettings, QWidget* parent, std::shared_ptr<EndTest> finished)
-    : BusDialog(context.bus, parent), openSettings_(std::move(openSettings)),
-      test_(finished ? std::move(finished) : std::make_shared<EndTest>(production)),
-      host_(
-          *this, [test = test_] { return test->view(); }, [this](EndTestView& v) { render(v); }) {
+    : TickingDialog(
+          context.bus, parent, [this] { return test_->view(); }, [this](EndTestView& v) { render(v); },
+          [this] { return Step([test = test_](mdb::Bus& bus) { test->tick(bus); }); }),
+      openSettings_(std::move(openSettings)),
+      test_(finished ? std::move(finished) : std::make_shared<EndTest>(production)) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("V20 MDB - Automatischer End -Test"));
     build();
-    timer_ = new QTimer(this);
-    timer_->setInterval(EndTest::kTickMs);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (automatic_) {
-            tickNow();
-        }
-    });
     // No bus job has run yet: the test's state is the GUI thread's to read.
     EndTestView first = test_->view();
     render(first);
@@ -154,16 +147,16 @@ void CAutomatikTest::build() {
 void CAutomatikTest::start() {
     start_->setEnabled(false);
     settings_->setEnabled(false);
-    host_.post([test = test_](mdb::Bus& /*bus*/) { test->start(); });
+    post([test = test_](mdb::Bus& /*bus*/) { test->start(); });
 }
 
 void CAutomatikTest::stop() {
-    host_.post([test = test_](mdb::Bus& /*bus*/) { test->stop(); });
+    post([test = test_](mdb::Bus& /*bus*/) { test->stop(); });
 }
 
 void CAutomatikTest::reject() {
     auto left = std::make_shared<std::string>();
-    host_.post(
+    post(
         [test = test_, left](mdb::Bus& /*bus*/) {
             if (test->running()) {
                 *left = test->changerLeftWith();
@@ -178,10 +171,6 @@ void CAutomatikTest::reject() {
             }
             BusDialog::reject();
         });
-}
-
-void CAutomatikTest::tickNow() {
-    host_.tick([test = test_](mdb::Bus& bus) { test->tick(bus); });
 }
 
 void CAutomatikTest::closeOnBus(mdb::Bus& bus) {
@@ -216,9 +205,9 @@ void CAutomatikTest::render(EndTestView& v) {
     stop_->setEnabled(!idle);
     settings_->setEnabled(idle);
     if (idle) {
-        timer_->stop();
-    } else if (!timer_->isActive() && !closing()) {
-        timer_->start();
+        stopTicks();
+    } else if (!closing()) {
+        tickEvery(EndTest::kTickMs);
     }
     shown_ = std::move(v);
 }

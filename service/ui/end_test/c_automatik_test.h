@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ui/program_context.h"
-#include "kit/ui/bus_dialog.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 #include "service/end_test/end_test.h"
 
 #include <functional>
@@ -13,7 +12,6 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace tolvan::service::ui {
 
@@ -24,7 +22,7 @@ namespace tolvan::service::ui {
 // Control ids: Start 1652; our own: E&instell. 1650, Stop 1651, list 1600, progress 1601, the
 // totals 1700..1705 (incoming credit, cash box, tubes, paid out, security stock paid, rejected
 // coins); the result pictures are their bitmaps: passed 2101, failed 2102, running 2103.
-class CAutomatikTest final : public app::ui::BusDialog {
+class CAutomatikTest final : public app::ui::TickingDialog<EndTestView> {
 public:
     using OpenSettings = std::function<void(QWidget* parent)>;
 
@@ -37,8 +35,6 @@ public:
     CAutomatikTest& operator=(const CAutomatikTest&) = delete;
 
     // Tests tick by hand.
-    void setAutomaticTicks(bool on) { automatic_ = on; }
-    void tickNow();
     // What the window showed last.
     [[nodiscard]] const EndTestView& shown() const { return shown_; }
 
@@ -56,10 +52,7 @@ private:
 
     OpenSettings openSettings_;
     std::shared_ptr<EndTest> test_;
-    app::ui::PresenterHost<EndTestView> host_;
     EndTestView shown_;
-    bool automatic_ = true;
-    QTimer* timer_ = nullptr;
     QListWidget* list_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* running_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolvan::service::ui {
@@ -20,11 +19,11 @@ constexpr int kTextMixedTables = 548; // the changer may hold old and new tables
 } // namespace
 
 CSendData::CSendData(app::ui::ProgramContext& context, const SettingsFamily& family, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context),
-      transfer_(std::make_shared<SettingsTransfer>(family)),
-      host_(
-          *this, [transfer = transfer_] { return transfer->view(); },
-          [this](SettingsTransfer::View& v) { render(v); }) {
+    : TickingDialog(
+          context.bus, parent, [this] { return transfer_->view(); },
+          [this](SettingsTransfer::View& v) { render(v); },
+          [this] { return Step([transfer = transfer_](mdb::Bus& bus) { transfer->tick(bus); }); }),
+      context_(context), transfer_(std::make_shared<SettingsTransfer>(family)) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("   ") + Q(app::MainText(context.state, 169)));
     auto* layout = new QVBoxLayout(this);
@@ -52,11 +51,7 @@ CSendData::CSendData(app::ui::ProgramContext& context, const SettingsFamily& fam
     detail_->hide();
     ok_->hide();
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this,
-            [this] { host_.tick([transfer = transfer_](mdb::Bus& bus) { transfer->tick(bus); }); });
-    timer_->start(0);
+    tickAfter(0);
     setMinimumWidth(360);
 }
 
@@ -84,7 +79,7 @@ void CSendData::render(SettingsTransfer::View& v) {
         return;
     }
     if (v.timerMs > 0) {
-        timer_->start(v.timerMs);
+        tickAfter(v.timerMs);
     }
 }
 

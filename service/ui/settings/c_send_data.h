@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ui/program_context.h"
-#include "kit/ui/bus_dialog.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 #include "service/settings/settings_transfer.h"
 
 #include <memory>
@@ -10,14 +9,13 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace tolvan::service::ui {
 
 // The transfer of the settings tables (dialog 334): one table a tick on the bus thread, the
 // progress, and either its end by itself or the error with the table that failed and an OK
 // button. The port stays open for the settings dialog that called it.
-class CSendData final : public app::ui::BusDialog {
+class CSendData final : public app::ui::TickingDialog<SettingsTransfer::View> {
 public:
     CSendData(app::ui::ProgramContext& context, const SettingsFamily& family, QWidget* parent);
     ~CSendData() override;
@@ -31,9 +29,7 @@ private:
 
     app::ui::ProgramContext& context_;
     std::shared_ptr<SettingsTransfer> transfer_;
-    app::ui::PresenterHost<SettingsTransfer::View> host_;
     SettingsTransfer::View shown_;
-    QTimer* timer_ = nullptr;
     QLabel* wait_ = nullptr;
     QLabel* complete_ = nullptr;
     QLabel* error_ = nullptr;

@@ -20,7 +20,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolvan::service::ui {
@@ -53,26 +52,23 @@ QMessageBox::Icon IconOf(K5000Message::Icon icon) {
 } // namespace
 
 CSetting_K5000::CSetting_K5000(app::ui::ProgramContext& context, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context),
-      presenter_(
-          std::make_shared<K5000Settings>([&context](int n) { return app::MainText(context.state, n); },
-                                          context.state.Settings.Language > 0)),
-      host_(
-          *this,
-          [presenter = presenter_] {
-              return Published{presenter->view(), presenter->takeMessages()};
+    : TickingDialog(
+          context.bus, parent,
+          [this] {
+              return Published{presenter_->view(), presenter_->takeMessages()};
           },
-          [this](Published& p) { render(p); }),
+          [this](Published& p) { render(p); },
+          [this] { return Step([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); }); }),
+      context_(context), presenter_(std::make_shared<K5000Settings>(
+                             [&context](int n) { return app::MainText(context.state, n); },
+                             context.state.Settings.Language > 0)),
       ask_(AskSettingsFile) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("   ") + Q(app::MainText(context.state, 460)));
     buildPages();
     buildButtons();
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] { step(); });
     setBusy(true, kTextLoading);
-    timer_->start(0);
+    tickAfter(0);
 }
 
 CSetting_K5000::~CSetting_K5000() {
@@ -113,7 +109,7 @@ void CSetting_K5000::buildPages() {
     app::ui::SetCtrlId(cancel_, kCancelReadingId);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         cancel_->setEnabled(false); // runs after the table being read: the reading stops in between
-        host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
+        post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
     });
     top->addWidget(cancel_);
     layout->addLayout(top);
@@ -255,15 +251,6 @@ void CSetting_K5000::buildButtons() {
     resize(560, 360);
 }
 
-void CSetting_K5000::step() {
-    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); });
-}
-
-void CSetting_K5000::tickNow() {
-    timer_->stop();
-    step();
-}
-
 void CSetting_K5000::showPage(int page) {
     pages_->setCurrentIndex(page);
 }
@@ -357,14 +344,14 @@ void CSetting_K5000::render(Published& p) {
         app::ui::ShowMessage(this, Q(m.text), Q(m.caption), IconOf(m.icon));
     }
     if (busy) {
-        timer_->start(presenter_->timerMs());
+        tickAfter(presenter_->timerMs());
     }
 }
 
 void CSetting_K5000::receive() {
     setBusy(true, kTextLoading);
     showPage(0);
-    host_.post([presenter = presenter_](mdb::Bus& bus) {
+    post([presenter = presenter_](mdb::Bus& bus) {
         presenter->receive();
         presenter->step(bus);
     });
@@ -374,22 +361,22 @@ void CSetting_K5000::send() {
     setBusy(true, kTextSending);
     progress_->setValue(0);
     // The send runs on the next tick so that the progress bar shows first.
-    host_.post([presenter = presenter_, f = form()](mdb::Bus& /*bus*/) { presenter->send(f); });
+    post([presenter = presenter_, f = form()](mdb::Bus& /*bus*/) { presenter->send(f); });
 }
 
 void CSetting_K5000::save() {
     auto text = std::make_shared<std::optional<std::string>>();
-    host_.post([presenter = presenter_, f = form(), text](mdb::Bus& bus) { *text = presenter->save(bus, f); },
-               [this, text] {
-                   if (!*text) {
-                       return; // the check's message follows
-                   }
-                   const QString name = ask_(this, true);
-                   const bool ok = !name.isEmpty() && platform::WriteFileAtomically(S(name), **text) ==
-                                                          platform::WriteStatus::Ok;
-                   app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
-                                        ok ? QMessageBox::Information : QMessageBox::Critical);
-               });
+    post([presenter = presenter_, f = form(), text](mdb::Bus& bus) { *text = presenter->save(bus, f); },
+         [this, text] {
+             if (!*text) {
+                 return; // the check's message follows
+             }
+             const QString name = ask_(this, true);
+             const bool ok = !name.isEmpty() &&
+                             platform::WriteFileAtomically(S(name), **text) == platform::WriteStatus::Ok;
+             app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
+                                  ok ? QMessageBox::Information : QMessageBox::Critical);
+         });
 }
 
 void CSetting_K5000::load() {
@@ -403,7 +390,7 @@ void CSetting_K5000::load() {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, 103)), {}, QMessageBox::Critical);
         return;
     }
-    host_.post([presenter = presenter_, t = *text](mdb::Bus& bus) { (void)presenter->load(bus, t); });
+    post([presenter = presenter_, t = *text](mdb::Bus& bus) { (void)presenter->load(bus, t); });
 }
 
 } // namespace tolvan::service::ui

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ui/program_context.h"
-#include "kit/ui/bus_dialog.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 #include "service/settings/k5000_settings.h"
 
 #include <array>
@@ -19,7 +18,6 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
-class QTimer;
 
 namespace tolvan::service::ui {
 
@@ -27,12 +25,15 @@ namespace tolvan::service::ui {
 // in between, the pages chosen in the
 // page list 1750 with their fields made at run time, Send writing the six tables itself with the
 // progress bar 1691, Save and Load of the "[K5000]" file, Receive.
-class CSetting_K5000 final : public app::ui::BusDialog {
+// What a step of the K5000 settings publishes for the window.
+struct K5000SettingsPublished {
+    K5000Settings::View view;
+    std::vector<K5000Message> messages;
+};
+
+class CSetting_K5000 final : public app::ui::TickingDialog<K5000SettingsPublished> {
 public:
-    struct Published {
-        K5000Settings::View view;
-        std::vector<K5000Message> messages;
-    };
+    using Published = K5000SettingsPublished;
     // Asks for a settings file name (save or load); empty when cancelled. Tests replace it.
     using FileQuestion = std::function<QString(QWidget* parent, bool save)>;
 
@@ -43,8 +44,6 @@ public:
 
     void setFileQuestion(FileQuestion ask) { ask_ = std::move(ask); }
     void showPage(int page);
-    // The next reading or sending step at once (tests).
-    void tickNow();
     [[nodiscard]] const K5000Settings::View& view() const { return shown_; }
 
 protected:
@@ -56,7 +55,6 @@ private:
     void render(Published& p);
     void fill(const K5000SettingsForm& f);
     [[nodiscard]] K5000SettingsForm form() const;
-    void step();
     void send();
     void save();
     void load();
@@ -66,10 +64,8 @@ private:
 
     app::ui::ProgramContext& context_;
     std::shared_ptr<K5000Settings> presenter_;
-    app::ui::PresenterHost<Published> host_;
     K5000Settings::View shown_;
     FileQuestion ask_;
-    QTimer* timer_ = nullptr;
     QComboBox* pages_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -57,15 +57,16 @@ QMessageBox::Icon IconOf(SettingsMessage::Icon icon) {
 } // namespace
 
 CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context),
+    : TickingDialog(
+          context.bus, parent,
+          [this] {
+              return Published{presenter_->view(), presenter_->takeMessages()};
+          },
+          [this](Published& p) { render(p); },
+          [this] { return Step([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); }); }),
+      context_(context),
       presenter_(std::make_shared<V20Settings>([&context](int n) { return app::MainText(context.state, n); },
                                                std::move(coinLegend), context.state.Settings.Language > 0)),
-      host_(
-          *this,
-          [presenter = presenter_] {
-              return Published{presenter->view(), presenter->takeMessages()};
-          },
-          [this](Published& p) { render(p); }),
       ask_(AskSettingsFile), runTransfer_([](CSettings& s) {
           CSendData transfer(s.context_, V20V30Settings(), &s);
           transfer.exec();
@@ -73,10 +74,6 @@ CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, Q
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("   ") + Q(app::MainText(context.state, 394)));
     buildPages();
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this,
-            [this] { host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); }); });
     sendLater_ = new QTimer(this);
     sendLater_->setSingleShot(true);
     connect(sendLater_, &QTimer::timeout, this, [this] {
@@ -84,7 +81,7 @@ CSettings::CSettings(app::ui::ProgramContext& context, std::string coinLegend, Q
         receive();
     });
     setBusy(true);
-    timer_->start(presenter_->timerMs());
+    tickAfter(presenter_->timerMs());
 }
 
 CSettings::~CSettings() {
@@ -344,11 +341,6 @@ void CSettings::buildPages() {
     resize(620, 420);
 }
 
-void CSettings::tickNow() {
-    timer_->stop();
-    host_.tick([presenter = presenter_](mdb::Bus& bus) { presenter->step(bus); });
-}
-
 void CSettings::showPage(int page) {
     pages_->setCurrentIndex(page);
 }
@@ -464,7 +456,7 @@ void CSettings::render(Published& p) {
         app::ui::ShowMessage(this, body, Q(m.caption), IconOf(m.icon));
     }
     if (p.view.reading) {
-        timer_->start(0); // a Load that found no version line reads the changer again
+        tickAfter(0); // a Load that found no version line reads the changer again
     }
 }
 
@@ -474,7 +466,7 @@ void CSettings::receive() {
     for (QLineEdit* e : basis_) {
         e->setText(QStringLiteral(" "));
     }
-    host_.post([presenter = presenter_](mdb::Bus& bus) {
+    post([presenter = presenter_](mdb::Bus& bus) {
         presenter->receive();
         presenter->step(bus);
     });
@@ -483,19 +475,19 @@ void CSettings::receive() {
 // Runs after the table being read: the reading stops between two tables.
 void CSettings::cancelReading() {
     cancel_->setEnabled(false);
-    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
+    post([presenter = presenter_](mdb::Bus& bus) { presenter->cancel(bus); });
 }
 
 void CSettings::send() {
     auto checked = std::make_shared<int>(-1);
-    host_.post([presenter = presenter_, f = form(),
-                checked](mdb::Bus& bus) { *checked = presenter->prepareSend(bus, f); },
-               [this, checked] {
-                   if (*checked != 0) {
-                       return;
-                   }
-                   sendLater_->start(0);
-               });
+    post([presenter = presenter_, f = form(),
+          checked](mdb::Bus& bus) { *checked = presenter->prepareSend(bus, f); },
+         [this, checked] {
+             if (*checked != 0) {
+                 return;
+             }
+             sendLater_->start(0);
+         });
 }
 
 void CSettings::save() {
@@ -505,16 +497,15 @@ void CSettings::save() {
         return;
     }
     auto text = std::make_shared<std::optional<std::string>>();
-    host_.post([presenter = presenter_, f = form(), text](mdb::Bus& bus) { *text = presenter->save(bus, f); },
-               [this, name, text] {
-                   if (!*text) {
-                       return; // a refused field, already said
-                   }
-                   const bool ok =
-                       platform::WriteFileAtomically(S(name), **text) == platform::WriteStatus::Ok;
-                   app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
-                                        ok ? QMessageBox::Information : QMessageBox::Critical);
-               });
+    post([presenter = presenter_, f = form(), text](mdb::Bus& bus) { *text = presenter->save(bus, f); },
+         [this, name, text] {
+             if (!*text) {
+                 return; // a refused field, already said
+             }
+             const bool ok = platform::WriteFileAtomically(S(name), **text) == platform::WriteStatus::Ok;
+             app::ui::ShowMessage(this, Q(app::MainText(context_.state, ok ? 97 : 98)), {},
+                                  ok ? QMessageBox::Information : QMessageBox::Critical);
+         });
 }
 
 void CSettings::load() {
@@ -527,8 +518,8 @@ void CSettings::load() {
         app::ui::ShowMessage(this, Q(app::MainText(context_.state, 103)), {}, QMessageBox::Critical);
         return;
     }
-    host_.post([presenter = presenter_, t = *text](mdb::Bus& bus) { (void)presenter->load(bus, t); },
-               [this] { showPage(0); });
+    post([presenter = presenter_, t = *text](mdb::Bus& bus) { (void)presenter->load(bus, t); },
+         [this] { showPage(0); });
 }
 
 } // namespace tolvan::service::ui

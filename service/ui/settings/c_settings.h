@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ui/program_context.h"
-#include "kit/ui/bus_dialog.h"
-#include "kit/ui/presenter_host.h"
+#include "kit/ui/ticking_dialog.h"
 #include "service/settings/v20_settings.h"
 
 #include <array>
@@ -25,12 +24,15 @@ namespace tolvan::service::ui {
 // The V20/V30 settings (dialog 315): nine pages chosen in the page list 1689, the tables read on
 // the bus thread one table a step with the progress bar 1691 and Cancel (1694) in between, Send
 // through CSendData, Save and Load of the settings file, Receive.
-class CSettings final : public app::ui::BusDialog {
+// What a step of the V20/V30 settings publishes for the window.
+struct V20SettingsPublished {
+    V20Settings::View view;
+    std::vector<SettingsMessage> messages;
+};
+
+class CSettings final : public app::ui::TickingDialog<V20SettingsPublished> {
 public:
-    struct Published {
-        V20Settings::View view;
-        std::vector<SettingsMessage> messages;
-    };
+    using Published = V20SettingsPublished;
     // Asks for a settings file name (save or load); empty when cancelled. Tests replace it.
     using FileQuestion = std::function<QString(QWidget* parent, bool save)>;
 
@@ -43,8 +45,6 @@ public:
     // Runs the transfer dialog modally; tests replace it to drive it themselves.
     void setTransferRunner(std::function<void(CSettings&)> run) { runTransfer_ = std::move(run); }
     void showPage(int page);
-    // The next reading step at once (tests).
-    void tickNow();
     [[nodiscard]] const V20Settings::View& view() const { return shown_; }
     [[nodiscard]] app::ui::ProgramContext& context() { return context_; }
 
@@ -66,11 +66,9 @@ private:
 
     app::ui::ProgramContext& context_;
     std::shared_ptr<V20Settings> presenter_;
-    app::ui::PresenterHost<Published> host_;
     V20Settings::View shown_;
     FileQuestion ask_;
     std::function<void(CSettings&)> runTransfer_;
-    QTimer* timer_ = nullptr;
     QTimer* sendLater_ = nullptr; // the transfer window opens after the check's answer is handled
     QComboBox* pages_ = nullptr;
     QStackedWidget* stack_ = nullptr;
