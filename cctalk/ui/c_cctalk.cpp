@@ -249,11 +249,14 @@ void CCCTalk::askDefaultPath() {
 }
 
 void CCCTalk::askCoinId() {
-    CRequestID dialog(this);
-    if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
-        return;
-    }
-    post([this, coin = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.requestCoinId(bus, coin); });
+    askThenPost([this]() -> std::optional<Step> {
+        CRequestID dialog(this);
+        if (dialog.exec() != QDialog::Accepted || dialog.CcTalkDialogResult == 0) {
+            return std::nullopt;
+        }
+        return
+            [this, coin = dialog.CcTalkDialogResult](mdb::Bus& bus) { presenter_.requestCoinId(bus, coin); };
+    });
 }
 
 void CCCTalk::askSorterPaths() {

@@ -287,45 +287,42 @@ void CSimulatorK7::render(const K7SimulatorView& view) {
 }
 
 void CSimulatorK7::askCoinType() {
-    if (!shown().running) {
-        return;
-    }
-    CK7Cointype dialog(coinTypeText_, texts_, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    coinTypeText_ = dialog.cointype();
-    post([this, text = coinTypeText_](mdb::Bus& bus) { presenter_.coinType(bus, text); });
+    askWhileRunning([this]() -> std::optional<Step> {
+        CK7Cointype dialog(coinTypeText_, texts_, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        coinTypeText_ = dialog.cointype();
+        return [this, text = coinTypeText_](mdb::Bus& bus) { presenter_.coinType(bus, text); };
+    });
 }
 
 void CSimulatorK7::askDefaults() {
-    if (!shown().running) {
-        return;
-    }
-    CK7ChangeDefault dialog(shown(), texts_, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    post([this, values = dialog.values()](mdb::Bus& bus) { presenter_.changeDefault(bus, values); });
+    askWhileRunning([this]() -> std::optional<Step> {
+        CK7ChangeDefault dialog(shown(), texts_, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return [this, values = dialog.values()](mdb::Bus& bus) { presenter_.changeDefault(bus, values); };
+    });
 }
 
 void CSimulatorK7::askExpansion() {
-    if (!shown().running) {
-        return;
-    }
-    CK7Expansion dialog(texts_, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.dialogResult() == 0) {
-        return;
-    }
-    const auto choice = static_cast<K7Expansion>(dialog.dialogResult());
-    bool switchBlock = false;
-    if (choice == K7Expansion::Setup && !shown().blockQuestion.empty()) {
-        switchBlock = app::ui::AskYesNo(this, Q(shown().blockQuestion), Q(texts_[93]));
-    }
-    // The H-75 family reports its sorting paths full; the others only the cash-box chute.
-    const int displayMode = shown().validatorKind == 1 ? 1 : 2;
-    post([this, choice, switchBlock, displayMode](mdb::Bus& bus) {
-        presenter_.expansion(bus, choice, switchBlock, displayMode);
+    askWhileRunning([this]() -> std::optional<Step> {
+        CK7Expansion dialog(texts_, this);
+        if (dialog.exec() != QDialog::Accepted || dialog.dialogResult() == 0) {
+            return std::nullopt;
+        }
+        const auto choice = static_cast<K7Expansion>(dialog.dialogResult());
+        bool switchBlock = false;
+        if (choice == K7Expansion::Setup && !shown().blockQuestion.empty()) {
+            switchBlock = app::ui::AskYesNo(this, Q(shown().blockQuestion), Q(texts_[93]));
+        }
+        // The H-75 family reports its sorting paths full; the others only the cash-box chute.
+        const int displayMode = shown().validatorKind == 1 ? 1 : 2;
+        return [this, choice, switchBlock, displayMode](mdb::Bus& bus) {
+            presenter_.expansion(bus, choice, switchBlock, displayMode);
+        };
     });
 }
 

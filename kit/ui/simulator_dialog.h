@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -88,6 +89,12 @@ protected:
     }
 
     using Base::post;
+    // As askThenPost, and no question while the device does not run.
+    void askWhileRunning(const std::function<std::optional<Step>()>& ask) {
+        if (shown_.running) {
+            this->askThenPost(ask);
+        }
+    }
     // No tick until the next render.
     void holdTicks() { this->stopTicks(); }
     // Runs a modal window between two ticks (none runs while it is open), then after on the bus

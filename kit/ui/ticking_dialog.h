@@ -4,6 +4,7 @@
 #include "kit/ui/presenter_host.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <QTimer>
@@ -64,6 +65,13 @@ protected:
     void tickAfter(int ms) {
         timer_.setSingleShot(true);
         timer_.start(ms);
+    }
+    // A question for the user before bus work: ask runs its modal window on the GUI thread and
+    // gives the job its answer makes (the answer travels in the job), or none when cancelled.
+    void askThenPost(const std::function<std::optional<Step>()>& ask) {
+        if (std::optional<Step> job = ask()) {
+            post(std::move(*job));
+        }
     }
     // A tick every ms from now on, unless that cadence already runs.
     void tickEvery(int ms) {

@@ -283,39 +283,49 @@ int CGeldkarte::askChoice(int mode) {
 }
 
 void CGeldkarte::askVend() {
-    const int choice = askChoice(kModeVend);
-    double amount = 0.0;
-    if (choice == kVendRequest) {
-        CKarteeinstellung dialog(0, context_.state.MainTexts, this);
-        if (dialog.exec() != QDialog::Accepted) {
-            return;
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeVend);
+        double amount = 0.0;
+        if (choice == kVendRequest) {
+            CKarteeinstellung dialog(0, context_.state.MainTexts, this);
+            if (dialog.exec() != QDialog::Accepted) {
+                return std::nullopt;
+            }
+            amount = dialog.amount();
         }
-        amount = dialog.amount();
-    }
-    if (choice != 0) {
-        post([this, choice, amount](mdb::Bus& bus) { presenter_.vendCommand(bus, choice, amount); });
-    }
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return [this, choice, amount](mdb::Bus& bus) { presenter_.vendCommand(bus, choice, amount); };
+    });
 }
 
 void CGeldkarte::askReader() {
-    const int choice = askChoice(kModeReader);
-    if (choice != 0) {
-        post([this, choice](mdb::Bus& bus) { presenter_.readerCommand(bus, choice); });
-    }
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeReader);
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return [this, choice](mdb::Bus& bus) { presenter_.readerCommand(bus, choice); };
+    });
 }
 
 void CGeldkarte::askExpansion() {
-    const int choice = askChoice(kModeExpansion);
-    std::optional<std::array<std::uint8_t, 10>> timeDate;
-    if (choice == kWriteTimeDate) {
-        CKarteDatum dialog(context_.state.MainTexts, context_.state.Settings.Language == 1, this);
-        if (dialog.exec() == QDialog::Accepted) {
-            timeDate = TimeDateBytes(dialog.timeDate());
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeExpansion);
+        std::optional<std::array<std::uint8_t, 10>> timeDate;
+        if (choice == kWriteTimeDate) {
+            CKarteDatum dialog(context_.state.MainTexts, context_.state.Settings.Language == 1, this);
+            if (dialog.exec() == QDialog::Accepted) {
+                timeDate = TimeDateBytes(dialog.timeDate());
+            }
         }
-    }
-    if (choice != 0) {
-        post([this, choice, timeDate](mdb::Bus& bus) { presenter_.expansionCommand(bus, choice, timeDate); });
-    }
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return
+            [this, choice, timeDate](mdb::Bus& bus) { presenter_.expansionCommand(bus, choice, timeDate); };
+    });
 }
 
 void CGeldkarte::askRevalue() {
