@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "kit/lost_answer_notes.h"
 #include "kit/simulator_view.h"
 #include "kit/ui/log_pair.h"
 #include "kit/ui/ticking_dialog.h"
+#include "kit/window_log.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -49,13 +52,23 @@ bool SwallowEnter(QKeyEvent* event);
 template <class Presenter>
 using PresenterView = std::remove_cvref_t<decltype(std::declval<const Presenter&>().view())>;
 
+// What a step of a simulator publishes: the presenter's view and the answers the link lost
+// meanwhile, as their log lines.
+template <class View>
+struct SimulatorPublished {
+    View view;
+    std::vector<std::string> lostAnswers;
+};
+
 // The window of every simulator. Its presenter works on the dialog's bus thread: every tick and
 // every button is one job there, in order; the window renders the view state each job publishes
 // and starts the next tick view.timerMs after the last one was rendered, so ticks never pile up
-// and the window never waits for the device. Closing sends the presenter's close exchange.
+// and the window never waits for the device. An answer the link lost while the window is open
+// shows as a line in its logs. Closing sends the presenter's close exchange.
 template <class Presenter>
-class SimulatorDialog : public app::ui::TickingDialog<PresenterView<Presenter>> {
-    using Base = app::ui::TickingDialog<PresenterView<Presenter>>;
+class SimulatorDialog : public app::ui::TickingDialog<SimulatorPublished<PresenterView<Presenter>>> {
+    using Base = app::ui::TickingDialog<SimulatorPublished<PresenterView<Presenter>>>;
+    using Published = SimulatorPublished<PresenterView<Presenter>>;
 
 public:
     using View = PresenterView<Presenter>;
@@ -75,17 +88,19 @@ protected:
         : Base(
               bus, parent,
               [this] {
-                  View view = presenter_.view();
+                  Published published{presenter_.view(), lostAnswers_->take()};
                   static_cast<void>(presenter_.takeMessages());
-                  return view;
+                  return published;
               },
-              [this](View& view) { published(view); },
+              [this](Published& published) { showPublished(published); },
               [this] {
                   const bool asleep = sleepChecked();
                   return Step([this, asleep](mdb::Bus& onBus) { presenter_.tick(onBus, asleep); });
               }),
           presenter_(std::forward<Args>(presenterArguments)...) {
         shown_ = presenter_.view();
+        this->runOnBus(
+            [notes = lostAnswers_](mdb::Bus& onBus) { LostAnswerNotes::Observe(onBus.lost, notes); });
     }
 
     using Base::post;
@@ -114,17 +129,16 @@ protected:
         });
     }
     // Renders everything from shown(); the device's own fields through render().
-    void renderAll() {
-        logs_.render(shown_.commandLog, shown_.answerLog);
-        render(shown_);
-        RenderPictures(pictures_, shown_.pictures);
-    }
+    void renderAll() { renderAll({}); }
     // The device's own fields.
     virtual void render(const View& view) = 0;
     // True while the battery mode's Sleep is checked.
     [[nodiscard]] virtual bool sleepChecked() const { return false; }
 
-    void closeOnBus(mdb::Bus& bus) override { Presenter::close(bus); }
+    void closeOnBus(mdb::Bus& bus) override {
+        Presenter::close(bus);
+        bus.lost.observer = nullptr;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (!SwallowEnter(event)) {
             Base::keyPressEvent(event);
@@ -137,10 +151,18 @@ protected:
     std::map<int, QLabel*> pictures_;
 
 private:
-    void published(View& view) {
-        const std::vector<UserMessage> messages = std::exchange(view.messages, {});
-        shown_ = std::move(view);
-        renderAll();
+    // Everything from shown(), with the lost answers of the last step on top of the logs.
+    void renderAll(const std::vector<std::string>& lostAnswers) {
+        const std::vector<std::string> commandRows(lostAnswers.size()); // the two logs stay in step
+        logs_.render(commandLog_.update(shown_.commandLog, commandRows),
+                     answerLog_.update(shown_.answerLog, lostAnswers));
+        render(shown_);
+        RenderPictures(pictures_, shown_.pictures);
+    }
+    void showPublished(Published& published) {
+        const std::vector<UserMessage> messages = std::exchange(published.view.messages, {});
+        shown_ = std::move(published.view);
+        renderAll(published.lostAnswers);
         ShowUserMessages(this, messages);
         if (shown_.closeRequested) {
             this->closeAfterBus(QDialog::Accepted);
@@ -162,6 +184,9 @@ private:
     }
 
     View shown_;
+    WindowLog commandLog_;
+    WindowLog answerLog_;
+    std::shared_ptr<LostAnswerNotes> lostAnswers_ = std::make_shared<LostAnswerNotes>(); // bus thread
     bool paused_ = false; // a modal window runs between two ticks
 };
 

@@ -2,6 +2,7 @@
 #include "kit/lost_link.h"
 #include "kit/simulator_log.h"
 #include "kit/simulator_pictures.h"
+#include "kit/window_log.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,21 @@ TEST(SimulatorKit, LogsKeepStepAndAreCutToTheirNewestLineAfter200Entries) {
     kit.log.trimIfFull();
     EXPECT_EQ(kit.view.commandLog, std::deque<std::string>{"Status"});
     EXPECT_EQ(kit.view.answerLog, std::deque<std::string>{"line 1"});
+}
+
+// The window's notes go on top of the lines the presenter added since; a log the presenter cut
+// or cleared starts the window's again, notes and all.
+TEST(SimulatorKit, AWindowLogKeepsItsNotesAmongThePresentersLinesUntilTheLogIsCut) {
+    WindowLog log;
+    using Lines = std::deque<std::string>;
+    EXPECT_EQ(log.update({"b", "a"}, {}), (Lines{"b", "a"}));
+    EXPECT_EQ(log.update({"c", "b", "a"}, {"lost 1", "lost 2"}), (Lines{"lost 2", "lost 1", "c", "b", "a"}));
+    EXPECT_EQ(log.update({"e", "d", "c", "b", "a"}, {}),
+              (Lines{"e", "d", "lost 2", "lost 1", "c", "b", "a"}));
+    EXPECT_EQ(log.update({"e", "d", "c", "b", "a"}, {}), (Lines{"e", "d", "lost 2", "lost 1", "c", "b", "a"}))
+        << "nothing new";
+    EXPECT_EQ(log.update({"f"}, {"lost 3"}), (Lines{"lost 3", "f"})) << "cut to its newest line";
+    EXPECT_EQ(log.update({}, {}), Lines{}) << "cleared";
 }
 
 TEST(SimulatorKit, PicturesAnimateAndEventPicturesGoAfterFifteenTicks) {

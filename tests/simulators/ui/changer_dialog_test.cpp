@@ -4,6 +4,7 @@
 #include "app/ui/c_main_frame.h"
 #include "app/vmc_settings_of.h"
 #include "kit/ui/ctrl_id.h"
+#include "link/lost_answers.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
@@ -112,6 +113,30 @@ TEST(ChangerDialog, ProductionModeWithoutSensorsShowsNoSensorArea) {
     EXPECT_FALSE(FindByCtrlId<QWidget>(&dialog, 1210)->isVisible()) << "its Refresh button";
     EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1227)->isVisible()) << "the production functions stay";
     EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1241)->isVisible());
+}
+
+// An answer the Tester acknowledged but the program never read whole is a line in the log, in
+// the trace's words, with an empty command beside it.
+TEST(ChangerDialog, ALostAnswerIsLoggedWithItsBytes) {
+    ChangerWindow w;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CSimulatorChanger dialog(w.context, opened, nullptr, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    const std::array<std::uint8_t, 2> coin{0x52, 0x0A};
+    link::ReportLostAnswer(w.context.bus, coin); // the link does this on the bus thread
+    ChangerWindow::Tick(dialog);
+    auto* commands = FindByCtrlId<QListWidget>(&dialog, 1071);
+    auto* answers = FindByCtrlId<QListWidget>(&dialog, 1072);
+    ASSERT_GT(answers->count(), 0);
+    EXPECT_EQ(answers->item(0)->text().toStdString(),
+              "lost answer(02): 52 0A (acknowledged by the Tester, never read whole)");
+    EXPECT_EQ(commands->item(0)->text(), QString());
+    EXPECT_EQ(commands->count(), answers->count());
+    ChangerWindow::Tick(dialog);
+    EXPECT_EQ(answers->findItems(QStringLiteral("lost answer(02)"), Qt::MatchStartsWith).size(), 1)
+        << "logged once, and kept while the simulator polls";
 }
 
 TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
