@@ -129,7 +129,7 @@ std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context, Produ
 
 } // namespace
 
-app::ui::ToolPackage ServiceTools(std::shared_ptr<ProductionDesk> production) {
+app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& production) {
     app::ui::ToolPackage package;
     package.registerTools = [production](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         production->openSettings = [&context, records = &production->records](QWidget* parent,

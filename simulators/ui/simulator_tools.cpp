@@ -9,7 +9,7 @@
 #include "simulators/ui/register_changer_simulator.h"
 
 namespace tolvan::simulators::ui {
-app::ui::ToolPackage SimulatorTools(std::shared_ptr<service::ui::ProductionDesk> production) {
+app::ui::ToolPackage SimulatorTools(const std::shared_ptr<service::ui::ProductionDesk>& production) {
     app::ui::ToolPackage package;
     package.registerTools = [production](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
         RegisterChangerSimulator(tools, context, *production);
