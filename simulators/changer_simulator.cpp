@@ -1,9 +1,9 @@
 // The changer simulator's life: start, the 200 ms tick, polling, recovery and the side channel.
 #include "simulators/changer_simulator.h"
 
+#include "kit/simulator_ticks.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "simulators/simulator_ticks.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,8 @@ PictureSet ChangerPictureSet() {
 
 } // namespace
 
-ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
+ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings,
+                                   const service::ProductionRecords* production)
     : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictureSet()),
       battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {

@@ -1,7 +1,7 @@
 // The end test soak: runs against emulated changers given random production faults and harmless
 // disturbances, on virtual time from a fixed seed. A run must fail whenever the changer had a
 // fault the end test checks for, and pass otherwise.
-#include "service/end_test.h"
+#include "service/end_test/end_test.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
 

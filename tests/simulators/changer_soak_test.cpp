@@ -3,10 +3,10 @@
 // After every step no credit is negative and nothing is credited beyond what went in; once the bus
 // is quiet the books balance exactly: credit shown + change paid + goods vended + credit written off
 // (by a restart, Clear or closing) + coins of answers reported lost = the ledger's cash in.
+#include "kit/credit_text.h"
 #include "mdb/lost_coins.h"
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
-#include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
