@@ -5,12 +5,12 @@
 // the block that took them: after every step the credit is never negative and never above the
 // money the validator took in; once the bus is quiet, credit + written off = the validator's money
 // exactly; and afterwards a coin is still credited.
+#include "hosts/k7_simulator.h"
+#include "kit/credit_text.h"
 #include "mdb/mdb_exchange.h"
 #include "mdb/mdb_transaction.h"
 #include "mdb/sessions.h"
 #include "simulators/cointype_masks.h"
-#include "kit/credit_text.h"
-#include "hosts/k7_simulator.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
