@@ -1,7 +1,7 @@
 #include "app/menu_state.h"
 
 #include "app/command_ids.h"
-#include "app/tool_request.h"
+#include "app/tool_commands.h"
 
 namespace tolvan::app {
 

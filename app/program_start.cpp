@@ -1,10 +1,10 @@
 #include "app/program_start.h"
 
 #include "app/settings_file.h"
+#include "app/unlock_keys.h"
 #include "link/port_names.h"
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
-#include "service/unlock_keys.h"
 
 namespace tolvan::app {
 
@@ -14,7 +14,7 @@ std::string LoadProgramStart(AppState& state, mdb::Bus& bus, std::span<const std
         const auto loaded = platform::IniFile::Load(*file);
         if (loaded.status == platform::ReadStatus::Ok) {
             link::LoadPortMap(loaded.file, bus.ports);
-            bus.keys = service::LoadUnlockKeys(loaded.file);
+            bus.keys = LoadUnlockKeys(loaded.file);
         }
     }
     for (const std::string& map : portMaps) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/tool_request.h"
+#include "app/tool_commands.h"
 
 #include <functional>
 

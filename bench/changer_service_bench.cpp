@@ -3,8 +3,8 @@
 #include "bench/virtual_bus.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
-#include "service/end_test.h"
+#include "service/end_test/end_test.h"
+#include "service/tables/changer_table_exchange.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // every 200 ms, all on the window's bus thread. Real time, real MDB timing of the virtual Tester.
 //
 //   tolvan_changer_window_stall [seconds]
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/resources_init.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/resources_init.h"
 #include "mdb/sessions.h"
 #include "platform/real_clock.h"
 #include "sim/in_process_link.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The long soak: tester-sim with every fault kind at once (probability 0.05), a customer inserting
 # one 1.00 coin every half second during the first half of the run, and tolvan-cli polling the
-# changer over the pseudo-terminal. Prints the credit, the answers reported lost and the ledger;
-# with one coin per lost answer, credit + lost = ledger.
+# changer over the pseudo-terminal. Prints the credit, the answers reported lost with the value of
+# the coins in them, and the ledger: credit + lost value = ledger.
 # Usage: bench/fault_soak.sh [build/dev/bin] [polls] [firmware]
 set -euo pipefail
 bin=$(cd "${1:-build/dev/bin}" && pwd)
@@ -30,7 +30,8 @@ echo ledger >&3
 sleep 0.5
 credit=$(echo "$result" | sed -n 's/.*"VmcCredit": \([0-9.]*\).*/\1/p')
 lost=$(echo "$result" | sed -n 's/.*"LostAnswers": \([0-9]*\).*/\1/p')
+lostValue=$(echo "$result" | sed -n 's/.*"LostCoinValue": \([0-9.]*\).*/\1/p')
 stale=$(echo "$result" | sed -n 's/.*"StaleBytes": \([0-9]*\).*/\1/p')
 ledger=$(grep '^ok {' "$work/out" | tail -n 1 | sed -n 's/.*"coins_in_value": \([0-9.]*\).*/\1/p')
 echo "firmware $firmware, $polls polls in $(((end - start) / 1000000)) ms"
-echo "credit ${credit:-?}, lost answers ${lost:-?}, stale bytes ${stale:-?}, ledger ${ledger:-?}"
+echo "credit ${credit:-?}, lost answers ${lost:-?} with coins of ${lostValue:-?}, stale bytes ${stale:-?}, ledger ${ledger:-?}"

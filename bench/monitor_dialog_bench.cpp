@@ -2,9 +2,9 @@
 // while the window keeps answering (no event-loop stall of 50 ms or more), and scrolling,
 // selecting, searching and marking over all rows must stay instant.
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/file_name_prompt.h"

@@ -4,9 +4,9 @@
 // (with the meaning read on the load thread) is watched by a 1 ms heartbeat.
 //
 //   tolvan_monitor_window_stall
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/file_name_prompt.h"

@@ -4,8 +4,8 @@
 // window's bus thread.
 //
 //   tolvan_vending_window_stall [seconds]
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/resources_init.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/resources_init.h"
 #include "mdb/sessions.h"
 #include "platform/real_clock.h"
 #include "sim/in_process_link.h"

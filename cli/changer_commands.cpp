@@ -13,9 +13,12 @@
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
 #include "mdb/k7_commands.h"
+#include "mdb/lost_coins.h"
 #include "mdb/sessions.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -213,9 +216,29 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         }
         exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
     } else if (action == Action::Poll) {
+        // What the coins in answers lost on the link were worth, as far as their bytes tell.
+        double lostCoins = 0;
+        if (device == Device::Changer) {
+            bus.lost.observer = [&bus, &lostCoins](std::span<const std::uint8_t> data) {
+                for (const double coin : mdb::CoinsOfLostAnswer(data, bus.changer)) {
+                    lostCoins += coin;
+                }
+            };
+        }
         polls = pollRepeatedly(bus, device, options.count, bills);
+        bus.lost.observer = nullptr;
         headline =
             PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
+        if (device == Device::Changer) {
+            o.addFixed("LostCoinValue", lostCoins, 2);
+            if (bus.lost.count > 0) {
+                std::array<char, 32> value{};
+                std::snprintf(value.data(), value.size(), "%.2f", lostCoins);
+                headline += "; " + std::to_string(bus.lost.count) +
+                            " answers lost on the link after the Tester acknowledged them, with coins of " +
+                            value.data() + " in them";
+            }
+        }
         if (device == Device::Bill) {
             headline += ": " + std::to_string(bills.stacked()) + " bills stacked, escrow " + options.escrow;
             if (bus.bv.UncreditedBills > 0) {

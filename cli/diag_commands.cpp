@@ -9,7 +9,7 @@
 #include "link/tester_checks.h"
 #include "mdb/sessions.h"
 #include "platform/json_writer.h"
-#include "service/changer_diagnostics.h"
+#include "service/diagnostics/changer_diagnostics.h"
 
 #include <iostream>
 #include <memory>

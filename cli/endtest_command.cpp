@@ -6,9 +6,9 @@
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
-#include "service/end_test.h"
-#include "service/production_record_file.h"
-#include "service/settings_file.h"
+#include "service/end_test/end_test.h"
+#include "service/production/production_record_file.h"
+#include "service/settings/settings_file.h"
 
 #include <iostream>
 #include <memory>

@@ -9,14 +9,14 @@
 #include "mdb/sessions.h"
 #include "platform/file_io.h"
 #include "platform/json_writer.h"
-#include "service/k5000_settings.h"
-#include "service/k5000_settings_file.h"
-#include "service/k5000_settings_send.h"
-#include "service/r2_settings.h"
-#include "service/settings_file.h"
-#include "service/settings_file_kinds.h"
-#include "service/settings_transfer.h"
-#include "service/v20_settings.h"
+#include "service/settings/k5000_settings.h"
+#include "service/settings/k5000_settings_file.h"
+#include "service/settings/k5000_settings_send.h"
+#include "service/settings/r2_settings.h"
+#include "service/settings/settings_file.h"
+#include "service/settings/settings_file_kinds.h"
+#include "service/settings/settings_transfer.h"
+#include "service/settings/v20_settings.h"
 
 #include <algorithm>
 #include <array>

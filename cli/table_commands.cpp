@@ -7,8 +7,8 @@
 #include "mdb/sessions.h"
 #include "platform/hex_text.h"
 #include "platform/json_writer.h"
-#include "service/changer_table_exchange.h"
-#include "service/table_write_fit.h"
+#include "service/tables/changer_table_exchange.h"
+#include "service/tables/table_write_fit.h"
 
 #include <iostream>
 #include <memory>

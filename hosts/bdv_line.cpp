@@ -14,6 +14,10 @@ int Bcd(std::uint8_t b) {
 } // namespace
 
 std::optional<std::uint8_t> BdvLine::answer(std::uint8_t b) {
+    // The changer sends a byte again when it did not hear its answer: a 33 right after a confirmed
+    // vend is that vend, confirmed again, not a second one.
+    repeatedVend_ = b == 0x33 && vendConfirmed_;
+    vendConfirmed_ = false;
     const bool bit4 = (b & 0x10) != 0;
     const bool bit6 = (b & 0x40) != 0;
     if (bit4 && bit6) {
@@ -80,7 +84,8 @@ std::optional<std::uint8_t> BdvLine::groupB(std::uint8_t b) {
         return price_.front();
     case 0x33:
         if (vendAllowed_) {
-            ++vends_;
+            vends_ += repeatedVend_ ? 0 : 1;
+            vendConfirmed_ = true;
             return bdv() ? 0x20 : 0x00;
         }
         return bdv() ? 0xA0 : 0xFF;

@@ -85,6 +85,8 @@ private:
 
     bool tubeEmpty_ = false;
     bool vendAllowed_ = false;
+    bool vendConfirmed_ = false; // the last byte was a vend, confirmed
+    bool repeatedVend_ = false;  // this byte is that vend sent again
     bool priceFetched_ = false;
     bool dataOverflow_ = false;
     bool dataReady_ = false;

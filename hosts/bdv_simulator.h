@@ -2,8 +2,8 @@
 
 #include "hosts/bdv_line.h"
 #include "hosts/bdv_simulator_view.h"
+#include "kit/simulator_log.h"
 #include "link/link_context.h"
-#include "simulators/simulator_log.h"
 
 #include <array>
 #include <string>

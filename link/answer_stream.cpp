@@ -140,7 +140,12 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         i += 2;
     }
     if (final && i + 1 == bytes.size() && bytes[i] == 1) {
-        emit(StreamAnswer::End::Cut, bytes.size()); // an end flag whose byte the link lost
+        // An end flag whose byte the link lost: all that came of a one-byte answer, or the end
+        // of the answer before it.
+        if (data.empty()) {
+            cut.answers.push_back({StreamAnswer::End::Cut, {}, i, bytes.size()});
+        }
+        emit(StreamAnswer::End::Cut, bytes.size());
     }
     return cut;
 }

@@ -38,7 +38,7 @@ struct StreamCut {
 // of an answer whose checksum byte was lost (a sound answer begins at the byte after it), or it
 // began before seam, where the line had gone quiet, and a sound answer begins at the seam. Unless
 // final, an answer that needs bytes not come yet to tell is left for them; when final, a lone end
-// flag last in the stream ends the answer before it as cut.
+// flag last in the stream ends the answer before it as cut, or is a cut answer without data.
 // A seam where a new frame went out: a sound answer of data bytes beginning at it is taken even
 // when the bytes before it make one sound answer with it (a JUST RESET cut to its 00 does with
 // any answer behind it); an earlier answer whose end never came is cut there.

@@ -52,9 +52,16 @@ std::span<const std::uint8_t> withoutChecksum(const StreamAnswer& a) {
     return std::span{a.data}.first(a.whole() && a.data.size() > 1 ? a.data.size() - 1 : a.data.size());
 }
 
+// Whether what an answer reported is gone when it is: events are handed over once, while a
+// command's reply comes again when the command is sent again. An answer no exchange is known for
+// may have been events.
+bool reportsEvents(const std::optional<Owed>& owner) {
+    return !owner || owner->use == AnswerUse::Events;
+}
+
 // An answer the link cut: at 2.7 the Tester acknowledged it on the bus, so it is gone for good.
-void cutAnswer(LinkContext& context, const StreamAnswer& a) {
-    if (testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
+void cutAnswer(LinkContext& context, const StreamAnswer& a, bool events) {
+    if (events && testerAcks(context) && !a.whole() && !a.data.empty() && a.data.size() < kMaxAnswerPairs) {
         ReportLostAnswer(context, a.data);
     }
 }
@@ -65,7 +72,7 @@ void cutAnswer(LinkContext& context, const StreamAnswer& a) {
 void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional<Owed>& owner) {
     auto& x = context.exchanges;
     if (!a.whole()) {
-        cutAnswer(context, a);
+        cutAnswer(context, a, reportsEvents(owner));
         return;
     }
     if (!a.sound()) {
@@ -91,7 +98,9 @@ void settleLate(LinkContext& context, const StreamAnswer& a, const std::optional
         return;
     }
     // Acknowledged by the Tester and never handed on: what it reported is gone.
-    ReportLostAnswer(context, withoutChecksum(a));
+    if (reportsEvents(owner)) {
+        ReportLostAnswer(context, withoutChecksum(a));
+    }
 }
 
 // The answer as (flag, data) pairs, as far as out has room.
@@ -174,6 +183,33 @@ bool mayBeOwners(const MdbExchanges& x, const Owed& owner, const StreamAnswer& a
                                    std::ranges::equal(x.resent->frame, owner.frame) &&
                                    x.resent->answer != a.data;
     return !answeredOtherwise;
+}
+
+// This frame's answer, damaged, cut or of a single byte: for the caller to judge.
+std::size_t takeUnsound(LinkContext& context, const StreamAnswer& a, AnswerUse use,
+                        std::span<std::uint8_t> out) {
+    if (use == AnswerUse::Action && !a.whole() && a.data.empty()) {
+        // A one-byte answer whose byte the link lost: the peripheral did answer. A command it
+        // carries out is taken as done, since sent again it would be done twice.
+        return idle(out);
+    }
+    cutAnswer(context, a, use == AnswerUse::Events);
+    if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
+        context.exchanges.lastTaken.clear();
+    }
+    return copyPairs(a, out);
+}
+
+// This frame's sound answer of data: acknowledged where the Tester does not do it.
+std::size_t takeSound(LinkContext& context, const StreamAnswer& a, AnswerUse use,
+                      std::span<std::uint8_t> out) {
+    if (!testerAcks(context)) {
+        acknowledge(context);
+        if (use == AnswerUse::Events) {
+            context.exchanges.lastTaken = a.data;
+        }
+    }
+    return copyPairs(a, out);
 }
 
 } // namespace
@@ -259,10 +295,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         afterQuiet = quiet;
         const std::size_t earlier = before > consumedSince ? before - consumedSince : 0;
-        // A lone end flag: a one-byte answer whose byte the link lost. The peripheral did answer;
-        // a command it carries out is taken as done, since sent again it would be done twice.
-        const bool loneEnd =
-            quiet && use == AnswerUse::Action && x.begun.size() == 1 && x.begun[0] == 0x01 && earlier == 0;
         const StreamCut cut = CutPairStream(x.begun, x.seam, quiet, x.seamKind);
         std::optional<std::size_t> mine;
         std::size_t i = 0;
@@ -292,18 +324,20 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 settleLate(context, a, owner); // never this command's: an earlier one's, late
                 continue;
             }
-            if (!a.sound() || a.data.size() == 1) {
-                cutAnswer(context, a);
-                if (use == AnswerUse::Events && a.whole() && a.data == std::vector<std::uint8_t>{0x00}) {
-                    x.lastTaken.clear();
-                }
-                if (resent) {
-                    x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
-                }
-                mine = copyPairs(a, answer);
+            doubt = false;
+            if (owner && !std::ranges::equal(owner->frame, frame)) {
+                doubt = true;
+                doubted = a;
+                doubtedOwner = owner;
                 continue;
             }
-            doubt = false;
+            if (resent) {
+                x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
+            }
+            if (!a.sound() || a.data.size() == 1) {
+                mine = takeUnsound(context, a, use, answer);
+                continue;
+            }
             if (!testerAcks(context) && use == AnswerUse::Events && a.data == x.lastTaken) {
                 if (!certain) {
                     doubt = true;
@@ -313,22 +347,7 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
                 mine = idle(answer);
                 continue;
             }
-            if (owner && !std::ranges::equal(owner->frame, frame)) {
-                doubt = true;
-                doubted = a;
-                doubtedOwner = owner;
-                continue;
-            }
-            if (!testerAcks(context)) {
-                acknowledge(context);
-                if (use == AnswerUse::Events) {
-                    x.lastTaken = a.data;
-                }
-            }
-            if (resent) {
-                x.resent = MdbExchanges::Resent{{frame.begin(), frame.end()}, a.data, sentAt};
-            }
-            mine = copyPairs(a, answer);
+            mine = takeSound(context, a, use, answer);
         }
         // Answers after ours belong to later frames than the one just sent: none yet.
         for (; i < cut.answers.size(); ++i) {
@@ -339,10 +358,6 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         if (quiet && x.begun.size() % 2 == 1) {
             x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
             x.seam = std::min(x.seam, x.begun.size());
-        }
-        if (loneEnd && !mine) {
-            static_cast<void>(takeOwner(context));
-            mine = idle(answer);
         }
         if (mine) {
             return static_cast<int>(*mine);
@@ -365,14 +380,13 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         // Nothing followed: the earlier exchanges never answered, and the answer was this one's,
         // or the peripheral sending again what the program already took.
         x.owed.clear();
+        if (doubted) {
+            return static_cast<int>(doubted->sound() && doubted->data.size() > 1
+                                        ? takeSound(context, *doubted, use, answer)
+                                        : takeUnsound(context, *doubted, use, answer));
+        }
         if (!testerAcks(context)) {
             acknowledge(context);
-        }
-        if (doubted) {
-            if (use == AnswerUse::Events) {
-                x.lastTaken = doubted->data;
-            }
-            return static_cast<int>(copyPairs(*doubted, answer));
         }
         return static_cast<int>(idle(answer));
     }

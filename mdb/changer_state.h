@@ -34,6 +34,7 @@ struct ChangerState {
     int EventCoinType = 0;
     std::array<int, kPollEventCapacity> PollEvents{};
     int PollEventCount = 0;
+    bool PollRefused = false; // the last POLL was answered NAK: the changer still holds its events
     // The coin type of each coin event of the last POLL answer, by its place in PollEvents: an
     // answer can report several coins, and EventCoinType keeps only the last.
     std::array<int, kPollEventCapacity> PollEventTypes{};

@@ -41,7 +41,8 @@ int K7Setup(Bus& bus) {
     bus.bv.BvCountryText.clear();
     c.HexAnswer.clear();
     const MdbAnswer a = Exchange(bus, {0x79});
-    if (a.none()) {
+    // A lone byte (the NAK of the last attempt) is no setup: the coin values would all read 0.
+    if (a.none() || a.single()) {
         return kChangerNoAnswer;
     }
     c.HexAnswer = HexText(a.data());
@@ -60,7 +61,8 @@ int K7Setup(Bus& bus) {
 }
 
 int K7Poll(Bus& bus) {
-    const MdbAnswer a = Exchange(bus, {0x7B});
+    // Events, as the changer's POLL: an answer that comes late or cut is handed over once, or reported lost.
+    const MdbAnswer a = Exchange(bus, {0x7B}, link::AnswerUse::Events);
     if (a.none()) {
         return kChangerPollNoAnswer;
     }

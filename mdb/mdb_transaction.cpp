@@ -15,14 +15,18 @@ constexpr platform::Milliseconds kRetryPause{100};
 constexpr std::size_t kPairBytes = 80;
 constexpr int kConfirmations = 4;
 
+// ended: whether the answer's last pair carried the end flag.
 int transfer(link::LinkContext& context, const link::TesterFrame& frame, std::span<std::uint8_t> answer,
-             link::AnswerUse use) {
+             link::AnswerUse use, bool& ended) {
+    ended = false;
     std::array<std::uint8_t, kPairBytes> pairs{};
     const int n = link::TesterTransfer(context, frame, pairs, use);
     if (n <= 0) {
         return 0;
     }
-    return static_cast<int>(DecodeMdbPairs(std::span{pairs}.first(static_cast<std::size_t>(n)), answer));
+    const std::size_t got = DecodeMdbPairs(std::span{pairs}.first(static_cast<std::size_t>(n)), answer);
+    ended = got > 0 && pairs[2 * (got - 1)] == 1;
+    return static_cast<int>(got);
 }
 
 bool takenEvents(std::span<const std::uint8_t> answer) {
@@ -36,9 +40,11 @@ bool takenEvents(std::span<const std::uint8_t> answer) {
 void confirmTaken(link::LinkContext& context, const link::TesterFrame& frame) {
     for (int i = 0; i < kConfirmations; ++i) {
         std::array<std::uint8_t, kMdbMaxAnswer> answer{};
-        const auto n = static_cast<std::size_t>(transfer(context, frame, answer, link::AnswerUse::Events));
+        bool ended = false;
+        const auto n =
+            static_cast<std::size_t>(transfer(context, frame, answer, link::AnswerUse::Events, ended));
         const auto got = std::span{answer}.first(n);
-        if (!takenEvents(got)) {
+        if (!ended || !takenEvents(got)) {
             return;
         }
         link::HoldAnswer(context, frame, got);
@@ -62,8 +68,11 @@ std::size_t DecodeMdbPairs(std::span<const std::uint8_t> pairs, std::span<std::u
     return stored;
 }
 
-int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, std::span<std::uint8_t> answer,
-            link::AnswerUse use) {
+namespace {
+
+int sendOnce(link::LinkContext& context, std::span<const std::uint8_t> message,
+             std::span<std::uint8_t> answer, link::AnswerUse use, bool& ended) {
+    ended = false;
     const link::TesterFrame frame = link::frames::MdbMessage(message);
     if (frame.empty()) {
         return 0;
@@ -72,15 +81,24 @@ int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, s
         if (const auto held = link::TakeHeldAnswer(context, frame)) {
             const std::size_t n = std::min(held->size(), answer.size());
             std::copy_n(held->begin(), n, answer.begin());
+            ended = true;
             return static_cast<int>(n);
         }
     }
-    const int n = transfer(context, frame, answer, use);
-    if (use == link::AnswerUse::Events && context.tester.TesterAcksMdb != 1 &&
+    const int n = transfer(context, frame, answer, use, ended);
+    if (use == link::AnswerUse::Events && context.tester.TesterAcksMdb != 1 && ended &&
         takenEvents(answer.first(static_cast<std::size_t>(n)))) {
         confirmTaken(context, frame);
     }
     return n;
+}
+
+} // namespace
+
+int MdbSend(link::LinkContext& context, std::span<const std::uint8_t> message, std::span<std::uint8_t> answer,
+            link::AnswerUse use) {
+    bool ended = false;
+    return sendOnce(context, message, answer, use, ended);
 }
 
 int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> message,
@@ -88,8 +106,11 @@ int MdbTransaction(link::LinkContext& context, std::span<const std::uint8_t> mes
     attempts = 0;
     int result = 0;
     while (result == 0 && attempts < kMdbAttempts) {
-        result = MdbSend(context, message, answer, use);
-        if (result >= 2 && !link::MdbChecksumMatches(answer.first(static_cast<std::size_t>(result)))) {
+        bool ended = false;
+        result = sendOnce(context, message, answer, use, ended);
+        // An answer whose end never came is none, whatever its last byte happens to sum to.
+        if (result >= 2 &&
+            (!ended || !link::MdbChecksumMatches(answer.first(static_cast<std::size_t>(result))))) {
             result = 0;
         }
         ++attempts;

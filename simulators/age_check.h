@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/simulator_log.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
 #include "simulators/cashless_simulator_view.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_texts.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/simulator_log.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_texts.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 // The bill validator simulator: start, the 200 ms tick, bill events, recovery and the buttons.
 #include "simulators/bill_validator_simulator.h"
 
+#include "kit/credit_text.h"
+#include "kit/simulator_ticks.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/poll_events.h"
 #include "mdb/sessions.h"
-#include "simulators/credit_text.h"
-#include "simulators/simulator_ticks.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/battery_control.h"
+#include "kit/lost_link.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
-#include "simulators/battery_control.h"
 #include "simulators/bill_validator_simulator_view.h"
-#include "simulators/lost_link.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
-#include "simulators/simulator_texts.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The cashless simulator's buttons: the reader's commands and the messages it builds itself.
+#include "kit/credit_text.h"
 #include "mdb/poll_events.h"
 #include "platform/decimal_text.h"
 #include "simulators/cashless_simulator.h"
-#include "simulators/credit_text.h"
 #include "simulators/direct_exchange.h"
 
 #include <array>

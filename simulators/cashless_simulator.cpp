@@ -1,11 +1,11 @@
 // The cashless simulator's life: start, restart, the 200 ms tick and the POLL answers it decodes.
 #include "simulators/cashless_simulator.h"
 
+#include "kit/credit_text.h"
+#include "kit/simulator_ticks.h"
 #include "mdb/mdb_exchange.h"
 #include "mdb/poll_events.h"
 #include "mdb/sessions.h"
-#include "simulators/credit_text.h"
-#include "simulators/simulator_ticks.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "kit/poll_misses.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
 #include "mdb/cashless_poll_items.h"
 #include "mdb/cashless_reader.h"
 #include "simulators/age_check.h"
 #include "simulators/cashless_simulator_view.h"
-#include "simulators/poll_misses.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
-#include "simulators/simulator_texts.h"
 
 #include <array>
 #include <cstdint>

@@ -52,11 +52,13 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
     mdb::ChangerState& c = bus.changer;
     // The tubes as they are now: counts from an earlier payout, the Dispense button or a coin event
     // would ask the changer for coins it no longer holds, and the credit would go all the same.
-    static_cast<void>(mdb::ChangerTubeStatus(bus, false));
+    const int noAnswer = escrow ? kEscrowPayoutNoAnswer : kVendPayoutNoAnswer;
+    if (mdb::ChangerTubeStatus(bus, false) != 0) {
+        return noAnswer; // unread, the credit stays: paid from old counts it could go for nothing
+    }
     amount += kAmountSlack;
     int steps = 0;
     bool polled = false;
-    const int noAnswer = escrow ? kEscrowPayoutNoAnswer : kVendPayoutNoAnswer;
     for (int i = std::clamp(c.UsedCoinCount, 0, mdb::kTubes) - 1; i >= 0; --i) {
         ++steps;
         const auto tube = static_cast<std::size_t>(i);
@@ -65,10 +67,10 @@ int ChangerPayout::amount(mdb::Bus& bus, double amount, bool escrow) {
         if (v <= 0 || v > amount) {
             continue; // a coin of no value would empty its tube for nothing
         }
-        if (std::exchange(polled, false)) {
-            // A coin event polled during the last DISPENSE carries its tube's count from when the
-            // coin came, before a Dispense button may have emptied the tube.
-            static_cast<void>(mdb::ChangerTubeStatus(bus, false));
+        // A coin event polled during the last DISPENSE carries its tube's count from when the
+        // coin came, before a Dispense button may have emptied the tube.
+        if (std::exchange(polled, false) && mdb::ChangerTubeStatus(bus, false) != 0) {
+            return noAnswer;
         }
         int n = 0;
         while (n < c.TubeCount[tube] && v <= amount) {

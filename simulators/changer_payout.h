@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/simulator_log.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
 #include "mdb/changer_commands.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_texts.h"
 
 #include <array>
 #include <functional>

@@ -1,10 +1,11 @@
 // The changer simulator's life: start, the 200 ms tick, polling, recovery and the side channel.
 #include "simulators/changer_simulator.h"
 
+#include "kit/simulator_ticks.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "simulators/simulator_ticks.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -24,7 +25,8 @@ PictureSet ChangerPictureSet() {
 
 } // namespace
 
-ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings, const ProductionRecords* production)
+ChangerSimulator::ChangerSimulator(ChangerSimulatorSettings settings,
+                                   const service::ProductionRecords* production)
     : settings_(std::move(settings)), texts_(settings_.texts), pictures_(view_, ChangerPictureSet()),
       battery_(settings_.BatteryMode), production_(view_, production) {
     for (const int p : kModelPictures) {
@@ -237,6 +239,9 @@ void ChangerSimulator::recovery(mdb::Bus& bus) {
         return;
     }
     const int r = mdb::ChangerPoll(bus);
+    if (r == mdb::kPollIdle && bus.changer.PollRefused) {
+        return; // it answers, but a reset now would drop the events it holds: polled again
+    }
     if (r == mdb::kPollIdle) {
         log_.pair("Poll", "ACK");
         restartAfterReset(bus, false);
@@ -326,6 +331,9 @@ void ChangerSimulator::dispense(mdb::Bus& bus, int coinType, int count) {
                   AckText(r, mdb::kChangerPayoutNoAnswer));
         if (r == 0) {
             pictures_.showEvent(kPictureManualDispense);
+            // Until the next TUBE STATUS: change that follows asks no coin the tube lost here.
+            int& left = bus.changer.TubeCount[static_cast<std::size_t>(tube)];
+            left = std::max(0, left - count);
         }
     }
     ShowTubes(bus);

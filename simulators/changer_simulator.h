@@ -1,16 +1,16 @@
 #pragma once
 
+#include "kit/battery_control.h"
+#include "kit/credit_text.h"
+#include "kit/lost_link.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_pictures.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
-#include "simulators/battery_control.h"
 #include "simulators/bill_side_channel.h"
 #include "simulators/changer_payout.h"
 #include "simulators/changer_simulator_view.h"
-#include "simulators/credit_text.h"
-#include "simulators/lost_link.h"
 #include "simulators/production_writer.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_pictures.h"
-#include "simulators/simulator_texts.h"
 #include "simulators/tube_emptying.h"
 
 #include <array>
@@ -58,7 +58,7 @@ enum ExpansionChoice : int {
 class ChangerSimulator {
 public:
     explicit ChangerSimulator(ChangerSimulatorSettings settings,
-                              const ProductionRecords* production = nullptr);
+                              const service::ProductionRecords* production = nullptr);
     ChangerSimulator(const ChangerSimulator&) = delete;
     ChangerSimulator& operator=(const ChangerSimulator&) = delete;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulators/simulator_view.h"
+#include "kit/simulator_view.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #include "simulators/production_writer.h"
 
 #include "mdb/changer_commands.h"
-#include "service/changer_table_exchange.h"
+#include "service/tables/changer_table_exchange.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ void ProductionWriter::settingsDone() {
     view_.customerWrites = 0;
 }
 
-std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record, int goodsOutWrites,
-                               int customerWrites) {
+std::string ProductionQuestion(const service::ProductionRecords* records, ProductionRecord record,
+                               int goodsOutWrites, int customerWrites) {
     const bool goodsOut = record == ProductionRecord::GoodsOut;
     const bool loaded = records != nullptr && (goodsOut ? records->goodsOutLoaded : records->customerLoaded);
     if (!loaded) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mdb/bus.h"
+#include "service/production/production_records.h"
 #include "simulators/changer_simulator_view.h"
-#include "simulators/production_records.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ enum class ProductionRecord { GoodsOut, Customer };
 // counts of both writes show whether a changer got the one without the other.
 class ProductionWriter {
 public:
-    ProductionWriter(ChangerSimulatorView& view, const ProductionRecords* records)
+    ProductionWriter(ChangerSimulatorView& view, const service::ProductionRecords* records)
         : view_(view), records_(records) {}
 
     // The settings were loaded again: both counts start from 0.
@@ -25,13 +25,13 @@ public:
 
 private:
     ChangerSimulatorView& view_;
-    const ProductionRecords* records_;
+    const service::ProductionRecords* records_;
     int goodsOutWrites_ = 0;
     int customerWrites_ = 0;
 };
 
 // The question a production button asks before it writes, empty when it asks none.
-[[nodiscard]] std::string ProductionQuestion(const ProductionRecords* records, ProductionRecord record,
-                                             int goodsOutWrites, int customerWrites);
+[[nodiscard]] std::string ProductionQuestion(const service::ProductionRecords* records,
+                                             ProductionRecord record, int goodsOutWrites, int customerWrites);
 
 } // namespace tolvan::simulators

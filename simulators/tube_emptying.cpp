@@ -1,7 +1,7 @@
 #include "simulators/tube_emptying.h"
 
 #include "mdb/changer_commands.h"
-#include "service/changer_table_exchange.h"
+#include "service/tables/changer_table_exchange.h"
 
 #include <algorithm>
 

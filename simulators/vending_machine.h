@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/battery_control.h"
+#include "kit/simulator_log.h"
+#include "kit/simulator_texts.h"
 #include "mdb/bus.h"
 #include "mdb/cashless_reader.h"
-#include "simulators/battery_control.h"
 #include "simulators/changer_payout.h"
 #include "simulators/display_queue.h"
-#include "simulators/simulator_log.h"
-#include "simulators/simulator_texts.h"
 #include "simulators/vending_machine_view.h"
 #include "simulators/vending_messages.h"
 

@@ -1,8 +1,8 @@
 // The vending machine's display texts, English and German.
 #include "simulators/vending_messages.h"
 
+#include "kit/credit_text.h"
 #include "platform/text_encoding.h"
-#include "simulators/credit_text.h"
 
 #include <algorithm>
 #include <array>

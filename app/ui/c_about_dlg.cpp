@@ -1,7 +1,7 @@
 #include "app/ui/c_about_dlg.h"
 
 #include "app/about_box.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/ui/c_child_view.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "app/ui/c_com_search.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/sx_button.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/sx_button.h"
 #include "link/port.h"
 
 #include <memory>

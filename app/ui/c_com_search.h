@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/com_search.h"
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/bus_dialog.h"
 
 class QLabel;
 class QLineEdit;

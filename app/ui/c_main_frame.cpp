@@ -10,10 +10,10 @@
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_child_view.h"
 #include "app/ui/c_com_search.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/qt_language.h"
 #include "app/vmc_settings_of.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/qt_language.h"
 #include "platform/debug_output.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 #include "app/main_menu.h"
 #include "app/main_tick.h"
 #include "app/settings_file.h"
+#include "app/tool_commands.h"
 #include "app/tool_opening.h"
-#include "app/tool_request.h"
-#include "app/ui/kit/bus_worker.h"
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/tool_registry.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/bus_worker.h"
+#include "kit/ui/tool_registry.h"
 #include "platform/device_watcher.h"
 
 #include <map>

@@ -7,9 +7,9 @@
 #include "app/ui/c_com_search.h"
 #include "app/ui/c_main_frame.h"
 #include "app/ui/demo_tester.h"
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/qt_language.h"
-#include "app/ui/kit/resources_init.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/qt_language.h"
+#include "kit/ui/resources_init.h"
 #include "platform/program_paths.h"
 #include "platform/real_clock.h"
 

@@ -1,9 +1,9 @@
 #include "hosts/ui/c_irda.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/sx_button.h"
 #include "hosts/ui/host_artwork.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/sx_button.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,9 +23,9 @@ constexpr QSize kPictureSize{120, 80};
 } // namespace
 
 Cirda::Cirda(app::ui::ProgramContext& context, QWidget* parent)
-    : BusDialog(context.bus, parent),
-      host_(
-          *this, [this] { return test_.view(); }, [this](IrdaTestView& view) { render(view); }) {
+    : TickingDialog(
+          context.bus, parent, [this] { return test_.view(); }, [this](IrdaTestView& view) { render(view); },
+          [this] { return Step([this](mdb::Bus& bus) { test_.tick(bus); }); }) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     setWindowTitle(QStringLiteral("Irda Test"));
     setAutoFillBackground(true);
@@ -82,7 +82,7 @@ Cirda::Cirda(app::ui::ProgramContext& context, QWidget* parent)
     render(test_.view());
     connect(start_, &QPushButton::clicked, this, [this] {
         start_->setEnabled(false);
-        host_.post([this](mdb::Bus& bus) { test_.run(bus); }, [this] { start_->setEnabled(true); });
+        post([this](mdb::Bus& bus) { test_.run(bus); }, [this] { start_->setEnabled(true); });
     });
     const std::string comport = context.state.Settings.Comport;
     runOnBus([this, comport](mdb::Bus& bus) { opened_ = test_.open(bus, comport); },
@@ -93,10 +93,7 @@ Cirda::Cirda(app::ui::ProgramContext& context, QWidget* parent)
                      done(QDialog::Rejected);
                  }
              });
-    timer_.setInterval(kTickMs);
-    connect(&timer_, &QTimer::timeout, this,
-            [this] { host_.tick([this](mdb::Bus& bus) { test_.tick(bus); }); });
-    timer_.start();
+    tickEvery(kTickMs);
 }
 
 Cirda::~Cirda() {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/presenter_host.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
 #include "hosts/irda_test.h"
+#include "kit/ui/ticking_dialog.h"
 
 #include <map>
-
-#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +15,7 @@ namespace tolvan::hosts::ui {
 // The IrDA transfer test window: Start runs the test once on the bus thread; the pictures, the
 // status and the date sent show its result, and the idle picture returns 3 s later. The port opens
 // with the window at 2400 baud and closes with it.
-class Cirda : public app::ui::BusDialog {
+class Cirda : public app::ui::TickingDialog<IrdaTestView> {
 public:
     Cirda(app::ui::ProgramContext& context, QWidget* parent);
     ~Cirda() override;
@@ -32,12 +29,10 @@ private:
     void render(const IrdaTestView& view);
 
     IrdaTest test_;
-    app::ui::PresenterHost<IrdaTestView> host_;
     QLineEdit* status_ = nullptr;
     QLineEdit* date_ = nullptr;
     QPushButton* start_ = nullptr;
     std::map<int, QLabel*> pictures_;
-    QTimer timer_;
     int opened_ = -1; // PortOpen's result, written on the bus thread before it is read
 };
 

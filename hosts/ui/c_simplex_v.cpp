@@ -2,9 +2,9 @@
 
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
-#include "simulators/ui/simulator_artwork.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

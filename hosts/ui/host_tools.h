@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/ui/kit/tool_package.h"
+#include "kit/ui/tool_registry.h"
 
 namespace tolvan::hosts::ui {
 
-// The other hosts' dialogs for the main window and for --screenshot ("CSimplexV", "Cirda").
+// The other hosts' dialogs for the main window and for --screenshot ("CSimulatorK7", "CSimplexV",
+// "Cirda").
 [[nodiscard]] app::ui::ToolPackage HostTools();
 
 } // namespace tolvan::hosts::ui

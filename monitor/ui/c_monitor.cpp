@@ -2,7 +2,7 @@
 
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/message_box.h"
 #include "monitor/ui/meanings_job.h"
 #include "monitor/ui/monitor_load_thread.h"
 #include "monitor/ui/monitor_table_model.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/gui_delivery.h"
-#include "app/ui/kit/presenter_host.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/bus_dialog.h"
+#include "kit/ui/gui_delivery.h"
+#include "kit/ui/presenter_host.h"
 #include "monitor/monitor_display.h"
 #include "monitor/monitor_presenter.h"
 #include "monitor/monitor_report.h"

@@ -1,5 +1,5 @@
 // The meaning column and the findings panel of the monitor dialog.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/analysis/german_texts.h"
 #include "monitor/row_search.h"
 #include "monitor/ui/c_monitor.h"

@@ -1,6 +1,6 @@
 // Save, load, remarks and the printed report of the monitor dialog.
 #include "app/text_tables.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/message_box.h"
 #include "monitor/monitor_date_line.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_remark.h"

@@ -1,6 +1,6 @@
 // The controls of the monitor dialog, their texts and the options they start with.
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/row_builder.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_pictures.h"

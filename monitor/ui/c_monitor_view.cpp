@@ -1,6 +1,6 @@
 // What the monitor dialog shows of a recording it has read: idle polls folded, the device and
 // command filter, findings only, and the statistics page.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/analysis/german_texts.h"
 #include "monitor/analysis/mdb_meaning.h"
 #include "monitor/analysis/shown_lines.h"

@@ -1,8 +1,8 @@
 #include "monitor/ui/c_talk_monitor.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 #include "monitor/monitor_presenter.h"
 #include "monitor/talk_monitor.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/bus_dialog.h"
 
 namespace tolvan::monitor::ui {
 

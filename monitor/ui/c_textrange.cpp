@@ -1,7 +1,7 @@
 #include "monitor/ui/c_textrange.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

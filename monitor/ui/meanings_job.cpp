@@ -1,6 +1,6 @@
 #include "monitor/ui/meanings_job.h"
 
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/gui_delivery.h"
 
 #include <algorithm>
 

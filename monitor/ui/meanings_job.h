@@ -13,7 +13,7 @@
 namespace tolvan::monitor::ui {
 
 // Reads a finished recording for its meaning on a thread of its own, so the window stays free,
-// and hands the result to the GUI thread through delivery (app/ui/kit/gui_delivery.h).
+// and hands the result to the GUI thread through delivery (kit/ui/gui_delivery.h).
 // Threading: the records belong to the thread; cancel() makes it stop at the next piece and
 // silences it, so a stale result never reaches the window. The destructor cancels and joins.
 class MeaningsJob {

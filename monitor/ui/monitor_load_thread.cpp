@@ -1,6 +1,6 @@
 #include "monitor/ui/monitor_load_thread.h"
 
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/gui_delivery.h"
 
 namespace tolvan::monitor::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include "monitor/ui/monitor_tools.h"
 
-#include "app/tool_request.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "app/tool_commands.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_remark.h"
 #include "monitor/ui/c_talk_monitor.h"

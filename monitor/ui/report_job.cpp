@@ -1,6 +1,6 @@
 #include "monitor/ui/report_job.h"
 
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/gui_delivery.h"
 #include "monitor/ui/monitor_report_printer.h"
 
 #include <QPrinter>

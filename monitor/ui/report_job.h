@@ -18,7 +18,7 @@ namespace tolvan::monitor::ui {
 // Prints the report (on paper or into a PDF file) on a thread of its own, from its own copy of
 // the rows, so a report of a million rows never holds the window.
 // Threading: the printer and the copy belong to the thread; done(pages) runs afterwards on the
-// delivery's thread (app/ui/kit/gui_delivery.h; dropped once it is gone). The destructor waits for
+// delivery's thread (kit/ui/gui_delivery.h; dropped once it is gone). The destructor waits for
 // the thread.
 class ReportJob {
 public:

@@ -2,21 +2,21 @@
 
 #include "app/changer_model_dispatch.h"
 #include "app/text_tables.h"
-#include "app/tool_request.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/program_context.h"
+#include "app/tool_commands.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/message_box.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
-#include "service/ui/c_automatik_test.h"
-#include "service/ui/c_diagnose_k5000.h"
-#include "service/ui/c_diagnostic.h"
-#include "service/ui/c_diagnostic_r2.h"
-#include "service/ui/c_fertigung.h"
-#include "service/ui/c_property_sheet_r2_settings.h"
-#include "service/ui/c_send_data.h"
-#include "service/ui/c_setting_k5000.h"
-#include "service/ui/c_settings.h"
-#include "service/ui/settings_file_dialog.h"
+#include "service/ui/diagnostics/c_diagnose_k5000.h"
+#include "service/ui/diagnostics/c_diagnostic.h"
+#include "service/ui/diagnostics/c_diagnostic_r2.h"
+#include "service/ui/end_test/c_automatik_test.h"
+#include "service/ui/production/c_fertigung.h"
+#include "service/ui/settings/c_property_sheet_r2_settings.h"
+#include "service/ui/settings/c_send_data.h"
+#include "service/ui/settings/c_setting_k5000.h"
+#include "service/ui/settings/c_settings.h"
+#include "service/ui/settings/settings_file_dialog.h"
 
 #include <memory>
 
@@ -114,24 +114,27 @@ ProductionRecords DemoProductionRecords() {
 }
 
 // The window over a run made to its verdict before it opens (the demo's hopper-fed V30).
-std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context) {
-    if (!context.production.goodsOutLoaded || !context.production.customerLoaded) {
-        context.production = DemoProductionRecords();
+std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context, ProductionRecords& production) {
+    if (!production.goodsOutLoaded || !production.customerLoaded) {
+        production = DemoProductionRecords();
     }
-    auto test = std::make_shared<EndTest>(context.production);
+    auto test = std::make_shared<EndTest>(production);
     test->start();
     (void)RunEndTest(context.bus, *test, [](const EndTestLine& /*line*/) {});
     return std::make_unique<CAutomatikTest>(
-        context, [&context](QWidget* owner) { OpenFertigung(context, owner); }, nullptr, test);
+        context, production,
+        [&context, &production](QWidget* owner) { OpenFertigung(context, production, owner); }, nullptr,
+        test);
 }
 
 } // namespace
 
-app::ui::ToolPackage ServiceTools() {
+app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& production) {
     app::ui::ToolPackage package;
-    package.registerTools = [](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
-        context.openProductionSettings = [&context](QWidget* parent, int changerModelCode) {
-            OpenFertigung(context, parent, changerModelCode);
+    package.registerTools = [production](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
+        production->openSettings = [&context, records = &production->records](QWidget* parent,
+                                                                              int changerModelCode) {
+            OpenFertigung(context, *records, parent, changerModelCode);
         };
         tools.add(app::Tool::Diagnostics,
                   {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
@@ -146,16 +149,20 @@ app::ui::ToolPackage ServiceTools() {
              },
              [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
         // The run opens its own changer session; "E&instell." opens the production settings.
-        tools.add(app::Tool::EndTest,
-                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
-                       CAutomatikTest dialog(
-                           context, [&context](QWidget* owner) { OpenFertigung(context, owner); }, parent);
-                       dialog.exec();
-                   },
-                   {}});
+        tools.add(
+            app::Tool::EndTest,
+            {[&context, production](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
+                 ProductionRecords& records = production->records;
+                 CAutomatikTest dialog(
+                     context, records,
+                     [&context, &records](QWidget* owner) { OpenFertigung(context, records, owner); },
+                     parent);
+                 dialog.exec();
+             },
+             {}});
     };
-    package.screenshotWindow = [](const std::string& name, app::ui::ProgramContext& context,
-                                  bool /*demo*/) -> std::unique_ptr<QWidget> {
+    package.screenshotWindow = [production](const std::string& name, app::ui::ProgramContext& context,
+                                            bool /*demo*/) -> std::unique_ptr<QWidget> {
         // CSettings, or CSettings0..CSettings8 for one of its pages.
         if (name.starts_with("CSettings") && name.size() <= 10) {
             context.bus.tester.TesterReadMode = 0;
@@ -184,12 +191,12 @@ app::ui::ToolPackage ServiceTools() {
             return sheet;
         }
         if (name == "CAutomatikTest") {
-            return FinishedEndTest(context);
+            return FinishedEndTest(context, production->records);
         }
         if (name == "CFertigung") {
             context.bus.tester.TesterReadMode = 0;
             (void)mdb::OpenSettingsSession(context.bus, 1);
-            auto dialog = std::make_unique<CFertigung>(context, 5, nullptr);
+            auto dialog = std::make_unique<CFertigung>(context, production->records, 5, nullptr);
             dialog->receive();
             dialog->setProperty("screenshotDelay", 2000);
             return dialog;

@@ -1,6 +1,6 @@
 #include "setup/ui/c_setup_about.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "simulators/ui/battery_controls.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

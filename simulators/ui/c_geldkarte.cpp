@@ -1,12 +1,12 @@
 #include "simulators/ui/c_geldkarte.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_color_list_box.h"
 #include "simulators/ui/c_karte_datum.h"
 #include "simulators/ui/c_karteeinstellung.h"
 #include "simulators/ui/c_kartewahl.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -283,39 +283,49 @@ int CGeldkarte::askChoice(int mode) {
 }
 
 void CGeldkarte::askVend() {
-    const int choice = askChoice(kModeVend);
-    double amount = 0.0;
-    if (choice == kVendRequest) {
-        CKarteeinstellung dialog(0, context_.state.MainTexts, this);
-        if (dialog.exec() != QDialog::Accepted) {
-            return;
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeVend);
+        double amount = 0.0;
+        if (choice == kVendRequest) {
+            CKarteeinstellung dialog(0, context_.state.MainTexts, this);
+            if (dialog.exec() != QDialog::Accepted) {
+                return std::nullopt;
+            }
+            amount = dialog.amount();
         }
-        amount = dialog.amount();
-    }
-    if (choice != 0) {
-        post([this, choice, amount](mdb::Bus& bus) { presenter_.vendCommand(bus, choice, amount); });
-    }
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return [this, choice, amount](mdb::Bus& bus) { presenter_.vendCommand(bus, choice, amount); };
+    });
 }
 
 void CGeldkarte::askReader() {
-    const int choice = askChoice(kModeReader);
-    if (choice != 0) {
-        post([this, choice](mdb::Bus& bus) { presenter_.readerCommand(bus, choice); });
-    }
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeReader);
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return [this, choice](mdb::Bus& bus) { presenter_.readerCommand(bus, choice); };
+    });
 }
 
 void CGeldkarte::askExpansion() {
-    const int choice = askChoice(kModeExpansion);
-    std::optional<std::array<std::uint8_t, 10>> timeDate;
-    if (choice == kWriteTimeDate) {
-        CKarteDatum dialog(context_.state.MainTexts, context_.state.Settings.Language == 1, this);
-        if (dialog.exec() == QDialog::Accepted) {
-            timeDate = TimeDateBytes(dialog.timeDate());
+    askThenPost([this]() -> std::optional<Step> {
+        const int choice = askChoice(kModeExpansion);
+        std::optional<std::array<std::uint8_t, 10>> timeDate;
+        if (choice == kWriteTimeDate) {
+            CKarteDatum dialog(context_.state.MainTexts, context_.state.Settings.Language == 1, this);
+            if (dialog.exec() == QDialog::Accepted) {
+                timeDate = TimeDateBytes(dialog.timeDate());
+            }
         }
-    }
-    if (choice != 0) {
-        post([this, choice, timeDate](mdb::Bus& bus) { presenter_.expansionCommand(bus, choice, timeDate); });
-    }
+        if (choice == 0) {
+            return std::nullopt;
+        }
+        return
+            [this, choice, timeDate](mdb::Bus& bus) { presenter_.expansionCommand(bus, choice, timeDate); };
+    });
 }
 
 void CGeldkarte::askRevalue() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/simulator_dialog.h"
 #include "simulators/cashless_simulator.h"
-#include "simulators/ui/simulator_dialog.h"
 
 #include <array>
 #include <span>

@@ -1,7 +1,7 @@
 #include "simulators/ui/c_karte_datum.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "simulators/ui/sub_dialog_frame.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sub_dialog_frame.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "simulators/ui/c_karteeinstellung.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sub_dialog_frame.h"
 #include "platform/decimal_text.h"
-#include "simulators/ui/sub_dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "simulators/ui/c_pc_vending.h"
 
-#include "app/ui/kit/ctrl_id.h"
-#include "simulators/ui/simulator_dialog.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -53,35 +53,27 @@ void Fill(QListWidget& list, const std::deque<std::string>& lines) {
 
 CPC_Vending::CPC_Vending(app::ui::ProgramContext& context, const std::filesystem::path& library,
                          QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context), panel_(library, *context.bus.clock),
-      host_(
-          *this, [this] { return panel_.view(); }, [this](PayvoroView& view) { render(view); }) {
+    : Ticking(
+          context.bus, parent, [this] { return panel_.view(); }, [this](PayvoroView& view) { render(view); },
+          [this] { return Step([this](mdb::Bus& /*bus*/) { panel_.tick(); }); }),
+      context_(context), panel_(library, *context.bus.clock) {
     setWindowTitle(QStringLiteral("ZEK Payvoro"));
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     build();
     render(panel_.view());
-    connect(&timer_, &QTimer::timeout, this, [this] { tickNow(); });
-    timer_.start(PayvoroPanel::kTickMs);
+    tickEvery(PayvoroPanel::kTickMs);
 }
 
 CPC_Vending::~CPC_Vending() {
     stopBus();
 }
 
-void CPC_Vending::setAutomaticTicks(bool on) {
-    if (on) {
-        timer_.start(PayvoroPanel::kTickMs);
-    } else {
-        timer_.stop();
-    }
-}
-
-void CPC_Vending::tickNow() {
-    host_.tick([this](mdb::Bus& /*bus*/) { panel_.tick(); });
+void CPC_Vending::resumeTicks() {
+    tickEvery(PayvoroPanel::kTickMs);
 }
 
 void CPC_Vending::post(std::function<void(PayvoroPanel&)> step) {
-    host_.post([this, step = std::move(step)](mdb::Bus& /*bus*/) { step(panel_); });
+    Ticking::post([this, step = std::move(step)](mdb::Bus& /*bus*/) { step(panel_); });
 }
 
 QPushButton* CPC_Vending::button(int id, const QString& caption) {

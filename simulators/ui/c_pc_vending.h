@@ -1,14 +1,11 @@
 #pragma once
 
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/presenter_host.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/ticking_dialog.h"
 #include "simulators/payvoro/payvoro_panel.h"
 
 #include <array>
 #include <filesystem>
-
-#include <QTimer>
 
 class QCheckBox;
 class QLineEdit;
@@ -20,18 +17,20 @@ namespace tolvan::simulators::ui {
 // The test panel of the maker's payment library: its calls run on the panel's bus thread, its
 // reports are decoded on the 100 ms tick there; the window shows the two lists, the buttons the
 // library's state allows, the money types and the credit.
-class CPC_Vending : public app::ui::BusDialog {
+class CPC_Vending : public app::ui::TickingDialog<PayvoroView> {
+    using Ticking = app::ui::TickingDialog<PayvoroView>;
+
 public:
     CPC_Vending(app::ui::ProgramContext& context, const std::filesystem::path& library, QWidget* parent);
     ~CPC_Vending() override;
     CPC_Vending(const CPC_Vending&) = delete;
     CPC_Vending& operator=(const CPC_Vending&) = delete;
 
-    // Tests tick by hand.
-    void setAutomaticTicks(bool on);
-    void tickNow();
     // Runs a panel method on the bus thread (tests, and every button).
     void post(std::function<void(PayvoroPanel&)> step);
+
+protected:
+    void resumeTicks() override;
 
 private:
     void build();
@@ -40,8 +39,6 @@ private:
 
     app::ui::ProgramContext& context_;
     PayvoroPanel panel_; // bus thread only
-    app::ui::PresenterHost<PayvoroView> host_;
-    QTimer timer_;
     QListWidget* calls_ = nullptr;
     QListWidget* messages_ = nullptr;
     QLineEdit* credit_ = nullptr;

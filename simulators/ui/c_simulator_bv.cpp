@@ -1,10 +1,10 @@
 #include "simulators/ui/c_simulator_bv.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_expansion.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -289,28 +289,25 @@ void CSimulatorBV::render(const BillValidatorSimulatorView& view) {
 }
 
 void CSimulatorBV::askBillType() {
-    if (!shown().running) {
-        return;
-    }
-    CBilltype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const auto bytes = KeepCointype(context_.state, this, dialog.cointype());
-    post([this, bytes](mdb::Bus& bus) {
-        bus.settings.Cointype = bytes;
-        presenter_.billType(bus, true);
+    askWhileRunning([this]() -> std::optional<Step> {
+        CBilltype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return [this, bytes = KeepCointype(context_.state, this, dialog.cointype())](mdb::Bus& bus) {
+            bus.settings.Cointype = bytes;
+            presenter_.billType(bus, true);
+        };
     });
 }
 
 void CSimulatorBV::askExpansion() {
-    if (!shown().running) {
-        return;
-    }
-    // The validator is offered no diagnostics and none of the changer makers' commands.
-    CExpansion dialog(false, 0, context_.state.Settings.Price1, context_.state.MainTexts, this);
-    const bool chosen = dialog.exec() == QDialog::Accepted && dialog.dialogResult() != 0;
-    post([this, chosen](mdb::Bus& bus) { presenter_.expansion(bus, chosen); });
+    askWhileRunning([this]() -> std::optional<Step> {
+        // The validator is offered no diagnostics and none of the changer makers' commands.
+        CExpansion dialog(false, 0, context_.state.Settings.Price1, context_.state.MainTexts, this);
+        const bool chosen = dialog.exec() == QDialog::Accepted && dialog.dialogResult() != 0;
+        return [this, chosen](mdb::Bus& bus) { presenter_.expansion(bus, chosen); };
+    });
 }
 
 } // namespace tolvan::simulators::ui

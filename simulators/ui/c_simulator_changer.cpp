@@ -1,14 +1,14 @@
 #include "simulators/ui/c_simulator_changer.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
 #include "simulators/ui/c_expansion.h"
 #include "simulators/ui/c_security.h"
 #include "simulators/ui/c_tubenleeren.h"
-#include "simulators/ui/simulator_artwork.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,9 +53,10 @@ QString Q(const std::string& text) {
 } // namespace
 
 CSimulatorChanger::CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult,
-                                     ProductionRecords* production, QWidget* parent)
-    : SimulatorDialog(context.bus, parent, SettingsOf(context.state), production), context_(context),
-      production_(production) {
+                                     service::ui::ProductionDesk* production, QWidget* parent)
+    : SimulatorDialog(context.bus, parent, SettingsOf(context.state),
+                      production != nullptr ? &production->records : nullptr),
+      context_(context), production_(production) {
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     app::ui::BusWorker* self = &worker();
     presenter_.setCancel([self] { return self->cancelRequested(); });
@@ -421,71 +422,63 @@ void CSimulatorChanger::render(const ChangerSimulatorView& view) {
 }
 
 void CSimulatorChanger::askCoinType() {
-    if (!shown().running) {
-        return;
-    }
-    CCointype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const auto bytes = KeepCointype(context_.state, this, dialog.cointype());
-    post([this, bytes](mdb::Bus& bus) {
-        bus.settings.Cointype = bytes;
-        presenter_.coinType(bus, true);
+    askWhileRunning([this]() -> std::optional<Step> {
+        CCointype dialog(context_.state.Settings.Cointype, context_.state.MainTexts, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return [this, bytes = KeepCointype(context_.state, this, dialog.cointype())](mdb::Bus& bus) {
+            bus.settings.Cointype = bytes;
+            presenter_.coinType(bus, true);
+        };
     });
 }
 
 void CSimulatorChanger::askDispense() {
-    if (!shown().running) {
-        return;
-    }
-    CDispense dialog(shown().usedCoinTypes, context_.state.MainTexts, this);
-    dialog.exec();
-    const int type = dialog.dispenseCoinType();
-    const int count = dialog.dispenseCount();
-    post([this, type, count](mdb::Bus& bus) { presenter_.dispense(bus, type, count); });
+    askWhileRunning([this]() -> std::optional<Step> {
+        CDispense dialog(shown().usedCoinTypes, context_.state.MainTexts, this);
+        dialog.exec();
+        return [this, type = dialog.dispenseCoinType(), count = dialog.dispenseCount()](mdb::Bus& bus) {
+            presenter_.dispense(bus, type, count);
+        };
+    });
 }
 
 void CSimulatorChanger::askEmptyTubes() {
-    if (!shown().running) {
-        return;
-    }
-    CTubenleeren dialog(shown().sensorEquipped, context_.state.MainTexts, this);
-    const int choice = dialog.exec() == QDialog::Accepted ? dialog.choice() : 0;
-    post([this, choice](mdb::Bus& /*bus*/) { presenter_.emptyTubes(choice); });
+    askWhileRunning([this]() -> std::optional<Step> {
+        CTubenleeren dialog(shown().sensorEquipped, context_.state.MainTexts, this);
+        const int choice = dialog.exec() == QDialog::Accepted ? dialog.choice() : 0;
+        return [this, choice](mdb::Bus& /*bus*/) { presenter_.emptyTubes(choice); };
+    });
 }
 
 void CSimulatorChanger::askExpansion() {
-    if (!shown().running) {
-        return;
-    }
-    CExpansion dialog(true, shown().changerModelCode, context_.state.Settings.Price1,
-                      context_.state.MainTexts, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const int choice = dialog.dialogResult();
-    const std::string value = dialog.expansionValue();
-    if (choice == kExpansionSecurity) {
+    askWhileRunning([this]() -> std::optional<Step> {
+        CExpansion dialog(true, shown().changerModelCode, context_.state.Settings.Price1,
+                          context_.state.MainTexts, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        const int choice = dialog.dialogResult();
+        if (choice != kExpansionSecurity) {
+            return [this, choice, value = dialog.expansionValue()](mdb::Bus& bus) {
+                presenter_.expansion(bus, choice, value);
+            };
+        }
         CSecurity security(Q(app::MainText(context_.state, 4)), this);
         if (security.exec() != QDialog::Accepted) {
-            post([this](mdb::Bus& bus) { presenter_.expansion(bus, kExpansionSecurity, {}, 0); });
-            return;
+            return [this](mdb::Bus& bus) { presenter_.expansion(bus, kExpansionSecurity, {}, 0); };
         }
-        const std::uint8_t high = security.typesHigh();
-        const std::uint8_t low = security.typesLow();
-        post([this, high, low](mdb::Bus& bus) {
+        return [this, high = security.typesHigh(), low = security.typesLow()](mdb::Bus& bus) {
             const int result = SendSecurityCoinAcceptance(bus, high, low);
             presenter_.expansion(bus, kExpansionSecurity, {}, result);
-        });
-        return;
-    }
-    post([this, choice, value](mdb::Bus& bus) { presenter_.expansion(bus, choice, value); });
+        };
+    });
 }
 
 void CSimulatorChanger::productionWrite(ProductionRecord record) {
-    const std::string question =
-        ProductionQuestion(production_, record, shown().goodsOutWrites, shown().customerWrites);
+    const std::string question = ProductionQuestion(production_ != nullptr ? &production_->records : nullptr,
+                                                    record, shown().goodsOutWrites, shown().customerWrites);
     bool confirmed = true;
     if (!question.empty()) {
         confirmed = app::ui::AskOkCancel(this, Q(question), QStringLiteral("Achtung!"));
@@ -500,8 +493,8 @@ void CSimulatorChanger::openProductionSettings() {
     const int modelCode = shown().changerModelCode;
     betweenTicks(
         [this, modelCode] {
-            if (context_.openProductionSettings) {
-                context_.openProductionSettings(this, modelCode);
+            if (production_ != nullptr && production_->openSettings) {
+                production_->openSettings(this, modelCode);
             }
         },
         [this](mdb::Bus& /*bus*/) { presenter_.productionSettingsDone(); });

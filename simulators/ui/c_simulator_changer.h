@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/simulator_dialog.h"
+#include "service/ui/production/production_desk.h"
 #include "simulators/changer_simulator.h"
-#include "simulators/ui/simulator_dialog.h"
 
 #include <array>
 #include <vector>
@@ -20,8 +21,9 @@ namespace tolvan::simulators::ui {
 // window kit.
 class CSimulatorChanger : public SimulatorDialog<ChangerSimulator> {
 public:
-    CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult, ProductionRecords* production,
-                      QWidget* parent);
+    // production: the run's records and the way into the production settings, null without.
+    CSimulatorChanger(app::ui::ProgramContext& context, int sessionResult,
+                      service::ui::ProductionDesk* production, QWidget* parent);
     ~CSimulatorChanger() override;
     CSimulatorChanger(const CSimulatorChanger&) = delete;
     CSimulatorChanger& operator=(const CSimulatorChanger&) = delete;
@@ -52,7 +54,7 @@ private:
     void openProductionSettings();
 
     app::ui::ProgramContext& context_;
-    const ProductionRecords* production_;
+    service::ui::ProductionDesk* production_;
     QLineEdit* credit_ = nullptr;
     std::array<QLineEdit*, 8> tubeValue_{};
     std::array<QLineEdit*, 8> tubeCounter_{};

@@ -1,8 +1,8 @@
 #include "simulators/ui/c_vending.h"
 
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/sx_button.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/sx_button.h"
 #include "simulators/ui/lcd_panel.h"
 #include "simulators/ui/vending_artwork.h"
 

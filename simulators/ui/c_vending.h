@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/scale_factors.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/scale_factors.h"
+#include "kit/ui/simulator_dialog.h"
 #include "simulators/ui/battery_controls.h"
-#include "simulators/ui/simulator_dialog.h"
 #include "simulators/vending_machine.h"
 
 #include <array>

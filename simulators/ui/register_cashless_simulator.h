@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/tool_registry.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/tool_registry.h"
 
 namespace tolvan::simulators::ui {
 

@@ -6,7 +6,7 @@
 namespace tolvan::simulators::ui {
 
 void RegisterChangerSimulator(app::ui::ToolRegistry& tools, app::ui::ProgramContext& context,
-                              ProductionRecords& production) {
+                              service::ui::ProductionDesk& production) {
     tools.add(app::Tool::ChangerSimulator,
               {[&context, &production](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
                    CSimulatorChanger dialog(context, result, &production, parent);

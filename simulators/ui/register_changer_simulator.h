@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
-#include "app/ui/kit/tool_registry.h"
-#include "simulators/production_records.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/tool_registry.h"
+#include "service/ui/production/production_desk.h"
 
 namespace tolvan::simulators::ui {
 
 // Wires the changer simulator into the main window's menu and keyboard launcher.
 void RegisterChangerSimulator(app::ui::ToolRegistry& tools, app::ui::ProgramContext& context,
-                              ProductionRecords& production);
+                              service::ui::ProductionDesk& production);
 
 } // namespace tolvan::simulators::ui

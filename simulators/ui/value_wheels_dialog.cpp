@@ -2,9 +2,9 @@
 
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/message_box.h"
 #include "app/vmc_settings_of.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/message_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

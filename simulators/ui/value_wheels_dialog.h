@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
 #include "simulators/value_wheels.h"
 
 #include <array>

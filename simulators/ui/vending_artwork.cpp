@@ -1,6 +1,6 @@
 #include "simulators/ui/vending_artwork.h"
 
-#include "simulators/ui/simulator_artwork.h"
+#include "kit/ui/simulator_artwork.h"
 #include "simulators/vending_machine_view.h"
 
 #include <QPainter>

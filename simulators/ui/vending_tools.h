@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/kit/tool_package.h"
+#include "kit/ui/tool_registry.h"
 
 namespace tolvan::simulators::ui {
 

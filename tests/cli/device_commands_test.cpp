@@ -310,6 +310,33 @@ TEST(DeviceCommands, BvPollBooksEachBillOnceThroughNaksAndLostAnswers) {
     }
 }
 
+// At 2.7 the Tester acknowledges an answer that the link may then cut: its coins are gone for the
+// program, which reports them with the answer instead of crediting a guess.
+TEST(DeviceCommands, ChangerPollValuesTheCoinsOfAnswersLostOnTheLink) {
+    tolvan::test::TempDir config;
+    SimBus bus(config.write("devices.ini", "[tester]\nfirmware = 2.7\nseed = 7\n").string());
+    ASSERT_TRUE(bus.ready);
+    test::CliProcess cli(bus.cli("--trace changer poll --count 400 --json"));
+    ASSERT_TRUE(cli.waitFor("88 0C", 20000)) << cli.output();
+    ASSERT_EQ(bus.control("fault drop prob 0.4 at changer"), "ok");
+    for (int coin = 0; coin < 12; ++coin) {
+        ASSERT_TRUE(cli.waitFor("88 0B", 20000)) << cli.output();
+        EXPECT_EQ(bus.control("coin " + std::to_string(1 + coin % 4)), "ok");
+        for (int polls = 0; polls < 4; ++polls) {
+            ASSERT_TRUE(cli.waitFor("88 0B", 20000)) << cli.output();
+        }
+    }
+    ASSERT_EQ(bus.control("fault clear"), "ok");
+    EXPECT_EQ(cli.waitExit(60000), ExitSuccess) << cli.output();
+    const std::string& out = cli.output();
+    const double lost = JsonNumber(out, "LostCoinValue");
+    EXPECT_GT(lost, 0) << out;
+    EXPECT_NE(out.find("answers lost on the link"), std::string::npos) << out;
+    EXPECT_NEAR(JsonNumber(out, "VmcCredit") + lost, JsonNumber(bus.control("ledger"), "coins_in_value"),
+                0.005)
+        << out;
+}
+
 // The card goes in once the reader is enabled (the POLL after READER ENABLE), as a customer would
 // present it.
 CliRun CardVend(SimBus& bus, const std::string& args, const std::string& card) {

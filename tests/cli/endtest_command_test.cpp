@@ -1,7 +1,7 @@
 // tolvan-cli endtest end to end against tester-sim's V30 changer fed by its coin hopper, on a
 // pseudo-terminal.
 #include "cli/exit_codes.h"
-#include "service/production_record_file.h"
+#include "service/production/production_record_file.h"
 #include "tests/cli/cli_process.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/temp_dir.h"

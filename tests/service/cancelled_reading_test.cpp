@@ -1,9 +1,9 @@
 // A settings reading the user stops: it ends between two tables, says what it brought in the
 // program's language, and what it brought is never sent.
 #include "mdb/sessions.h"
-#include "service/k5000_settings.h"
-#include "service/r2_settings.h"
-#include "service/v20_settings.h"
+#include "service/settings/k5000_settings.h"
+#include "service/settings/r2_settings.h"
+#include "service/settings/v20_settings.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>

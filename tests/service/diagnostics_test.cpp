@@ -1,7 +1,7 @@
 // The changer diagnostics: the records' decoding rules, and the poll cycle against the virtual
 // changers of the three families.
 #include "mdb/sessions.h"
-#include "service/changer_diagnostics.h"
+#include "service/diagnostics/changer_diagnostics.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The automatic end test against the in-process virtual Tester: a changer fed by the hopper at 58.
-#include "service/end_test.h"
+#include "service/end_test/end_test.h"
 #include "tests/service/sim_bus.h"
 
 #include <algorithm>

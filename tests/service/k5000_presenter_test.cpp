@@ -1,7 +1,7 @@
 // The K5000 settings as the dialog drives them, against the virtual K5000: the reading with its
 // progress, edit, check, send and read back; a refusal, a broken send and a silent changer.
 #include "mdb/sessions.h"
-#include "service/k5000_settings.h"
+#include "service/settings/k5000_settings.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 

@@ -1,10 +1,10 @@
 // The K5000 settings file against the virtual K5000: saved from the tables read, loaded, written
 // back through the six writes and read again equal.
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
-#include "service/k5000_settings_file.h"
-#include "service/k5000_settings_send.h"
-#include "service/settings_file.h"
+#include "service/settings/k5000_settings_file.h"
+#include "service/settings/k5000_settings_send.h"
+#include "service/settings/settings_file.h"
+#include "service/tables/changer_table_exchange.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>

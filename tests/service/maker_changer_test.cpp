@@ -1,6 +1,6 @@
 // The virtual Tester's maker changer: the faults a transfer meets in its middle.
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
+#include "service/tables/changer_table_exchange.h"
 #include "tests/service/sim_bus.h"
 
 #include <gtest/gtest.h>

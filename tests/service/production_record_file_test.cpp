@@ -1,6 +1,6 @@
 // Goods-out and customer record files.
-#include "service/production_record_file.h"
-#include "service/settings_file.h"
+#include "service/production/production_record_file.h"
+#include "service/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <string>

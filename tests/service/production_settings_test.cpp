@@ -1,9 +1,9 @@
 // The production window's record: its fields, its slots and its way to and from the changer.
 #include "mdb/sessions.h"
-#include "service/production_exchange.h"
-#include "service/production_form.h"
-#include "service/production_record_file.h"
-#include "service/settings_file.h"
+#include "service/production/production_exchange.h"
+#include "service/production/production_form.h"
+#include "service/production/production_record_file.h"
+#include "service/settings/settings_file.h"
 #include "tests/service/sim_bus.h"
 
 #include <functional>

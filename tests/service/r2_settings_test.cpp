@@ -1,9 +1,9 @@
 // The r2's settings sheet against the virtual r2 changer: tables 50 and 51 read, edited, written
 // and read back; the shared byte 2 of table 50; writes that fail or follow a failed read.
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
-#include "service/r2_settings.h"
-#include "service/r2_settings_file.h"
+#include "service/settings/r2_settings.h"
+#include "service/settings/r2_settings_file.h"
+#include "service/tables/changer_table_exchange.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 

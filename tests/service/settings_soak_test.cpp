@@ -5,10 +5,10 @@
 // (unless a whole settings file was loaded since); a Send of an unedited form writes back exactly
 // what was read.
 #include "mdb/sessions.h"
-#include "service/k5000_settings.h"
-#include "service/settings_file.h"
-#include "service/settings_transfer.h"
-#include "service/v20_settings.h"
+#include "service/settings/k5000_settings.h"
+#include "service/settings/settings_file.h"
+#include "service/settings/settings_transfer.h"
+#include "service/settings/v20_settings.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
 

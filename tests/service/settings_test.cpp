@@ -1,9 +1,9 @@
 // The V20/V30 settings against the virtual changer: read, edit, check, send, read back; the
 // settings file; a transfer the changer breaks off.
 #include "mdb/sessions.h"
-#include "service/settings_file.h"
-#include "service/settings_transfer.h"
-#include "service/v20_settings.h"
+#include "service/settings/settings_file.h"
+#include "service/settings/settings_transfer.h"
+#include "service/settings/v20_settings.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/service/sim_bus.h"
 

@@ -1,9 +1,9 @@
 // The maker's table exchange: against the virtual changers of the three families, and scripted
 // where the exact message sequence matters.
+#include "app/unlock_keys.h"
 #include "link/trace_lines.h"
 #include "mdb/sessions.h"
-#include "service/changer_table_exchange.h"
-#include "service/unlock_keys.h"
+#include "service/tables/changer_table_exchange.h"
 #include "tests/mdb/bus_fixture.h"
 #include "tests/service/sim_bus.h"
 
@@ -169,7 +169,7 @@ TEST_F(TableScript, ShortAnswersNeverOverrunTheStore) {
 
 TEST(UnlockKeys, ComeFromTheSettingsAndNeverShowInTheTrace) {
     const auto ini = platform::IniFile::FromBytes("[Keys]\r\nV20V30=ABCDEFGHIJKL\r\nK5000=0123456789\r\n");
-    const mdb::UnlockKeys keys = LoadUnlockKeys(ini);
+    const mdb::UnlockKeys keys = app::LoadUnlockKeys(ini);
     EXPECT_EQ(keys.V20V30, "ABCDEFGHIJKL");
     EXPECT_EQ(keys.K5000, "0123456789");
     const Bytes frame{0x24, 0x88, 0x0F, 0xFC, 0x08, 0x00, 0xFE, 0x50, 'A', 'B', 'C'};

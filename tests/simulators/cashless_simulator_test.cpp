@@ -1,8 +1,8 @@
 // The cashless simulator against the in-process virtual Tester, on virtual time: the session funds
 // the window shows must match what the card holds by the reader's count.
+#include "kit/credit_text.h"
 #include "simulators/card_time_date.h"
 #include "simulators/cashless_simulator.h"
-#include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/log_lines.h"
 #include "tests/simulators/numbered_texts.h"

@@ -3,8 +3,8 @@
 // shown are never negative and always what the window books; once the bus is quiet what the window
 // charged for vends is what the reader's ledger took off the cards; and after any scenario a new
 // card can still buy.
+#include "kit/credit_text.h"
 #include "simulators/cashless_simulator.h"
-#include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"

@@ -38,7 +38,7 @@ struct MakerFixture {
     }
 
     test::SimBus sim;
-    ProductionRecords records;
+    service::ProductionRecords records;
     ChangerSimulator simulator;
 };
 

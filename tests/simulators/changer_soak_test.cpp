@@ -3,9 +3,10 @@
 // After every step no credit is negative and nothing is credited beyond what went in; once the bus
 // is quiet the books balance exactly: credit shown + change paid + goods vended + credit written off
 // (by a restart, Clear or closing) + coins of answers reported lost = the ledger's cash in.
+#include "kit/credit_text.h"
+#include "mdb/lost_coins.h"
 #include "mdb/sessions.h"
 #include "simulators/changer_simulator.h"
-#include "simulators/credit_text.h"
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
@@ -235,16 +236,11 @@ private:
             vended_ += value;
         }
     }
-    // Coins of a lost POLL answer: 01yyxxxx to the cash box or a tube, with its count byte.
+    // Coins of a lost POLL answer.
     double LostCoins(std::span<const std::uint8_t> a) const {
         double value = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if ((a[i] & 0xC0U) == 0x40U && ((a[i] >> 4U) & 0x03U) <= 1) {
-                value += sim_.bus.changer.CoinValue[a[i] & 0x0FU];
-            }
-            if ((a[i] & 0xC0U) != 0) {
-                ++i;
-            }
+        for (const double coin : mdb::CoinsOfLostAnswer(a, sim_.bus.changer)) {
+            value += coin;
         }
         return value;
     }
@@ -336,13 +332,9 @@ soak::Tool<Step> ChangerTool(int firmwareMinor, std::vector<int> faultKinds) {
 
 void ExpectNoViolation(int firmwareMinor, bool faults, int slice) {
     const soak::Budget budget = soak::Budget::FromEnvironment(slice);
-    // The fixed slice leaves late answers out while a command resent behind late answers is done
-    // twice and late coin answers go unaccounted (the disabled cases below); random runs draw
-    // every kind.
     std::vector<int> kinds;
     if (faults) {
-        kinds = budget.duration.count() > 0 ? std::vector<int>{0, 1, 2, 3, 4, 5}
-                                            : std::vector<int>{0, 1, 2, 3, 4};
+        kinds = {0, 1, 2, 3, 4, 5};
     }
     const soak::Report report = soak::Soak(ChangerTool(firmwareMinor, kinds), budget);
     std::cout << report.text();
@@ -424,10 +416,9 @@ TEST(ChangerSimulatorSoak, AnOlderCoinEventDoesNotRefillAnEmptiedTube) {
     });
 }
 
-// A DISPENSE whose ACK waits behind late TUBE STATUS answers goes unanswered and is sent again:
-// the changer pays the coin twice (the split cases pay twice as well). Late answers after a
-// silence or a damaged checksum leave a coin neither credited nor counted lost.
-TEST(ChangerSimulatorSoak, DISABLED_LateCoinAnswersAreCreditedOnce) {
+// Late answers: a DISPENSE whose ACK waits behind late TUBE STATUS answers must not be sent
+// again (the changer pays twice), and late coin answers are credited once.
+TEST(ChangerSimulatorSoak, LateCoinAnswersAreCreditedOnce) {
     ExpectBooksKept({
         {"a late coin answer at firmware 2.6", 6, {{Op::Coin, 3, 0}, {Op::Fault, 5, 3}, {Op::Ticks, 1, 0}}},
         {"late answers during a vend's change at firmware 2.7",
@@ -445,6 +436,49 @@ TEST(ChangerSimulatorSoak, DISABLED_LateCoinAnswersAreCreditedOnce) {
         {"split answers and a dropped byte before the escrow lever",
          6,
          {{Op::Fault, 4, 2}, {Op::Fault, 3, 1}, {Op::Coin, 4, 0}, {Op::Escrow, 0, 0}, {Op::Ticks, 2, 0}}},
+        // The lost-link check's presence frame is answered after the late coin answer before it.
+        {"damaged checksums, then a late coin answer during the lost-link check",
+         7,
+         {{Op::Fault, 2, 2}, {Op::Fault, 5, 1}, {Op::Coin, 0, 0}, {Op::Ticks, 1, 0}}},
+        // The coin answer kept for the next poll survives the session reopened by the recovery.
+        {"a coin answer kept for the next poll when the session is reopened",
+         7,
+         {{Op::Fault, 2, 1}, {Op::Coin, 1, 0}, {Op::Fault, 5, 3}, {Op::Ticks, 1, 0}}},
+        // A lone ACK of the Dispense button's late DISPENSE is not the next TUBE STATUS's answer.
+        {"late answers around the escrow lever and the Dispense button",
+         6,
+         {{Op::Coin, 5, 0}, {Op::Fault, 5, 3}, {Op::Escrow, 0, 0}, {Op::Dispense, 1, 4}, {Op::Ticks, 1, 0}}},
+    });
+}
+
+// Bytes lost on the link, a changer that NAKs, two alike coins in a row.
+TEST(ChangerSimulatorSoak, LostBytesRefusalsAndAlikeCoinsKeepTheBooks) {
+    ExpectBooksKept({
+        // Two TUBE STATUS answers without their checksum, glued to the third, read as one with a
+        // matching checksum at the wrong place: the change asked coins the tube did not hold.
+        {"tube readings cut by dropped bytes before a vend's change",
+         7,
+         {{Op::Coin, 4, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 3, 2}, {Op::Vend, 2, 0}}},
+        // Reset because it NAKed its recovery poll, the changer dropped the coin it held.
+        {"silences, then NAKs while a coin waits",
+         7,
+         {{Op::Coin, 4, 0}, {Op::Fault, 0, 3}, {Op::Fault, 1, 3}, {Op::Ticks, 2, 0}}},
+        // The answer cut before its checksum, whose last bytes happened to sum like one.
+        {"three coins in an answer whose checksum byte was dropped",
+         6,
+         {{Op::Fault, 3, 1}, {Op::Coin, 3, 0}, {Op::Coin, 3, 0}, {Op::Coin, 4, 0}, {Op::Ticks, 1, 0}}},
+        // Change paid from counts read before the Dispense button emptied a tube, the TUBE STATUS
+        // before the change being damaged three times.
+        {"the Dispense button, then damaged tube readings before a vend's change",
+         7,
+         {{Op::Coin, 5, 0}, {Op::Ticks, 1, 0}, {Op::Fault, 2, 3}, {Op::Dispense, 3, 4}, {Op::Vend, 2, 0}}},
+        // Only event answers report what is gone when they are: the identification's text is no coin.
+        {"the changer's identification without its checksum at firmware 2.7",
+         7,
+         {{Op::Fault, 3, 3}, {Op::Fault, 4, 3}, {Op::Fault, 4, 1}, {Op::Fault, 3, 1}, {Op::Ticks, 2, 0}}},
+        {"two coins of one type to the cash box, one poll apart",
+         6,
+         {{Op::Coin, 0, 0}, {Op::Ticks, 1, 0}, {Op::Coin, 0, 0}}},
     });
 }
 

@@ -4,10 +4,12 @@
 // for; afterwards the machine still sells once the devices answer. A failing run is cut down to
 // the fewest steps that still fail, to be kept as a case of its own.
 #include "tests/simulators/vending_fixture.h"
+#include "tests/support/scenario_soak.h"
 
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 
 namespace tolvan::simulators {
@@ -158,6 +160,113 @@ TEST(VendingMachineSoak, DISABLED_ABillStackedBeforeAValidatorResetIsBookedOnce)
     for (const std::uint32_t seed : kStackedBeforeReset) {
         SoakSeed(seed);
     }
+}
+
+// The same steps on the scenario engine, in shorter scenarios: random seeds from scripts/soak.sh,
+// failures shrunk by the engine (waits halved as well as steps left out).
+namespace soak = tolvan::test::soak;
+
+soak::Tool<std::string> VendingTool(int payoutMode) {
+    soak::Tool<std::string> tool;
+    tool.name = "vending machine, payout mode " + std::to_string(payoutMode);
+    tool.steps = 200;
+    tool.draw = [](std::mt19937_64& r) {
+        std::mt19937 step(static_cast<std::uint32_t>(r()));
+        return RandomStep(step);
+    };
+    tool.run = [payoutMode](const Steps& steps) -> std::optional<soak::Violation> {
+        std::size_t at = steps.size();
+        std::string error = Play(steps, payoutMode, &at);
+        if (error.empty()) {
+            return std::nullopt;
+        }
+        return soak::Violation{at, std::move(error)};
+    };
+    tool.text = [](const std::string& step) { return "\"" + step + "\""; };
+    tool.smaller = [](const std::string& step) -> Steps {
+        if (step.rfind("ticks ", 0) == 0 && std::stoi(step.substr(6)) > 1) {
+            return {"ticks " + std::to_string(std::stoi(step.substr(6)) / 2)};
+        }
+        return {};
+    };
+    return tool;
+}
+
+void ExpectNoViolation(int payoutMode) {
+    const soak::Report report = soak::Soak(VendingTool(payoutMode), soak::Budget::FromEnvironment(10));
+    std::cout << report.text();
+    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+}
+
+TEST(VendingMachineSoak, ScenariosKeepEveryUnitOfMoneyAccountedFor) {
+    ExpectNoViolation(0);
+}
+
+TEST(VendingMachineSoak, AlternativePayoutScenariosKeepEveryUnitOfMoneyAccountedFor) {
+    ExpectNoViolation(2);
+}
+
+// Found on a random seed (148016024012543, change by alternative payout): resets of every device,
+// NAKs and silences at a rate at the changer and the reader, then the machine sells nothing once
+// every device answers again (a coin of 1.00 and product 2).
+TEST(VendingMachineSoak, DISABLED_AfterResetsAndFaultsAtARateTheMachineStillSells) {
+    const Steps steps{"ticks 40",
+                      "ticks 16",
+                      "ticks 16",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 1",
+                      "ticks 40",
+                      "ticks 16",
+                      "fault silence prob 0.2 at cashless",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 40",
+                      "ticks 1",
+                      "ticks 16",
+                      "reset bill",
+                      "ticks 40",
+                      "ticks 1",
+                      "fault nak prob 0.2 at cashless",
+                      "ticks 4",
+                      "ticks 4",
+                      "reset changer",
+                      "ticks 16",
+                      "ticks 1",
+                      "reset cashless",
+                      "ticks 4",
+                      "ticks 4",
+                      "ticks 40",
+                      "fault clear",
+                      "ticks 4",
+                      "ticks 4",
+                      "reset changer",
+                      "fault nak prob 0.2 at changer",
+                      "ticks 16",
+                      "bill 0",
+                      "ticks 40",
+                      "ticks 1",
+                      "ticks 1",
+                      "escrow",
+                      "ticks 4",
+                      "fault silence prob 0.2 at changer",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 4",
+                      "fault nak next 2 at changer",
+                      "ticks 16",
+                      "fault silence prob 0.2 at changer",
+                      "fault silence next 1 at changer",
+                      "ticks 40",
+                      "fault silence prob 0.2 at cashless",
+                      "ticks 40",
+                      "ticks 4",
+                      "ticks 16",
+                      "ticks 16",
+                      "ticks 40",
+                      "ticks 4"};
+    EXPECT_EQ(Play(steps, 2), "");
 }
 
 // Runs the soak found, cut down: each failed before the fix it led to.

@@ -1,9 +1,9 @@
 // The dialog framework's pieces: the bus thread's order and hand-back, the image button's
 // recolouring, and the placement of run-time controls.
-#include "app/ui/kit/bus_dialog.h"
-#include "app/ui/kit/bus_worker.h"
-#include "app/ui/kit/scale_factors.h"
-#include "app/ui/kit/sx_button.h"
+#include "kit/ui/bus_dialog.h"
+#include "kit/ui/bus_worker.h"
+#include "kit/ui/scale_factors.h"
+#include "kit/ui/sx_button.h"
 
 #include <atomic>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "app/settings_file.h"
 #include "app/text_tables.h"
-#include "app/ui/kit/message_box.h"
-#include "app/ui/kit/program_context.h"
+#include "app/ui/program_context.h"
+#include "kit/ui/message_box.h"
 #include "platform/real_clock.h"
 #include "tests/support/temp_dir.h"
 

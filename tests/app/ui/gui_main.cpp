@@ -1,4 +1,4 @@
-#include "app/ui/kit/resources_init.h"
+#include "kit/ui/resources_init.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // name, another terminal stays silent, the rest do not exist.
 #include "app/ui/c_about_dlg.h"
 #include "app/ui/c_com_search.h"
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "platform/child_process.h"
 #include "platform/pseudo_terminal.h"
 #include "tests/app/ui/gui_fixture.h"

@@ -1,6 +1,6 @@
 // The IrDA test window offscreen against the emulated controller, driven by control id.
-#include "app/ui/kit/ctrl_id.h"
 #include "hosts/ui/c_irda.h"
+#include "kit/ui/ctrl_id.h"
 #include "platform/fake_clock.h"
 #include "sim/irda_peer.h"
 #include "sim/irda_peer_link.h"

@@ -1,6 +1,6 @@
 // The BDV/Simplex V simulator window offscreen against the emulated changer, driven by control id.
-#include "app/ui/kit/ctrl_id.h"
 #include "hosts/ui/c_simplex_v.h"
+#include "kit/ui/ctrl_id.h"
 #include "platform/fake_clock.h"
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"

@@ -1,6 +1,6 @@
 // The meaning column and the findings panel over a loaded recording with one late answer.
-#include "app/ui/kit/ctrl_id.h"
-#include "app/ui/kit/gui_delivery.h"
+#include "kit/ui/ctrl_id.h"
+#include "kit/ui/gui_delivery.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/meanings_job.h"

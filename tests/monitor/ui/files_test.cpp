@@ -1,5 +1,5 @@
 // Save, load, remarks and the printed report of the monitor dialog.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/copy_text.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_table_view.h"

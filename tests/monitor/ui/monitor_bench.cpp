@@ -1,6 +1,6 @@
 #include "tests/monitor/ui/monitor_bench.h"
 
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/monitor_file.h"
 #include "monitor/ui/file_name_prompt.h"
 #include "sim/in_process_link.h"

@@ -1,5 +1,5 @@
 // Recording the virtual Tester through the dialog, and the dialog's texts and switches.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/c_talk_monitor.h"
 #include "monitor/ui/monitor_table_view.h"

@@ -1,5 +1,5 @@
 // Marks, search and copy on the rows of a loaded recording.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "monitor/ui/c_monitor.h"
 #include "monitor/ui/monitor_table_view.h"
 #include "tests/monitor/ui/monitor_bench.h"

@@ -1,9 +1,9 @@
 // The V20/V30 diagnostics window offscreen against the in-process virtual Tester, by control id.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/ui/c_diagnose_k5000.h"
-#include "service/ui/c_diagnostic.h"
-#include "service/ui/c_diagnostic_r2.h"
+#include "service/ui/diagnostics/c_diagnose_k5000.h"
+#include "service/ui/diagnostics/c_diagnostic.h"
+#include "service/ui/diagnostics/c_diagnostic_r2.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The automatic end test window offscreen against the in-process virtual Tester's hopper-fed V30,
 // driven by control id on virtual time.
-#include "app/ui/kit/ctrl_id.h"
-#include "service/ui/c_automatik_test.h"
+#include "kit/ui/ctrl_id.h"
+#include "service/ui/end_test/c_automatik_test.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <functional>
@@ -46,10 +46,10 @@ sim::SimConfig HopperFedV30() {
 struct EndTestWindow : SimulatorWindow {
     explicit EndTestWindow(const sim::SimConfig& config)
         : SimulatorWindow(config), dialog(
-                                       context, [this](QWidget*) { ++settingsOpened; }, nullptr) {
+                                       context, production, [this](QWidget*) { ++settingsOpened; }, nullptr) {
         context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
-        context.production.goodsOutLoaded = true;
-        context.production.customerLoaded = true;
+        production.goodsOutLoaded = true;
+        production.customerLoaded = true;
         dialog.setAutomaticTicks(false);
         dialog.show();
     }
@@ -85,6 +85,7 @@ struct EndTestWindow : SimulatorWindow {
     [[nodiscard]] bool pictureShown(int id) const { return FindByCtrlId<QLabel>(&dialog, id)->isVisible(); }
     [[nodiscard]] QString field(int id) const { return Edit(dialog, id); }
 
+    ProductionRecords production; // the run's, which the test reads
     int settingsOpened = 0;
     CAutomatikTest dialog;
 };

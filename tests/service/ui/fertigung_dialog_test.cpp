@@ -1,10 +1,10 @@
 // The production settings window offscreen against the in-process virtual Tester, by control id:
 // record files into the slots, an edited field sent to a V30 and received back, a changer without
 // a production record.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/production_record_file.h"
-#include "service/ui/c_fertigung.h"
+#include "service/production/production_record_file.h"
+#include "service/ui/production/c_fertigung.h"
 #include "tests/simulators/ui/simulator_window.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ struct FertigungWindow {
         : w(Changer(model)) {
         EXPECT_EQ(mdb::OpenSettingsSession(w.context.bus, 1), 0);
         w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
-        dialog = std::make_unique<CFertigung>(w.context, changerModelCode, nullptr);
+        dialog = std::make_unique<CFertigung>(w.context, production, changerModelCode, nullptr);
         dialog->setFileQuestion([this](QWidget*, bool, ProductionSlot) { return file; });
         dialog->show();
     }
@@ -49,6 +49,7 @@ struct FertigungWindow {
     void click(int id) { SimulatorWindow::Click(*dialog, id); }
 
     SimulatorWindow w;
+    ProductionRecords production; // the run's slots
     std::unique_ptr<CFertigung> dialog;
     QString file; // the name the file question answers
 };
@@ -58,7 +59,7 @@ TEST(FertigungWindow, RecordFilesLoadIntoTheirSlotsAndARefusedOneKeepsIt) {
     const std::string good = WriteProductionRecord(Record());
     f.file = QString::fromStdString(f.w.dir.write("Warenausgang.BIN.BIN", good).string());
     f.click(1653); // a goods-out file loads as customer record too
-    const ProductionRecords& slots = f.w.context.production;
+    const ProductionRecords& slots = f.production;
     EXPECT_TRUE(slots.customerLoaded);
     EXPECT_FALSE(slots.goodsOutLoaded);
     EXPECT_EQ(slots.customer, Record());
@@ -132,8 +133,8 @@ TEST(FertigungWindow, ARecordIsSavedWithItsFamilyAndLoadsOnlyWhereItBelongs) {
     const std::string saved = k5000.w.dir.read("Warenausgang.BIN.BIN");
     EXPECT_TRUE(saved.starts_with("Tolvan K5000\n")) << saved;
     k5000.click(1652);
-    EXPECT_TRUE(k5000.w.context.production.goodsOutLoaded);
-    EXPECT_EQ(k5000.w.context.production.goodsOutFamily, ProductionFamily::K5000);
+    EXPECT_TRUE(k5000.production.goodsOutLoaded);
+    EXPECT_EQ(k5000.production.goodsOutFamily, ProductionFamily::K5000);
 
     FertigungWindow v20{5};
     v20.file = QString::fromStdString(v20.w.dir.write("K5000.BIN", saved).string());
@@ -141,7 +142,7 @@ TEST(FertigungWindow, ARecordIsSavedWithItsFamilyAndLoadsOnlyWhereItBelongs) {
     v20.click(1652);
     ASSERT_EQ(v20.w.messages.size(), 1U);
     EXPECT_EQ(v20.w.messages[0], QStringLiteral("Keine V20 Einstellungsdatei !"));
-    EXPECT_FALSE(v20.w.context.production.goodsOutLoaded) << "the slot stays empty";
+    EXPECT_FALSE(v20.production.goodsOutLoaded) << "the slot stays empty";
     EXPECT_EQ(v20.field(1757)->text(), "77") << "and the fields as they were";
 }
 

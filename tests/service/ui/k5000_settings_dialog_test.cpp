@@ -1,8 +1,8 @@
 // The K5000 settings window offscreen against the in-process virtual K5000, by control id: the
 // pages read, a refused entry never written, an edit sent by the window itself and read back.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/ui/c_setting_k5000.h"
+#include "service/ui/settings/c_setting_k5000.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 

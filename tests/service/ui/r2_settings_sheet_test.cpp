@@ -1,10 +1,10 @@
 // The r2 settings sheet offscreen against the in-process virtual r2, by control id: the four pages
 // in order, an edit written on OK and read back, a write the changer refuses shown with the sheet
 // left open and changed.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/r2_settings.h"
-#include "service/ui/c_property_sheet_r2_settings.h"
+#include "service/settings/r2_settings.h"
+#include "service/ui/settings/c_property_sheet_r2_settings.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 

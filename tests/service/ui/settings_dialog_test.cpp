@@ -1,9 +1,9 @@
 // The V20/V30 settings window offscreen against the in-process virtual Tester, by control id:
 // read, edit, a refused entry, send through the transfer window, read back; a settings file.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
-#include "service/ui/c_send_data.h"
-#include "service/ui/c_settings.h"
+#include "service/ui/settings/c_send_data.h"
+#include "service/ui/settings/c_settings.h"
 #include "tests/service/faulty_table_reads.h"
 #include "tests/simulators/ui/simulator_window.h"
 

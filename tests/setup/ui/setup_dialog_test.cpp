@@ -1,4 +1,4 @@
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "platform/fake_clock.h"
 #include "setup/ui/c_setup_about.h"
 #include "setup/ui/c_setup_dlg.h"

@@ -1,5 +1,5 @@
 // The bill validator simulator window offscreen, driven by control id.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_simulator_bv.h"
 #include "tests/simulators/ui/simulator_window.h"

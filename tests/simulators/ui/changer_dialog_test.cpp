@@ -2,8 +2,9 @@
 // same process on virtual time.
 #include "app/command_ids.h"
 #include "app/ui/c_main_frame.h"
-#include "app/ui/kit/ctrl_id.h"
 #include "app/vmc_settings_of.h"
+#include "kit/ui/ctrl_id.h"
+#include "link/lost_answers.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_cointype.h"
 #include "simulators/ui/c_dispense.h"
@@ -114,15 +115,40 @@ TEST(ChangerDialog, ProductionModeWithoutSensorsShowsNoSensorArea) {
     EXPECT_TRUE(FindByCtrlId<QWidget>(&dialog, 1241)->isVisible());
 }
 
+// An answer the Tester acknowledged but the program never read whole is a line in the log, in
+// the trace's words, with an empty command beside it.
+TEST(ChangerDialog, ALostAnswerIsLoggedWithItsBytes) {
+    ChangerWindow w;
+    const int opened = mdb::OpenChangerSession(w.context.bus, 1);
+    CSimulatorChanger dialog(w.context, opened, nullptr, nullptr);
+    dialog.setAutomaticTicks(false);
+    dialog.show();
+    ChangerWindow::Wait(dialog);
+    const std::array<std::uint8_t, 2> coin{0x52, 0x0A};
+    link::ReportLostAnswer(w.context.bus, coin); // the link does this on the bus thread
+    ChangerWindow::Tick(dialog);
+    auto* commands = FindByCtrlId<QListWidget>(&dialog, 1071);
+    auto* answers = FindByCtrlId<QListWidget>(&dialog, 1072);
+    ASSERT_GT(answers->count(), 0);
+    EXPECT_EQ(answers->item(0)->text().toStdString(),
+              "lost answer(02): 52 0A (acknowledged by the Tester, never read whole)");
+    EXPECT_EQ(commands->item(0)->text(), QString());
+    EXPECT_EQ(commands->count(), answers->count());
+    ChangerWindow::Tick(dialog);
+    EXPECT_EQ(answers->findItems(QStringLiteral("lost answer(02)"), Qt::MatchStartsWith).size(), 1)
+        << "logged once, and kept while the simulator polls";
+}
+
 TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
     sim::SimConfig config = sim::SimConfig::Default();
     config.changer->model = "KAP-TO V30";
     ChangerWindow w{config};
     w.context.state.ProgramMode = 2;
-    w.context.production.goodsOutLoaded = true;
+    service::ui::ProductionDesk production;
+    production.records.goodsOutLoaded = true;
     w.context.bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
     const int opened = mdb::OpenChangerSession(w.context.bus, 1);
-    CSimulatorChanger dialog(w.context, opened, &w.context.production, nullptr);
+    CSimulatorChanger dialog(w.context, opened, &production, nullptr);
     dialog.setAutomaticTicks(false);
     dialog.show();
     ChangerWindow::Wait(dialog);
@@ -135,7 +161,7 @@ TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
     ASSERT_EQ(ChangerWindow::Edit(dialog, 1241), "1");
 
     std::vector<int> modelCodes;
-    w.context.openProductionSettings = [&](QWidget* parent, int modelCode) {
+    production.openSettings = [&](QWidget* parent, int modelCode) {
         EXPECT_EQ(parent, &dialog);
         modelCodes.push_back(modelCode);
     };
@@ -147,7 +173,7 @@ TEST(ChangerDialog, ProductionSettingsOpenBetweenTicksAndStartTheCountsAgain) {
 
 TEST(ChangerDialog, OpensFromTheMainWindowMenu) {
     ChangerWindow w;
-    ProductionRecords production;
+    service::ui::ProductionDesk production;
     app::ui::CMainFrame frame(w.context);
     RegisterChangerSimulator(frame.tools(), w.context, production);
     frame.updateMenuStates();

@@ -1,5 +1,5 @@
 // The payment library test panel offscreen with the stand-in library, driven by control id.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "simulators/ui/c_pc_vending.h"
 #include "tests/app/ui/gui_fixture.h"
 

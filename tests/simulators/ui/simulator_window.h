@@ -2,8 +2,8 @@
 
 // A simulator window offscreen, driven by control id, with the virtual Tester in the same process
 // on virtual time.
-#include "app/ui/kit/ctrl_id.h"
 #include "app/vmc_settings_of.h"
+#include "kit/ui/ctrl_id.h"
 #include "platform/fake_clock.h"
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"

@@ -1,6 +1,6 @@
 // The price and token editors offscreen, driven by control id: wheels, locks, saving, and the
 // values reaching the bus's settings the simulators read.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "simulators/ui/c_preise.h"
 #include "simulators/ui/c_token.h"
 #include "tests/app/ui/gui_fixture.h"

@@ -1,5 +1,5 @@
 // The vending machine window offscreen, driven by control id; its display is read back dot by dot.
-#include "app/ui/kit/ctrl_id.h"
+#include "kit/ui/ctrl_id.h"
 #include "mdb/sessions.h"
 #include "simulators/ui/c_vending.h"
 #include "simulators/ui/lcd_panel.h"

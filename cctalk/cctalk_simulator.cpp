@@ -1,0 +1,540 @@
+#include "cctalk/cctalk_simulator.h"
+
+#include "cctalk/answer_texts.h"
+#include "cctalk/buffered_events.h"
+#include "cctalk/cctalk_session.h"
+#include "cctalk/cctalk_transfer.h"
+#include "cctalk/header_catalogue.h"
+#include "kit/simulator_ticks.h"
+#include "link/port.h"
+#include "mdb/sessions.h"
+
+#include <algorithm>
+
+namespace tolvan::simulators {
+namespace {
+
+constexpr int kOpeningTickMs = 20;
+constexpr platform::Milliseconds kResetPause{200};
+constexpr platform::Milliseconds kGatePause{400};
+constexpr platform::Milliseconds kLateAckPause{200};
+constexpr int kLateAckReads = 10;
+constexpr const char* kPollCommand = "Read credit or error codes";
+
+std::string Characters(const cctalk::HeaderReply& reply) {
+    return cctalk::AnswerCharacters(reply.data);
+}
+
+} // namespace
+
+CcTalkSimulator::CcTalkSimulator(CcTalkSimulatorSettings settings)
+    : settings_(std::move(settings)), texts_(settings_.texts),
+      pictures_(view_, {kCcTalkAnimationPictures, kCcTalkPictureFault, {}, 15}) {
+    view_.serviceControls = settings_.ProgramMode > 1;
+    view_.title = "   " + text(76);
+    view_.exitText = text(77);
+    echo_.fixedEchoLength = 0;
+    pictures_.showConnected();
+    log_.command(text(1));
+    log_.answer(".....");
+    log_.endEntry();
+    view_.timerMs = kOpeningTickMs;
+}
+
+cctalk::HeaderReply CcTalkSimulator::send(link::LinkContext& context, std::uint8_t header,
+                                          std::initializer_list<std::uint8_t> data) {
+    return cctalk::SendHeader(context, echo_, header, data);
+}
+
+void CcTalkSimulator::openSession(link::LinkContext& context) {
+    const int opened = cctalk::OpenCcTalkSession(context, settings_.port, echo_);
+    if (opened == 0) {
+        return;
+    }
+    // The window ends as by its Exit button, then says why.
+    view_.closeRequested = true;
+    StopTicks(view_);
+    AddMessage(view_, opened == cctalk::kTesterNotReady ? "Initialisation error !" : "Open Com error !",
+               "Error", MessageIcon::Error);
+}
+
+void CcTalkSimulator::takeBaseline(link::LinkContext& context) {
+    // Before the start-up enables any coin: what the buffer holds now was booked before this
+    // window opened. Without an answer the first poll answered is the baseline. INI1 keeps the
+    // counter the window knows: a coin since its last poll is still credited.
+    if (counter_.known) {
+        return;
+    }
+    if (const auto reply = send(context, 229); reply.ok()) {
+        static_cast<void>(cctalk::DecodeBufferedEvents(reply.data, counter_));
+    }
+}
+
+void CcTalkSimulator::tick(link::LinkContext& context) {
+    if (view_.closeRequested) {
+        return;
+    }
+    if (startupState_ == 0) {
+        TickEvery200Ms(view_);
+        startupState_ = 2;
+        openSession(context);
+        if (view_.closeRequested) {
+            return;
+        }
+        takeBaseline(context);
+        const int result = startupSequence(context, false);
+        view_.commandLog.clear();
+        view_.answerLog.clear();
+        log_.startWith(text(1));
+        log_.answer(result == 0 ? "OK " : "ERROR");
+        log_.endEntry();
+        if (result == 0) {
+            pictures_.showConnected();
+        }
+        return;
+    }
+    log_.trimIfFull();
+    poll(context);
+}
+
+void CcTalkSimulator::poll(link::LinkContext& context) {
+    const auto reply = send(context, 229);
+    if (reply.result == cctalk::kDamagedAnswer) {
+        // The bytes cannot be trusted, a credit among them least of all; the next poll reads the
+        // buffer again.
+        log_.pair(kPollCommand, "Checksum error");
+        return;
+    }
+    if (reply.failed()) {
+        timeOut();
+        return;
+    }
+    if (timeOuts_ > 1) {
+        startupLogged(context, false);
+    }
+    timeOuts_ = 0;
+    pictures_.hideNoConnection();
+    pictures_.step();
+    if (!reply.ok()) {
+        log_.pair(kPollCommand, "ERROR");
+        return;
+    }
+    const auto events = cctalk::DecodeBufferedEvents(reply.data, counter_);
+    if (events.lost()) {
+        // The buffer no longer holds what the validator booked: nothing of it can be credited once.
+        view_.lostEvents += events.lostEvents();
+        log_.pair(kPollCommand, "ERROR");
+        lastHadEvents_ = true;
+        return;
+    }
+    if (events.events.empty()) {
+        if (lastHadEvents_) {
+            log_.pair(kPollCommand, "no event");
+        }
+        lastHadEvents_ = false;
+        return;
+    }
+    lastHadEvents_ = true;
+    for (const auto& e : events.events) {
+        if (!e.credit()) {
+            log_.pair(kPollCommand, std::string(cctalk::ErrorCodeText(e.resultB)));
+            continue;
+        }
+        ++view_.credited;
+        if (e.resultA >= 4 && e.resultA <= 6) {
+            ++view_.coinCounters[static_cast<std::size_t>(e.resultA - 4)];
+        }
+        log_.pair(kPollCommand, cctalk::CreditLine(text(11), settings_.language, e.resultA, e.resultB));
+    }
+}
+
+void CcTalkSimulator::timeOut() {
+    ++timeOuts_;
+    if (timeOuts_ == 1) {
+        log_.pair("", "Time out");
+    } else if (timeOuts_ == 2) {
+        clearValues();
+    }
+    if (timeOuts_ > 2) {
+        pictures_.showNoConnection();
+    }
+}
+
+void CcTalkSimulator::clearValues() {
+    view_.identification = {};
+    view_.coins = {};
+    view_.overrideTicked = {};
+    view_.defaultPath = 0;
+}
+
+void CcTalkSimulator::init(link::LinkContext& context) {
+    clearValues();
+    startupLogged(context, false);
+}
+
+void CcTalkSimulator::ini1() {
+    clearValues();
+    startupState_ = 0;
+}
+
+void CcTalkSimulator::startupLogged(link::LinkContext& context, bool afterReset) {
+    const int result = startupSequence(context, afterReset);
+    log_.pair(text(1), result == 0 ? "OK " : "ERROR");
+}
+
+void CcTalkSimulator::showIdentification(CcTalkField field, const cctalk::HeaderReply& reply) {
+    if (!reply.ok()) {
+        return;
+    }
+    auto& shown = view_.identification[static_cast<std::size_t>(field)];
+    switch (field) {
+    case CcTalkField::SerialNumber:
+        shown = std::to_string(cctalk::SerialNumber(reply.data));
+        break;
+    case CcTalkField::Database:
+        shown = std::to_string(reply.at(0));
+        break;
+    case CcTalkField::PollingPriority:
+        shown = cctalk::PollingPriorityText(reply.at(0), reply.at(1));
+        break;
+    default:
+        shown = Characters(reply);
+        break;
+    }
+}
+
+void CcTalkSimulator::showMasterInhibit(const cctalk::HeaderReply& reply) {
+    if (!reply.ok()) {
+        return;
+    }
+    const bool enabled = reply.at(0) != 0;
+    for (auto& coin : view_.coins) {
+        if (!enabled) {
+            coin.inhibit = "Master dis.";
+        } else if (!masterEnabled_) {
+            coin.inhibit = "disabled"; // until the next inhibit status is shown
+        }
+    }
+    masterEnabled_ = enabled;
+}
+
+void CcTalkSimulator::showInhibits(const cctalk::HeaderReply& reply) {
+    if (!reply.ok() || !masterEnabled_) {
+        return;
+    }
+    const auto enabled = cctalk::CoinsEnabled(reply.at(0), reply.at(1));
+    for (std::size_t i = 0; i < enabled.size(); ++i) {
+        view_.coins[i].inhibit = enabled[i] ? "enabled" : "disabled";
+    }
+}
+
+void CcTalkSimulator::showSorterPaths(int coin, const cctalk::HeaderReply& reply) {
+    if (!reply.ok() || coin < 1 || coin > 16) {
+        return;
+    }
+    auto& paths = view_.coins[static_cast<std::size_t>(coin - 1)].paths;
+    paths = {};
+    for (std::size_t i = 0; i < reply.data.size() && i < paths.size(); ++i) {
+        paths[i] = std::to_string(reply.data[i]);
+    }
+}
+
+int CcTalkSimulator::startupSequence(link::LinkContext& context, bool afterReset) {
+    const auto step = [&](std::uint8_t header, std::initializer_list<std::uint8_t> data = {}) {
+        return send(context, header, data);
+    };
+    const std::pair<std::uint8_t, CcTalkField> first[] = {{246, CcTalkField::Company},
+                                                          {245, CcTalkField::EquipmentId}};
+    for (const auto& [header, field] : first) {
+        const auto r = step(header);
+        if (r.failed()) {
+            return r.result;
+        }
+        showIdentification(field, r);
+    }
+    if (const auto r = step(228, {1}); !r.ok()) {
+        return r.failed() ? r.result : cctalk::kWrongLength;
+    }
+    const std::pair<std::uint8_t, CcTalkField> identity[] = {
+        {244, CcTalkField::ProductCode},  {241, CcTalkField::Software}, {192, CcTalkField::BuildCode},
+        {242, CcTalkField::SerialNumber}, {243, CcTalkField::Database}, {249, CcTalkField::PollingPriority}};
+    for (const auto& [header, field] : identity) {
+        const auto r = step(header);
+        if (r.failed()) {
+            return r.result;
+        }
+        showIdentification(field, r);
+    }
+    auto r = step(227);
+    if (r.failed()) {
+        return r.result;
+    }
+    showMasterInhibit(r);
+    if (!afterReset) {
+        if (r = step(231, {0xFF, 0xFF}); r.failed()) {
+            return r.result;
+        }
+    }
+    if (r = step(230); r.failed()) {
+        return r.result;
+    }
+    showInhibits(r);
+    if (!afterReset) {
+        if (r = step(222, {0xFF}); r.failed()) {
+            return r.result;
+        }
+    }
+    if (r = step(221); r.failed()) {
+        return r.result;
+    }
+    if (r.ok()) {
+        view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
+    }
+    if (r = step(188); r.failed()) {
+        return r.result;
+    }
+    if (r.ok()) {
+        view_.defaultPath = r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
+    }
+    for (int coin = 1; coin <= 16; ++coin) {
+        if (r = step(184, {static_cast<std::uint8_t>(coin)}); r.failed()) {
+            return r.result;
+        }
+        if (r.ok()) {
+            view_.coins[static_cast<std::size_t>(coin - 1)].id = Characters(r);
+        }
+    }
+    if (r = step(209, {1}); r.failed()) {
+        return r.result;
+    }
+    view_.pathsPerCoin = r.ok() && r.data.size() == 4 ? 4 : 1;
+    for (int coin = 1; coin <= 16; ++coin) {
+        if (r = step(209, {static_cast<std::uint8_t>(coin)}); r.failed()) {
+            return r.result;
+        }
+        showSorterPaths(coin, r);
+    }
+    return 0;
+}
+
+void CcTalkSimulator::logAck(const std::string& command, const cctalk::HeaderReply& reply,
+                             const std::string& fault) {
+    log_.pair(command, reply.ok() ? "ACK" : fault);
+}
+
+void CcTalkSimulator::status(link::LinkContext& context) {
+    const auto r = send(context, 248);
+    log_.pair("Status", r.ok()       ? std::string(cctalk::StatusText(r.at(0)))
+                        : r.failed() ? "Time Out"
+                                     : "ERROR");
+}
+
+void CcTalkSimulator::resetDevice(link::LinkContext& context) {
+    const auto r = send(context, 1);
+    if (r.failed()) {
+        log_.pair("Reset", "Com-ERROR");
+        return;
+    }
+    if (!r.ok()) {
+        log_.pair("Reset", "ERROR");
+        return;
+    }
+    // The validator starts its event counter again; a coin during the start-up below is event 1.
+    counter_.validatorReset();
+    context.clock->sleep(kResetPause);
+    log_.pair("Reset", startupSequence(context, true) == 0 ? "ACK" : "Ini-ERROR");
+}
+
+void CcTalkSimulator::testSolenoids(link::LinkContext& context) {
+    for (unsigned gate = 0; gate < 4; ++gate) {
+        if (gate > 0) {
+            context.clock->sleep(kGatePause);
+        }
+        bool ack = send(context, 240, {static_cast<std::uint8_t>(1U << gate)}).ok();
+        for (int i = 0; !ack && i < kLateAckReads; ++i) {
+            context.clock->sleep(kLateAckPause);
+            std::array<std::uint8_t, 5> late{};
+            ack = link::PortRead(context, late) > 0;
+        }
+        log_.pair("Test Solenoids Gate " + std::to_string(gate), ack ? "ACK" : "Error");
+    }
+}
+
+void CcTalkSimulator::header(link::LinkContext& context, int index) {
+    const cctalk::HeaderEntry* entry = cctalk::HeaderAt(index);
+    if (entry == nullptr) {
+        return;
+    }
+    if (!entry->offered) {
+        AddMessage(view_, std::string(cctalk::kNotOfferedText), "", MessageIcon::Information);
+        return;
+    }
+    const std::string name(entry->name());
+    switch (entry->header) {
+    case 1:
+        resetDevice(context);
+        return;
+    case 184:
+        for (int coin = 1; coin <= 16; ++coin) {
+            requestCoinId(context, coin);
+        }
+        return;
+    case 229:
+        poll(context);
+        return;
+    case 240:
+        testSolenoids(context);
+        return;
+    case 248:
+        status(context);
+        return;
+    case 189:
+    case 210:
+    case 222:
+    case 228:
+    case 231:
+        return; // their dialogs choose the data
+    default:
+        break;
+    }
+    const cctalk::HeaderReply r =
+        entry->header == 209 ? send(context, 209, {1}) : send(context, entry->header);
+    if (!r.ok()) {
+        log_.pair(name, r.failed() ? "Time Out" : "Error");
+        return;
+    }
+    std::string answer;
+    switch (entry->header) {
+    case 188:
+        view_.defaultPath = r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
+        answer = std::to_string(r.at(0));
+        break;
+    case 209:
+        showSorterPaths(1, r);
+        answer = cctalk::AnswerNumbers(r.data);
+        break;
+    case 221:
+        view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
+        answer = std::to_string(r.at(0));
+        break;
+    case 227:
+        showMasterInhibit(r);
+        answer = std::to_string(r.at(0));
+        break;
+    case 230:
+        showInhibits(r);
+        answer = cctalk::InhibitHexText(r.at(0), r.at(1));
+        break;
+    case 232:
+        answer = std::string(cctalk::SelfCheckText(r.at(0)));
+        break;
+    case 249:
+        showIdentification(CcTalkField::PollingPriority, r);
+        answer = cctalk::PollingPriorityText(r.at(0), r.at(1));
+        break;
+    case 242:
+        showIdentification(CcTalkField::SerialNumber, r);
+        answer = std::to_string(cctalk::SerialNumber(r.data));
+        break;
+    case 4:
+    case 216:
+    case 236:
+    case 243:
+        answer = cctalk::AnswerNumbers(r.data);
+        break;
+    case 254:
+        answer = "ACK";
+        break;
+    default:
+        answer = Characters(r);
+        break;
+    }
+    log_.pair(name, answer);
+}
+
+std::array<std::uint8_t, 2> CcTalkSimulator::currentInhibits(link::LinkContext& context) {
+    const auto r = send(context, 230);
+    return r.ok() ? std::array<std::uint8_t, 2>{r.at(0), r.at(1)} : std::array<std::uint8_t, 2>{0xFF, 0xFF};
+}
+
+void CcTalkSimulator::modifyInhibits(link::LinkContext& context, std::uint8_t low, std::uint8_t high) {
+    logAck("Modify Inhibit Status", send(context, 231, {low, high}), "ERROR");
+    showInhibits(send(context, 230));
+}
+
+std::uint8_t CcTalkSimulator::currentOverride(link::LinkContext& context) {
+    const auto r = send(context, 221);
+    return r.ok() ? r.at(0) : 0xFF;
+}
+
+void CcTalkSimulator::modifyOverride(link::LinkContext& context, std::uint8_t status) {
+    logAck("Modify Sorter Override Status", send(context, 222, {status}), "ERROR");
+    const auto r = send(context, 221);
+    if (r.ok()) {
+        view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
+    }
+}
+
+int CcTalkSimulator::currentMasterInhibit(link::LinkContext& context) {
+    const auto r = send(context, 227);
+    showMasterInhibit(r);
+    return r.ok() && r.at(0) != 0 ? 1 : 0;
+}
+
+void CcTalkSimulator::modifyMasterInhibit(link::LinkContext& context, int choice) {
+    const auto r = send(context, 228, {static_cast<std::uint8_t>(choice == 1 ? 0 : 1)});
+    logAck("Modify Master Inhibit Status", r, "Error");
+    if (r.ok()) {
+        showMasterInhibit(send(context, 227));
+        showInhibits(send(context, 230));
+    }
+}
+
+int CcTalkSimulator::currentDefaultPath(link::LinkContext& context) {
+    const auto r = send(context, 188);
+    return r.ok() && r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
+}
+
+void CcTalkSimulator::modifyDefaultPath(link::LinkContext& context, int path) {
+    logAck("Modify Default Sorter Path", send(context, 189, {static_cast<std::uint8_t>(path)}), "Error");
+    view_.defaultPath = currentDefaultPath(context);
+}
+
+void CcTalkSimulator::requestCoinId(link::LinkContext& context, int coin) {
+    const auto r = send(context, 184, {static_cast<std::uint8_t>(coin)});
+    if (r.ok() && coin >= 1 && coin <= 16) {
+        view_.coins[static_cast<std::size_t>(coin - 1)].id = Characters(r);
+    }
+    log_.pair("Request Coin ID", r.ok() ? Characters(r) : "Error");
+}
+
+std::vector<std::vector<std::uint8_t>> CcTalkSimulator::currentSorterPaths(link::LinkContext& context) {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (int coin = 1; coin <= 16; ++coin) {
+        const auto r = send(context, 209, {static_cast<std::uint8_t>(coin)});
+        showSorterPaths(coin, r);
+        all.push_back(r.ok() ? r.data : std::vector<std::uint8_t>{});
+    }
+    return all;
+}
+
+void CcTalkSimulator::modifySorterPath(link::LinkContext& context, int coin,
+                                       const std::vector<std::uint8_t>& paths) {
+    std::vector<std::uint8_t> data{static_cast<std::uint8_t>(coin)};
+    data.insert(data.end(), paths.begin(), paths.end());
+    logAck("Modify Sorter Path", cctalk::SendHeader(context, echo_, 210, data), "ERROR");
+    showSorterPaths(coin, send(context, 209, {static_cast<std::uint8_t>(coin)}));
+}
+
+void CcTalkSimulator::saveSorterPaths(link::LinkContext& context, cctalk::SorterPathTable& table) {
+    const auto all = currentSorterPaths(context);
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        cctalk::StoreSorterPaths(table, static_cast<int>(c) + 1, all[c]);
+    }
+}
+
+void CcTalkSimulator::close(link::LinkContext& context) {
+    mdb::EndSession(context);
+}
+
+} // namespace tolvan::simulators

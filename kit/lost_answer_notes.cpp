@@ -1,0 +1,36 @@
+#include "kit/lost_answer_notes.h"
+
+#include "link/trace_lines.h"
+
+#include <utility>
+
+namespace tolvan::simulators {
+namespace {
+
+// More than a window can show between two renders; older ones are dropped.
+constexpr std::size_t kMostNotes = 200;
+
+} // namespace
+
+void LostAnswerNotes::Observe(link::LostAnswers& lost, const std::shared_ptr<LostAnswerNotes>& notes) {
+    lost.observer = [notes](std::span<const std::uint8_t> data) { notes->add(data); };
+}
+
+void LostAnswerNotes::add(std::span<const std::uint8_t> data) {
+    std::string line = link::LostAnswerLine(data);
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    const std::scoped_lock lock(mutex_);
+    if (lines_.size() == kMostNotes) {
+        lines_.erase(lines_.begin());
+    }
+    lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> LostAnswerNotes::take() {
+    const std::scoped_lock lock(mutex_);
+    return std::exchange(lines_, {});
+}
+
+} // namespace tolvan::simulators
