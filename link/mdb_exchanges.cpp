@@ -172,11 +172,11 @@ void markFrameSeam(LinkContext& context) {
     x.seamKind = Seam::Frame;
 }
 
-// Whether an answer of data that came while owner was still owed can be its: not when owner's
-// command is answered by ACK or NAK alone, nor when an earlier send of owner's frame was answered
-// otherwise (sent again, a command is answered alike).
+// Whether an answer that came while owner was still owed can be its: not an answer of data when
+// owner's command is answered by ACK or NAK alone, nor an answer unlike the one an earlier send of
+// owner's frame was answered with (sent again, a command is answered alike).
 bool mayBeOwners(const MdbExchanges& x, const Owed& owner, const StreamAnswer& a) {
-    if (owner.use == AnswerUse::Ack) {
+    if (owner.use == AnswerUse::Ack && (!a.whole() || a.data.size() > 1)) {
         return false;
     }
     const bool answeredOtherwise = a.sound() && x.resent && owner.sentAt <= x.resent->lastSent &&
@@ -303,8 +303,8 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
             forgetSilent(context);
             const bool certain = mdb && x.owed.size() == 1;
             auto owner = takeOwner(context);
-            if (mdb && a.from >= earlier && (!a.whole() || a.data.size() > 1)) {
-                // Answer data: the exchanges owed before it that cannot have it never answered.
+            if (mdb && a.from >= earlier) {
+                // The exchanges owed before it that cannot have it never answered.
                 while (owner && !std::ranges::equal(owner->frame, frame) && !mayBeOwners(x, *owner, a)) {
                     owner = takeOwner(context);
                 }

@@ -198,6 +198,7 @@ TEST(LostAnswers, AnAnswerTheOwedExchangeCannotHaveIsTakenAtOnce) {
     const Bytes setup{0x07, 0x88, 0x11, 0x00, 0x03, 0x10, 0x02, 0x01};
     const Bytes justReset{0x00, 0x00, 0x01, 0x00};
     const Bytes config{0x00, 0x01, 0x00, 0x03, 0x01, 0x04};
+    const Bytes prices{0x07, 0x88, 0x11, 0x01, 0x00, 0xC8, 0x00, 0x50};
     struct Send {
         Bytes frame;
         AnswerUse use;
@@ -215,6 +216,9 @@ TEST(LostAnswers, AnAnswerTheOwedExchangeCannotHaveIsTakenAtOnce) {
         {"a POLL sent again after silence, answered JUST RESET",
          {{poll, AnswerUse::Reply, {}}, {poll, AnswerUse::Reply, {ScriptedLink::Data(justReset)}}},
          {setup, AnswerUse::Reply, {ScriptedLink::Data(config)}}},
+        {"a SETUP sent again after silence, answered with the configuration; then an ACK",
+         {{setup, AnswerUse::Reply, {}}, {setup, AnswerUse::Reply, {ScriptedLink::Data(config)}}},
+         {prices, AnswerUse::Ack, {ScriptedLink::Data({0x01, 0x00})}}},
     };
     for (const Case& c : cases) {
         LinkFixture f;
@@ -229,7 +233,7 @@ TEST(LostAnswers, AnAnswerTheOwedExchangeCannotHaveIsTakenAtOnce) {
         EXPECT_EQ(TesterTransfer(f.context, c.last.frame, answer, c.last.use), static_cast<int>(pairs.size()))
             << c.what;
         EXPECT_LT((f.clock.now() - sent).count(), 500) << c.what;
-        EXPECT_EQ(f.wire->writes().back(), kAck) << c.what;
+        EXPECT_EQ(f.wire->writes().back(), pairs.size() > 2 ? kAck : c.last.frame) << c.what;
         EXPECT_TRUE(f.context.exchanges.owed.empty()) << c.what;
     }
 }
