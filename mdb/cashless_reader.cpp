@@ -225,7 +225,15 @@ int CashlessReader::CashlessVendCancel() {
     return rule(twice({0x13, 0x01}));
 }
 int CashlessReader::CashlessVendSuccess() {
-    return rule(twiceAck({0x13, 0x02, 0x00, 0x01}));
+    // Another single byte is no answer to it: sent again, as the reader books the vend once.
+    MdbAnswer a;
+    for (int i = 0; i < kAttempts; ++i) {
+        a = twiceAck({0x13, 0x02, 0x00, 0x01});
+        if (!a.single() || a.ack() || a.first() == kMdbNak) {
+            break;
+        }
+    }
+    return rule(a);
 }
 int CashlessReader::CashlessVendFailure() {
     return rule(twiceAck({0x13, 0x03}));

@@ -68,6 +68,7 @@ public:
     // the price is more than 16 bits of its units.
     int CashlessVendRequest(double price, int item);
     int CashlessVendCancel();
+    // Sent again once after a single byte that is neither ACK nor NAK.
     int CashlessVendSuccess();
     int CashlessVendFailure();
     // 2 for END SESSION; another single byte, or an answer that is not END SESSION, is sent for again.

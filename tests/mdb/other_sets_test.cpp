@@ -198,6 +198,16 @@ TEST_F(CashlessTest, SessionCompleteIsSentAgainAfterASingleByteThatIsNeitherAckN
     EXPECT_TRUE(scriptMet()) << (wire->mismatches().empty() ? "" : wire->mismatches().front());
 }
 
+TEST_F(CashlessTest, VendSuccessIsSentAgainOnceAfterASingleByteThatIsNeitherAckNorNak) {
+    single({0x13, 0x02, 0x00, 0x01}, 0x01);
+    single({0x13, 0x02, 0x00, 0x01}, 0x00);
+    EXPECT_EQ(reader.CashlessVendSuccess(), 0);
+    single({0x13, 0x02, 0x00, 0x01}, 0x07);
+    single({0x13, 0x02, 0x00, 0x01}, 0x07);
+    EXPECT_EQ(reader.CashlessVendSuccess(), kCashlessOtherByte) << "twice at most";
+    EXPECT_TRUE(scriptMet()) << (wire->mismatches().empty() ? "" : wire->mismatches().front());
+}
+
 TEST_F(CashlessTest, StartupFetchesTheConfigurationByPollAndSkipsOptionsBelowLevel3) {
     bus.settings.Price1 = "1.00";
     single({0x10}, 0x00);

@@ -519,5 +519,33 @@ TEST(CashlessSimulatorSoak, APairSplitBeforeTheNextFrameIsReadWhole) {
                          {Op::Ticks, 1, 0}}}});
 }
 
+// At 2.6 a VEND SUCCESS behind late POLL answers and cut ones: what reaches the window for it is a
+// single byte that is no ACK. The reader may have booked the vend, so the command is sent again
+// (it books a vend once) and its ACK is what the window charges on.
+TEST(CashlessSimulatorSoak, VendSuccessAnsweredByAnotherSingleByteIsSentAgain) {
+    ExpectChargesKept({{"late and cut POLL answers before Vend Success, price 2",
+                        {{Op::Card, 14, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Price, 2, 0},
+                         {Op::Fault, 5, 2},
+                         {Op::Fault, 3, 3},
+                         {Op::Ticks, 1, 0}}},
+                       {"the same at price 3",
+                        {{Op::Card, 44, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Price, 3, 0},
+                         {Op::Fault, 5, 2},
+                         {Op::Fault, 3, 3},
+                         {Op::Ticks, 1, 0}}},
+                       {"three late POLL answers, price 1",
+                        {{Op::Card, 18, 0},
+                         {Op::Ticks, 1, 0},
+                         {Op::Price, 1, 0},
+                         {Op::Fault, 5, 3},
+                         {Op::Fault, 3, 3},
+                         {Op::Ticks, 1, 0}}}},
+                      6);
+}
+
 } // namespace
 } // namespace tolvan::simulators
