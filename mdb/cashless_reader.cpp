@@ -254,6 +254,9 @@ int CashlessReader::CashlessSessionComplete() {
             bus_.clock->sleep(kAfterFailure);
         }
     }
+    if (a.single() && a.first() == kCashlessEndSession) {
+        return 2; // END SESSION sent again too, its checksum lost: the reader did end the session
+    }
     return a.none() ? kCashlessNoAnswer : kCashlessOtherByte;
 }
 

@@ -71,7 +71,8 @@ public:
     // Sent again once after a single byte that is neither ACK nor NAK.
     int CashlessVendSuccess();
     int CashlessVendFailure();
-    // 2 for END SESSION; another single byte, or an answer that is not END SESSION, is sent for again.
+    // 2 for END SESSION; another single byte, or an answer that is not END SESSION, is sent for
+    // again; the single byte 07 to the last send too is END SESSION whose checksum the line lost.
     int CashlessSessionComplete();
     // 2 for REVALUE APPROVED or DENIED; 3002 without sending when the scale factor is unknown.
     int CashlessRevalue(double amount);

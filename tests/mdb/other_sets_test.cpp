@@ -193,6 +193,12 @@ TEST_F(CashlessTest, SessionCompleteIsSentAgainAfterASingleByteThatIsNeitherAckN
     single({0x13, 0x04}, 0x07);
     answers({0x13, 0x04}, {0x07});
     EXPECT_EQ(reader.CashlessSessionComplete(), 2);
+    single({0x13, 0x04}, 0x07);
+    single({0x13, 0x04}, 0x07);
+    EXPECT_EQ(reader.CashlessSessionComplete(), 2) << "END SESSION to both sends, cut both times";
+    single({0x13, 0x04}, 0x55);
+    single({0x13, 0x04}, 0x55);
+    EXPECT_EQ(reader.CashlessSessionComplete(), kCashlessOtherByte);
     single({0x13, 0x04}, 0x00);
     EXPECT_EQ(reader.CashlessSessionComplete(), 0) << "END SESSION comes with a later POLL";
     EXPECT_TRUE(scriptMet()) << (wire->mismatches().empty() ? "" : wire->mismatches().front());
