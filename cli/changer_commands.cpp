@@ -72,7 +72,7 @@ Peer peerOf(Device d) {
 
 void addState(JsonObject& o, Device device, const mdb::Bus& bus, const mdb::CashlessReader& reader) {
     // What the link could not deliver: answers acknowledged by the Tester but never read whole.
-    o.add("LostAnswers", bus.lost.count).add("StaleBytes", bus.lost.staleBytes);
+    o.add("LostAnswers", bus.link.lost.count).add("StaleBytes", bus.link.lost.staleBytes);
     switch (device) {
     case Device::Changer:
         AddChangerState(o, bus.changer);
@@ -141,7 +141,7 @@ PollRun pollReader(mdb::Bus& bus, mdb::CashlessReader& reader, int count, std::v
     int failedInARow = 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
-            bus.clock->sleep(kReaderPollPause);
+            bus.clock().sleep(kReaderPollPause);
         }
         const int code = reader.CashlessPoll();
         run.codes.push_back(code);
@@ -181,13 +181,13 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         // Nothing more is sent to a device whose start-up failed.
         o.add("Result", result);
         std::string headline = PeerName(peerOf(device)) + " start-up failed: " +
-                               SessionResultText(result, bus.ports, session.link.port, peer);
+                               SessionResultText(result, bus.link.ports, session.link.port, peer);
         if (action == Action::Dispense) {
             headline += "; nothing was paid";
         }
         return Report(context, o, headline, exit);
     }
-    const std::string port = PortLabel(bus.ports, session.link.port);
+    const std::string port = PortLabel(bus.link.ports, session.link.port);
     std::string headline = PeerName(peerOf(device)) + " ready on " + port;
     PollRun polls;
     BillEvents bills{options.escrow == "accept"};
@@ -208,7 +208,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             headline +=
                 ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer" +
                 (polls.testerGone
-                     ? ": " + SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
+                     ? ": " + SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
                      : "");
         }
         exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
@@ -228,11 +228,11 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             }
         }
         if (polls.stopped) {
-            headline += ", stopped after " + std::to_string(kMaxFailedPolls) +
-                        " polls in a row without an answer: " +
-                        (polls.testerGone
-                             ? SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
-                             : DeviceResultText(polls.codes.back(), peer));
+            headline +=
+                ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer: " +
+                (polls.testerGone
+                     ? SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
+                     : DeviceResultText(polls.codes.back(), peer));
             exit = polls.testerGone ? ExitTester : ExitDevice;
         }
     } else if (action == Action::Tubes) {

@@ -86,7 +86,7 @@ int BvBillType(Bus& bus) {
 int BvEscrow(Bus& bus, int accept) {
     BillEscrow& e = bus.bv.escrow;
     e.choice = accept > 0 ? 1 : 0;
-    bus.clock->sleep(kEscrowPause);
+    bus.clock().sleep(kEscrowPause);
     const int r = AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(e.choice)}), kBvEscrowNoAnswer);
     if (r == 0) {
         e.sent = e.bill >= 0 ? e.choice : -1;
@@ -122,32 +122,32 @@ int BvStartup(Bus& bus) {
             return r;
         }
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     for (int i = 0; i < kStartupPolls; ++i) {
         if (!Exchange(bus, {0x33}).none()) {
             break;
         }
-        bus.clock->sleep(kAfterSilentPoll);
+        bus.clock().sleep(kAfterSilentPoll);
     }
     if (const int r = BvSetup(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     if (const int r = BvStacker(bus, false); r != 0) {
         return r;
     }
     bus.bv.escrow.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     if (const int r = AckResult(Exchange(bus, {0x32, 0xFF, 0xFF}), kBvNoAnswer); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     if (const int r = BvExpansionId(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     const int r = AckResult(Exchange(bus, {0x34, 0xFF, 0xFF, 0xFF, 0xFF}), kBvNoAnswer);
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     return r;
 }
 
@@ -156,10 +156,10 @@ int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
     if ((e.bill >= 0 && e.sent < 0) || e.probeDue) {
         BvEscrow(bus, e.choice);
     }
-    const int lostBefore = bus.lost.count;
+    const int lostBefore = bus.link.lost.count;
     const MdbAnswer a = Exchange(bus, {0x33}, link::AnswerUse::Events);
     const int first = DecodeBvPoll(a.received(), bus.bv, bus.changer);
-    if (bus.lost.count > lostBefore) {
+    if (bus.link.lost.count > lostBefore) {
         // The lost answer may have reported a bill: stacked (the stacker tells) or in escrow.
         e.readBackDue = true;
         e.probeDue = e.bill < 0 && bus.bv.BvEscrowCapable != 0;

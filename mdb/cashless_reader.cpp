@@ -42,7 +42,7 @@ MdbAnswer CashlessReader::twice(std::span<const std::uint8_t> message) {
     for (int i = 0; i < kAttempts && a.none(); ++i) {
         a = Exchange(bus_, message);
         if (a.none()) {
-            bus_.clock->sleep(kAfterFailure);
+            bus_.clock().sleep(kAfterFailure);
         }
     }
     return a;
@@ -85,11 +85,11 @@ void CashlessReader::storeConfig(const MdbAnswer& a) {
 }
 
 int CashlessReader::CashlessTesterCheck() {
-    const int mode = bus_.tester.TesterReadMode;
-    bus_.tester.TesterReadMode = 0;
+    const int mode = bus_.link.tester.TesterReadMode;
+    bus_.link.tester.TesterReadMode = 0;
     std::array<std::uint8_t, 1> answer{};
-    const int n = link::TesterTransfer(bus_, link::frames::SessionStart(), answer);
-    bus_.tester.TesterReadMode = mode;
+    const int n = link::TesterTransfer(bus_.link, link::frames::SessionStart(), answer);
+    bus_.link.tester.TesterReadMode = mode;
     return n == 1 && (answer[0] == '.' || answer[0] == 'X') ? 0 : link::kTesterMissing;
 }
 
@@ -98,7 +98,7 @@ int CashlessReader::CashlessProbe() {
         if (!Exchange(bus_, {0x12}).none()) {
             return 0;
         }
-        bus_.clock->sleep(kProbePause);
+        bus_.clock().sleep(kProbePause);
     }
     return kCashlessNoAnswer;
 }
@@ -109,7 +109,7 @@ int CashlessReader::CashlessReset() {
 }
 
 int CashlessReader::CashlessPollJustReset() {
-    bus_.clock->sleep(kJustResetPause);
+    bus_.clock().sleep(kJustResetPause);
     const MdbAnswer a = twice({0x12});
     if (a.none()) {
         return kCashlessNoAnswer;
@@ -128,7 +128,7 @@ int CashlessReader::CashlessSetupConfig() {
 
 int CashlessReader::pollFor(std::uint8_t first, std::size_t minBytes, bool config) {
     for (int i = 0; i < kAttempts; ++i) {
-        bus_.clock->sleep(kPollPause);
+        bus_.clock().sleep(kPollPause);
         const MdbAnswer a = Exchange(bus_, {0x12});
         if (static_cast<std::size_t>(a.result) >= minBytes) {
             if (a.first() != first) {
@@ -141,7 +141,7 @@ int CashlessReader::pollFor(std::uint8_t first, std::size_t minBytes, bool confi
             }
             return 0;
         }
-        bus_.clock->sleep(kAfterFailure);
+        bus_.clock().sleep(kAfterFailure);
     }
     return kCashlessNoAnswer;
 }
@@ -184,7 +184,7 @@ int CashlessReader::CashlessRequestId() {
         if (a.none() || a.ack() || (a.single() && a.first() == 0xFF)) {
             break;
         }
-        bus_.clock->sleep(kAfterFailure); // another single byte: asked once more
+        bus_.clock().sleep(kAfterFailure); // another single byte: asked once more
     }
     return rule(a);
 }
@@ -240,7 +240,7 @@ int CashlessReader::CashlessSessionComplete() {
             return rule(a);
         }
         if (a.none()) {
-            bus_.clock->sleep(kAfterFailure);
+            bus_.clock().sleep(kAfterFailure);
         }
     }
     return a.none() ? kCashlessNoAnswer : kCashlessOtherByte;
@@ -264,7 +264,7 @@ int CashlessReader::CashlessRevalue(double amount) {
 }
 
 int CashlessReader::CashlessWriteTimeDate() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(bus_.clock->wallNow());
+    const std::time_t t = std::chrono::system_clock::to_time_t(bus_.clock().wallNow());
     std::tm local{};
     localtime_r(&t, &local);
     return rule(twice({0x17, 0x03, bcd(local.tm_year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),

@@ -140,9 +140,9 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         restartRequested_ = false;
         restart(bus);
     }
-    const int lostBefore = bus.lost.count;
+    const int lostBefore = mdb::LostAnswerCount(bus);
     const int r = reader_->CashlessPoll();
-    if (bus.lost.count != lostBefore) {
+    if (mdb::LostAnswerCount(bus) != lostBefore) {
         // What the lost answer said is unknown; it may have been a JUST RESET, after which the
         // reader waits to be set up again: it is started again on the next tick.
         restartRequested_ = true;

@@ -1,7 +1,6 @@
 // The vending machine: devices, phases of the tick, the display queue and the pictures.
 #include "simulators/vending_machine.h"
 
-#include "link/tester_checks.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_poll_items.h"
 #include "mdb/changer_commands.h"
@@ -91,7 +90,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     if (mode < 2) {
         changer = mdb::ChangerStartup(bus);
     } else {
-        bus.clock->sleep(kBeforeReopen);
+        bus.clock().sleep(kBeforeReopen);
         changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
     }
     // A device that ran and is silent now is looked for again.
@@ -105,7 +104,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
             linkState_ = kVendNoChanger;
             enqueue(kMsgChangerNotConnected);
         }
-    } else if (changer == link::kTesterMissing || PortFailure(changer)) {
+    } else if (changer == mdb::kTesterMissing || PortFailure(changer)) {
         // Without the Tester or the port nothing else can be started.
         linkState_ = kVendTesterFailure;
         enqueue(kMsgTesterError);
@@ -125,7 +124,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
                 linkState_ = kVendNoValidator;
                 enqueue(kMsgValidatorNotConnected);
             }
-        } else if (validator == link::kTesterMissing) {
+        } else if (validator == mdb::kTesterMissing) {
             linkState_ = kVendTesterFailure;
             enqueue(kMsgTesterError);
         } else if (PortFailure(validator)) {
@@ -139,7 +138,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
         readerActive_ = kDeviceAbsent;
         if (reader_->CashlessTesterCheck() == 0) {
-            bus.tester.TesterReadMode = 1;
+            mdb::SetTesterReadMode(bus, 1);
             // Later its events may carry a session's funds: they are handled, not dropped.
             if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
                 readerActive_ = kDeviceRunning;
@@ -857,7 +856,7 @@ void VendingMachine::payCreditBack(mdb::Bus& bus) {
 }
 
 void VendingMachine::close(mdb::Bus& bus) {
-    bus.clock->sleep(kBeforeClose);
+    bus.clock().sleep(kBeforeClose);
     mdb::EndSession(bus);
 }
 

@@ -114,14 +114,14 @@ int CQuibusApp::run(int argc, char** argv) {
     platform::RealClock clock;
     ProgramContext context;
     context.version = TOLVAN_VERSION;
-    context.bus.clock = &clock;
+    context.bus.link.clock = &clock;
     context.state.BaseDirectory = platform::ResolveBaseDirectory(options->baseDirectory);
     // The main window's construction: monitor mode 1 before the settings, then the texts.
     context.state.Settings.Monitor = 1;
     context.state.LanguageOverride = options->language;
     const std::string portMapProblem = LoadProgramStart(context.state, context.bus, options->portMaps);
     LoadMainTexts(context.state);
-    context.bus.tester.TesterAcksMdb = 0;
+    context.bus.link.tester.TesterAcksMdb = 0;
     if (!portMapProblem.empty()) {
         std::cerr << "tolvan: " << portMapProblem << "\n";
         return 2;
@@ -146,7 +146,7 @@ int CQuibusApp::run(int argc, char** argv) {
             std::cerr << "tolvan: " << error << "\n";
             return 1;
         }
-        demo->connect(context.bus, context.state.Settings.Comport);
+        demo->connect(context.bus.link, context.state.Settings.Comport);
         std::cerr << "tolvan: the virtual Tester answers on " << context.state.Settings.Comport << " ("
                   << demo->terminal() << ")\n";
     }

@@ -158,7 +158,7 @@ app::ui::ToolPackage ServiceTools() {
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
         // CSettings, or CSettings0..CSettings8 for one of its pages.
         if (name.starts_with("CSettings") && name.size() <= 10) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             std::string legend;
             (void)SettingsSession(context.bus, 1, legend);
             auto dialog = std::make_unique<CSettings>(context, legend, nullptr);
@@ -168,7 +168,7 @@ app::ui::ToolPackage ServiceTools() {
         }
         // CSetting_K5000 (CSetting_K50000..8 for a page), CPropertySheetR2Settings (..0..3).
         if (name.starts_with("CSetting_K5000") && name.size() <= 15) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto dialog = std::make_unique<CSetting_K5000>(context, nullptr);
             dialog->showPage(name.size() == 15 ? name[14] - '0' : 0);
@@ -176,7 +176,7 @@ app::ui::ToolPackage ServiceTools() {
             return dialog;
         }
         if (name.starts_with("CPropertySheetR2Settings") && name.size() <= 25) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto sheet = std::make_unique<CPropertySheetR2Settings>(context, nullptr);
             sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
@@ -187,7 +187,7 @@ app::ui::ToolPackage ServiceTools() {
             return FinishedEndTest(context);
         }
         if (name == "CFertigung") {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto dialog = std::make_unique<CFertigung>(context, 5, nullptr);
             dialog->receive();
@@ -195,7 +195,7 @@ app::ui::ToolPackage ServiceTools() {
             return dialog;
         }
         if (name == "CSendData") {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             return std::make_unique<CSendData>(context, V20V30Settings(), nullptr);
         }
@@ -209,7 +209,7 @@ app::ui::ToolPackage ServiceTools() {
         } else {
             return nullptr;
         }
-        context.bus.tester.TesterReadMode = 0;
+        mdb::SetTesterReadMode(context.bus, 0);
         (void)mdb::OpenDiagnosticSession(context.bus, 1);
         return MakeDiagnostics(choice, context, nullptr);
     };

@@ -53,7 +53,7 @@ void Fill(QListWidget& list, const std::deque<std::string>& lines) {
 
 CPC_Vending::CPC_Vending(app::ui::ProgramContext& context, const std::filesystem::path& library,
                          QWidget* parent)
-    : BusDialog(context.bus, parent), context_(context), panel_(library, *context.bus.clock),
+    : BusDialog(context.bus, parent), context_(context), panel_(library, context.bus.clock()),
       host_(
           *this, [this] { return panel_.view(); }, [this](PayvoroView& view) { render(view); }) {
     setWindowTitle(QStringLiteral("ZEK Payvoro"));

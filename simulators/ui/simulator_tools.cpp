@@ -50,7 +50,7 @@ app::ui::ToolPackage SimulatorTools() {
         if (name == "CGeldkarte") {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }
-        context.bus.tester.TesterReadMode = 0;
+        mdb::SetTesterReadMode(context.bus, 0);
         if (name == "CSimulatorK7") {
             const int opened = mdb::OpenK7Session(context.bus, 1);
             return std::make_unique<CSimulatorK7>(context, opened, nullptr);

@@ -91,7 +91,7 @@ protected:
         }
         EXPECT_NEAR(bus.changer.VmcCredit, value, 1e-6) << step << ": the credit is the bills booked";
         EXPECT_EQ(unbooked, bus.bv.UncreditedBills) << step << ": a stacked bill neither booked nor counted";
-        EXPECT_LE(bus.bv.UncreditedBills, bus.lost.count) << step << ": counted without a lost answer";
+        EXPECT_LE(bus.bv.UncreditedBills, bus.link.lost.count) << step << ": counted without a lost answer";
         EXPECT_EQ(ledger.billInEscrow(), -1) << step << ": a bill left in escrow";
     }
 

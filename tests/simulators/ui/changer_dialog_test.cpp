@@ -69,7 +69,7 @@ TEST(ChangerDialog, CoinsAndAVendByControlId) {
 
     ChangerWindow::Click(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
-    EXPECT_FALSE(w.context.bus.link.connection) << "the port is closed when the window goes";
+    EXPECT_FALSE(w.context.bus.link.link.connection) << "the port is closed when the window goes";
 }
 
 TEST(ChangerDialog, NewLogLinesKeepTheSelectionAndPicturesKeepTheirPlaces) {
