@@ -3,6 +3,7 @@
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
+#include "mdb/cashless_poll_items.h"
 #include "platform/decimal_text.h"
 
 #include <algorithm>
@@ -75,13 +76,9 @@ long CashlessReader::ScaledUnits(double amount) const {
 }
 
 void CashlessReader::storeConfig(const MdbAnswer& a) {
-    readerLevel = a.at(1);
-    countryHigh = a.at(2);
-    countryLow = a.at(3);
-    scaleFactor = a.at(4);
-    decimalPlaces = a.at(5);
-    maxResponseTime = a.at(6);
-    miscOptions = a.at(7);
+    // The item's bytes follow its code.
+    const auto d = a.data();
+    ApplyReaderConfig(*this, {a.first(), {d.begin() + (d.empty() ? 0 : 1), d.end()}});
 }
 
 int CashlessReader::CashlessTesterCheck() {

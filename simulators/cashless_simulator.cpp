@@ -204,14 +204,7 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         const auto bytes = ItemBytes(item);
         log_.pair("", Hex(std::span{bytes}.first(std::min<std::size_t>(bytes.size(), 8))) + " h");
         log_.pair("Poll", "Reader Config Info");
-        const auto at = [&item](std::size_t i) { return i < item.data.size() ? int{item.data[i]} : 0; };
-        reader.readerLevel = at(0);
-        reader.countryHigh = at(1);
-        reader.countryLow = at(2);
-        reader.scaleFactor = at(3);
-        reader.decimalPlaces = at(4);
-        reader.maxResponseTime = at(5);
-        reader.miscOptions = at(6);
+        mdb::ApplyReaderConfig(reader, item);
         showConfiguration();
         break;
     }

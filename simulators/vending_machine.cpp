@@ -672,7 +672,6 @@ void VendingMachine::endCardSession(mdb::Bus& bus) {
 void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
     mdb::CashlessReader& reader = *reader_;
     double& credit = bus.changer.VmcCredit;
-    const auto at = [&data](std::size_t i) { return i < data.size() ? int{data[i]} : 0; };
     switch (code) {
     case mdb::kCashlessJustReset:
         endCardSession(bus);
@@ -680,13 +679,7 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         restartReader_ = true;
         break;
     case mdb::kCashlessConfigData:
-        reader.readerLevel = at(0);
-        reader.countryHigh = at(1);
-        reader.countryLow = at(2);
-        reader.scaleFactor = at(3);
-        reader.decimalPlaces = at(4);
-        reader.maxResponseTime = at(5);
-        reader.miscOptions = at(6);
+        mdb::ApplyReaderConfig(reader, {code, data});
         break;
     case mdb::kCashlessBeginSession: {
         reader.readerState = kReaderSessionIdle;
