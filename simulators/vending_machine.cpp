@@ -78,10 +78,12 @@ void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
     // The validator's start-up clears the credit; the customer's cash stays after a reconnect, the
     // card funds only while the reader keeps its session.
     const double cash = bus.changer.VmcCredit - sessionFunds();
+    foundInStacker_ = 0;
     startDevices(bus, mode);
     if (mode != 0) {
         bus.changer.VmcCredit = cash + sessionFunds();
     }
+    bus.changer.VmcCredit += foundInStacker_;
 }
 
 void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
@@ -114,6 +116,9 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     }
     if (linkState_ < kVendOutOfOrder) {
         const int validator = mdb::BvStartup(bus);
+        // Bills stacked whose events a reset threw away: booked once all devices are started.
+        foundInStacker_ = bus.changer.VmcCredit;
+        bus.changer.VmcCredit = 0;
         validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
         validatorActive_ = kDeviceAbsent;
         if (validator == 0) {
@@ -174,8 +179,9 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
 // The Tester came back: the port and the devices from the start.
 int VendingMachine::reopenAll(mdb::Bus& bus) {
     const double credit = bus.changer.VmcCredit;
+    bus.changer.VmcCredit = 0;
     const int result = reopenDevices(bus);
-    bus.changer.VmcCredit = credit;
+    bus.changer.VmcCredit += credit; // what the start-ups left is what the stacker held unseen
     return result;
 }
 
@@ -441,7 +447,7 @@ void VendingMachine::probeValidator(mdb::Bus& bus) {
     }
     const double credit = bus.changer.VmcCredit;
     const int r = mdb::BvStartup(bus);
-    bus.changer.VmcCredit = credit;
+    bus.changer.VmcCredit += credit; // the start-up credits only bills the stacker held unseen
     if (r != 0) {
         return;
     }

@@ -169,6 +169,7 @@ private:
     bool focused_ = true;
     int productsVended_ = 0;
     double cashSales_ = 0;
+    double foundInStacker_ = 0; // credited by the last start-up of the validator
 };
 
 } // namespace tolvan::simulators
