@@ -88,6 +88,17 @@ void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
 
 void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     linkState_ = kVendAllRunning;
+    startChanger(bus, mode);
+    if (linkState_ < kVendOutOfOrder) {
+        startValidator(bus, mode);
+    }
+    if (linkState_ < kVendOutOfOrder) {
+        startCashless(bus, mode);
+    }
+    announceDevices(mode);
+}
+
+void VendingMachine::startChanger(mdb::Bus& bus, int mode) {
     int changer = 0;
     if (mode < 2) {
         changer = mdb::ChangerStartup(bus);
@@ -114,48 +125,54 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         changerActive_ = kDeviceFailed;
         enqueue(kMsgChangerError);
     }
-    if (linkState_ < kVendOutOfOrder) {
-        const int validator = mdb::BvStartup(bus);
-        // Bills stacked whose events a reset threw away: booked once all devices are started.
-        foundInStacker_ = bus.changer.VmcCredit;
-        bus.changer.VmcCredit = 0;
-        validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
-        validatorActive_ = kDeviceAbsent;
-        if (validator == 0) {
-            validatorActive_ = kDeviceRunning;
-            validatorDropped_ = false;
-        } else if (validator == mdb::kBvNoAnswer) {
-            if (mode == 0) {
-                linkState_ = kVendNoValidator;
-                enqueue(kMsgValidatorNotConnected);
+}
+
+void VendingMachine::startValidator(mdb::Bus& bus, int mode) {
+    const int validator = mdb::BvStartup(bus);
+    // Bills stacked whose events a reset threw away: booked once all devices are started.
+    foundInStacker_ = bus.changer.VmcCredit;
+    bus.changer.VmcCredit = 0;
+    validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
+    validatorActive_ = kDeviceAbsent;
+    if (validator == 0) {
+        validatorActive_ = kDeviceRunning;
+        validatorDropped_ = false;
+    } else if (validator == mdb::kBvNoAnswer) {
+        if (mode == 0) {
+            linkState_ = kVendNoValidator;
+            enqueue(kMsgValidatorNotConnected);
+        }
+    } else if (validator == mdb::kTesterMissing) {
+        linkState_ = kVendTesterFailure;
+        enqueue(kMsgTesterError);
+    } else if (PortFailure(validator)) {
+        linkState_ = kVendTesterFailure;
+    } else {
+        validatorActive_ = kDeviceFailed;
+        enqueue(kMsgValidatorError);
+    }
+}
+
+void VendingMachine::startCashless(mdb::Bus& bus, int mode) {
+    readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
+    readerActive_ = kDeviceAbsent;
+    if (reader_->CashlessTesterCheck() == 0) {
+        mdb::SetTesterReadMode(bus, 1);
+        // Later its events may carry a session's funds: they are handled, not dropped.
+        if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
+            readerActive_ = kDeviceRunning;
+            readerDropped_ = false;
+            if (startReader(bus) != 0 && mode == 0) {
+                enqueue(kMsgCashlessError);
             }
-        } else if (validator == mdb::kTesterMissing) {
-            linkState_ = kVendTesterFailure;
-            enqueue(kMsgTesterError);
-        } else if (PortFailure(validator)) {
-            linkState_ = kVendTesterFailure;
-        } else {
-            validatorActive_ = kDeviceFailed;
-            enqueue(kMsgValidatorError);
+        } else if (mode == 0) {
+            enqueue(kMsgCashlessNotConnected);
         }
     }
-    if (linkState_ < kVendOutOfOrder) {
-        readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
-        readerActive_ = kDeviceAbsent;
-        if (reader_->CashlessTesterCheck() == 0) {
-            mdb::SetTesterReadMode(bus, 1);
-            // Later its events may carry a session's funds: they are handled, not dropped.
-            if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
-                readerActive_ = kDeviceRunning;
-                readerDropped_ = false;
-                if (startReader(bus) != 0 && mode == 0) {
-                    enqueue(kMsgCashlessError);
-                }
-            } else if (mode == 0) {
-                enqueue(kMsgCashlessNotConnected);
-            }
-        }
-    }
+}
+
+// The devices that run now, shown (and named at the start).
+void VendingMachine::announceDevices(int mode) {
     if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent &&
         readerActive_ == kDeviceAbsent) {
         linkState_ = std::max(linkState_, int{kVendOutOfOrder});

@@ -85,6 +85,10 @@ public:
 private:
     void connectDevices(mdb::Bus& bus, int mode);
     void startDevices(mdb::Bus& bus, int mode);
+    void startChanger(mdb::Bus& bus, int mode);
+    void startValidator(mdb::Bus& bus, int mode);
+    void startCashless(mdb::Bus& bus, int mode);
+    void announceDevices(int mode);
     int reopenAll(mdb::Bus& bus);
     int reopenDevices(mdb::Bus& bus);
     void reconnect(mdb::Bus& bus);
