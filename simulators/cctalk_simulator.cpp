@@ -365,85 +365,84 @@ void CcTalkSimulator::header(mdb::Bus& bus, int index) {
         return;
     }
     const std::string name(entry->name());
-    switch (entry->header) {
-    case 1:
-        resetDevice(bus);
+    if (ownHeader(bus, entry->header)) {
         return;
-    case 184:
-        for (int coin = 1; coin <= 16; ++coin) {
-            requestCoinId(bus, coin);
-        }
-        return;
-    case 229:
-        poll(bus);
-        return;
-    case 240:
-        testSolenoids(bus);
-        return;
-    case 248:
-        status(bus);
-        return;
-    case 189:
-    case 210:
-    case 222:
-    case 228:
-    case 231:
-        return; // their dialogs choose the data
-    default:
-        break;
     }
     const cctalk::HeaderReply r = entry->header == 209 ? send(bus, 209, {1}) : send(bus, entry->header);
     if (!r.ok()) {
         log_.pair(name, r.failed() ? "Time Out" : "Error");
         return;
     }
-    std::string answer;
-    switch (entry->header) {
+    log_.pair(name, answerText(entry->header, r));
+}
+
+// The headers with more to do than one request: true when header was one of them.
+bool CcTalkSimulator::ownHeader(mdb::Bus& bus, std::uint8_t header) {
+    switch (header) {
+    case 1:
+        resetDevice(bus);
+        return true;
+    case 184:
+        for (int coin = 1; coin <= 16; ++coin) {
+            requestCoinId(bus, coin);
+        }
+        return true;
+    case 229:
+        poll(bus);
+        return true;
+    case 240:
+        testSolenoids(bus);
+        return true;
+    case 248:
+        status(bus);
+        return true;
+    case 189:
+    case 210:
+    case 222:
+    case 228:
+    case 231:
+        return true; // their dialogs choose the data
+    default:
+        return false;
+    }
+}
+
+// A header's answer as the log shows it, after what it tells is shown.
+std::string CcTalkSimulator::answerText(std::uint8_t header, const cctalk::HeaderReply& r) {
+    switch (header) {
     case 188:
         view_.defaultPath = r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 209:
         showSorterPaths(1, r);
-        answer = cctalk::AnswerNumbers(r.data);
-        break;
+        return cctalk::AnswerNumbers(r.data);
     case 221:
         view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 227:
         showMasterInhibit(r);
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 230:
         showInhibits(r);
-        answer = cctalk::InhibitHexText(r.at(0), r.at(1));
-        break;
+        return cctalk::InhibitHexText(r.at(0), r.at(1));
     case 232:
-        answer = std::string(cctalk::SelfCheckText(r.at(0)));
-        break;
+        return std::string(cctalk::SelfCheckText(r.at(0)));
     case 249:
         showIdentification(CcTalkField::PollingPriority, r);
-        answer = cctalk::PollingPriorityText(r.at(0), r.at(1));
-        break;
+        return cctalk::PollingPriorityText(r.at(0), r.at(1));
     case 242:
         showIdentification(CcTalkField::SerialNumber, r);
-        answer = std::to_string(cctalk::SerialNumber(r.data));
-        break;
+        return std::to_string(cctalk::SerialNumber(r.data));
     case 4:
     case 216:
     case 236:
     case 243:
-        answer = cctalk::AnswerNumbers(r.data);
-        break;
+        return cctalk::AnswerNumbers(r.data);
     case 254:
-        answer = "ACK";
-        break;
+        return "ACK";
     default:
-        answer = Characters(r);
-        break;
+        return Characters(r);
     }
-    log_.pair(name, answer);
 }
 
 std::array<std::uint8_t, 2> CcTalkSimulator::currentInhibits(mdb::Bus& bus) {

@@ -87,6 +87,8 @@ private:
     void showMasterInhibit(const cctalk::HeaderReply& reply);
     void showInhibits(const cctalk::HeaderReply& reply);
     void showSorterPaths(int coin, const cctalk::HeaderReply& reply);
+    bool ownHeader(mdb::Bus& bus, std::uint8_t header);
+    std::string answerText(std::uint8_t header, const cctalk::HeaderReply& r);
     void resetDevice(mdb::Bus& bus);
     void testSolenoids(mdb::Bus& bus);
     void logAck(const std::string& command, const cctalk::HeaderReply& reply, const std::string& fault);
