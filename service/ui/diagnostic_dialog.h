@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QTimer;
@@ -46,6 +47,9 @@ protected:
 
 private:
     void build(const DiagnosticView& shape);
+    QGroupBox* buildLamps(const DiagnosticView& shape);
+    QGroupBox* buildStates(const DiagnosticView& shape);
+    QGroupBox* buildMeasurements(const DiagnosticView& shape);
     // The text beside a field, its label with the control id it has, the heading it opens.
     [[nodiscard]] QString labelText(const std::string& name) const;
     QLabel* label(const std::string& name, QWidget* parent) const;
