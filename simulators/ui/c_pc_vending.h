@@ -11,9 +11,13 @@
 #include <QTimer>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tolvan::simulators::ui {
 
@@ -35,6 +39,10 @@ public:
 
 private:
     void build();
+    QVBoxLayout* buildCalls();
+    QHBoxLayout* buildLists();
+    QGroupBox* buildMoneyTypes();
+    QGridLayout* buildBottom();
     void render(const PayvoroView& view);
     QPushButton* button(int id, const QString& caption);
 
