@@ -145,7 +145,7 @@ void CSetting_K5000::addBasisPage() {
         basis_[i]->setMaximumWidth(160);
         f0->addRow(text(basisTexts[i]), basis_[i]);
     }
-    stack_->addWidget(p0);
+    stack_->addWidget(p0); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
 }
 
 void CSetting_K5000::addPricesPage() {
@@ -171,7 +171,7 @@ void CSetting_K5000::addTokensPage() {
         tokens_[i] = edit(kTokenIds + static_cast<int>(i), p2);
         f2->addRow(text(470).arg(i + 1), tokens_[i]);
     }
-    stack_->addWidget(p2);
+    stack_->addWidget(p2); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
 }
 
 void CSetting_K5000::addLimitsPage() {

@@ -179,7 +179,7 @@ void CSettings::addBasisPage() {
         basis_[i]->setMaximumWidth(160);
         f0->addRow(label(basis[i][1], basis[i][2], status), basis_[i]);
     }
-    v0->addWidget(status);
+    v0->addWidget(status); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     v0->addStretch();
     stack_->addWidget(p0);
 }
@@ -320,7 +320,7 @@ void CSettings::addKeyboardPage() {
         app::ui::SetCtrlId(keyboard_[i], keys[i].first);
         k6->addWidget(keyboard_[i]);
     }
-    v6->addWidget(keyboard);
+    v6->addWidget(keyboard); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     v6->addStretch();
     stack_->addWidget(p6);
 }

@@ -244,7 +244,7 @@ QGroupBox* DiagnosticDialog::buildStates(const DiagnosticView& shape) {
         states_.push_back(value);
         checks_.push_back(box);
     }
-    return stateBox;
+    return stateBox; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
 }
 
 QGroupBox* DiagnosticDialog::buildMeasurements(const DiagnosticView& shape) {
@@ -266,7 +266,7 @@ QGroupBox* DiagnosticDialog::buildMeasurements(const DiagnosticView& shape) {
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
     }
-    return measureBox;
+    return measureBox; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
 }
 
 void DiagnosticDialog::build(const DiagnosticView& shape) {
