@@ -39,7 +39,7 @@ void MdbTransactionInMemory(benchmark::State& state) {
     std::array<std::uint8_t, 75> answer{};
     for (auto _ : state) {
         wire.rewind({{kPollFrame, {link::ScriptedLink::Data(kCoinEvent)}}});
-        benchmark::DoNotOptimize(mdb::MdbTransaction(bus, kPoll, answer));
+        benchmark::DoNotOptimize(mdb::MdbTransaction(bus.link, kPoll, answer));
     }
     state.counters["transactions/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -90,7 +90,7 @@ void MdbTransactionOverPty(benchmark::State& state) {
     std::thread peer([&] { servePeer(master, stop); });
     std::array<std::uint8_t, 75> answer{};
     for (auto _ : state) {
-        if (mdb::MdbTransaction(bus, kPoll, answer) != 3) {
+        if (mdb::MdbTransaction(bus.link, kPoll, answer) != 3) {
             state.SkipWithError("peer did not answer");
             break;
         }
