@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::uint8_t, 80> answer{};
     const std::array<std::uint8_t, 1> poll{0x0B};
     int attempts = 0;
-    const int result = mdb::MdbTransaction(bus, poll, std::span{answer}.first(answerRoom), attempts);
+    const int result = mdb::MdbTransaction(bus.link, poll, std::span{answer}.first(answerRoom), attempts);
     if (result < 0 || static_cast<std::size_t>(result) > std::min<std::size_t>(answerRoom, 38) ||
         attempts > 3) {
         std::abort();
