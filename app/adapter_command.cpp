@@ -51,11 +51,11 @@ SessionOutcome InterpretSessionResult(int result) {
 }
 
 SessionOutcome RunAdapterSession(mdb::Bus& bus, const SessionOperation& session) {
-    bus.tester.TesterReadMode = 0;
-    link::PortClose(bus);
+    bus.link.tester.TesterReadMode = 0;
+    link::PortClose(bus.link);
     const SessionOutcome outcome = InterpretSessionResult(session ? session(bus, 1) : link::kPortOpenFailed);
     if (!outcome.openDialog) {
-        link::PortClose(bus);
+        link::PortClose(bus.link);
     }
     return outcome;
 }

@@ -13,12 +13,12 @@ std::string LoadProgramStart(AppState& state, mdb::Bus& bus, std::span<const std
     if (const auto file = platform::FindNoCase(state.BaseDirectory, kSettingsFile)) {
         const auto loaded = platform::IniFile::Load(*file);
         if (loaded.status == platform::ReadStatus::Ok) {
-            link::LoadPortMap(loaded.file, bus.ports);
+            link::LoadPortMap(loaded.file, bus.link.ports);
             bus.keys = LoadUnlockKeys(loaded.file);
         }
     }
     for (const std::string& map : portMaps) {
-        if (!link::ApplyPortMapOption(map, bus.ports)) {
+        if (!link::ApplyPortMapOption(map, bus.link.ports)) {
             return "--port-map wants COMn=/absolute/device/path, not " + map;
         }
     }

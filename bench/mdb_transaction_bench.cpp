@@ -30,16 +30,16 @@ const std::array<std::uint8_t, 1> kPoll{0x0B};
 void MdbTransactionInMemory(benchmark::State& state) {
     platform::FakeClock clock;
     mdb::Bus bus;
-    bus.clock = &clock;
-    bus.debugFlags = platform::kDebugFlagsRead;
-    bus.tester.TesterReadMode = 1;
+    bus.link.clock = &clock;
+    bus.link.debugFlags = platform::kDebugFlagsRead;
+    bus.link.tester.TesterReadMode = 1;
     auto scripted = std::make_unique<link::ScriptedLink>(clock);
     link::ScriptedLink& wire = *scripted;
-    bus.link.connection = std::move(scripted);
+    bus.link.link.connection = std::move(scripted);
     std::array<std::uint8_t, 75> answer{};
     for (auto _ : state) {
         wire.rewind({{kPollFrame, {link::ScriptedLink::Data(kCoinEvent)}}});
-        benchmark::DoNotOptimize(mdb::MdbTransaction(bus, kPoll, answer));
+        benchmark::DoNotOptimize(mdb::MdbTransaction(bus.link, kPoll, answer));
     }
     state.counters["transactions/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -78,19 +78,19 @@ void MdbTransactionOverPty(benchmark::State& state) {
     ::unlockpt(master);
     platform::RealClock clock;
     mdb::Bus bus;
-    bus.clock = &clock;
-    bus.debugFlags = platform::kDebugFlagsRead;
-    if (link::PortOpenDevice(bus, ::ptsname(master), link::kDefaultBaudRate) != 0) {
+    bus.link.clock = &clock;
+    bus.link.debugFlags = platform::kDebugFlagsRead;
+    if (link::PortOpenDevice(bus.link, ::ptsname(master), link::kDefaultBaudRate) != 0) {
         state.SkipWithError("cannot open the pseudo-terminal");
         ::close(master);
         return;
     }
-    bus.tester.TesterReadMode = 1;
+    bus.link.tester.TesterReadMode = 1;
     std::atomic<bool> stop{false};
     std::thread peer([&] { servePeer(master, stop); });
     std::array<std::uint8_t, 75> answer{};
     for (auto _ : state) {
-        if (mdb::MdbTransaction(bus, kPoll, answer) != 3) {
+        if (mdb::MdbTransaction(bus.link, kPoll, answer) != 3) {
             state.SkipWithError("peer did not answer");
             break;
         }
@@ -99,7 +99,7 @@ void MdbTransactionOverPty(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     stop = true;
     peer.join();
-    link::PortClose(bus);
+    link::PortClose(bus.link);
     ::close(master);
 }
 BENCHMARK(MdbTransactionOverPty)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -50,10 +50,10 @@ struct Program {
     platform::RealClock clock;
     app::ui::ProgramContext context;
     Program() {
-        context.bus.clock = &clock;
-        context.bus.debugFlags = 0x8000;
+        context.bus.link.clock = &clock;
+        context.bus.link.debugFlags = 0x8000;
         context.state.Settings.Comport = "COM9";
-        context.bus.ports[8] = "/nonexistent/ttyBench"; // no Tester: only the display is measured
+        context.bus.link.ports[8] = "/nonexistent/ttyBench"; // no Tester: only the display is measured
     }
 };
 

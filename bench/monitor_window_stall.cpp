@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
 
     platform::RealClock clock;
     app::ui::ProgramContext context;
-    context.bus.clock = &clock;
-    context.bus.debugFlags = 0x8000;
+    context.bus.link.clock = &clock;
+    context.bus.link.debugFlags = 0x8000;
     context.state.Settings.Comport = "COM9";
-    context.bus.ports[8] = "/nonexistent/ttyBench"; // no Tester: only the window is measured
+    context.bus.link.ports[8] = "/nonexistent/ttyBench"; // no Tester: only the window is measured
     context.state.BaseDirectory = std::filesystem::temp_directory_path();
     monitor::ui::CMonitor dialog(context, 0, nullptr);
     dialog.resize(1180, 760);

@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
     config.tester.timing = tolvan::sim::Timing::Real;
     tolvan::sim::VirtualTester tester(clock, config);
     tolvan::app::ui::ProgramContext context;
-    context.bus.clock = &clock;
+    context.bus.link.clock = &clock;
     context.state.MainTexts.assign(context.state.MainTexts.size(), "text");
     context.state.Settings.Price1 = "1.30";
     context.bus.settings.Price1 = "1.30";
-    context.bus.backendFactory = [&tester](const std::string&, int) {
+    context.bus.link.backendFactory = [&tester](const std::string&, int) {
         return std::make_unique<tolvan::sim::InProcessLink>(tester);
     };
     const int opened = tolvan::mdb::OpenChangerSession(context.bus, 1);

@@ -41,10 +41,10 @@ private:
 
 struct VirtualBus {
     explicit VirtualBus(sim::SimConfig config) : tester(clock, withRealTiming(std::move(config))) {
-        bus.clock = &clock;
-        bus.debugFlags = 0x8000;
+        bus.link.clock = &clock;
+        bus.link.debugFlags = 0x8000;
         bus.settings.Comport = "COM1";
-        bus.backendFactory = [this](const std::string&, int) {
+        bus.link.backendFactory = [this](const std::string&, int) {
             return std::make_unique<CountingLink>(tester, busBytes);
         };
     }

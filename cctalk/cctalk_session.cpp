@@ -9,7 +9,8 @@
 
 namespace tolvan::cctalk {
 
-int OpenCcTalkSession(link::LinkContext& context, const std::string& portName, EchoState& echo) {
+int OpenCcTalkSession(mdb::Bus& bus, const std::string& portName, EchoState& echo) {
+    link::LinkContext& context = bus.link;
     link::PortClose(context);
     const int opened = link::PortOpen(context, portName, link::kDefaultBaudRate);
     if (opened != 0) {
@@ -23,6 +24,11 @@ int OpenCcTalkSession(link::LinkContext& context, const std::string& portName, E
     echo.fixedEchoLength = 0;
     DetectEcho(context, echo);
     return 0;
+}
+
+bool LateAnswerArrived(mdb::Bus& bus) {
+    std::array<std::uint8_t, 5> late{};
+    return link::PortRead(bus.link, late) > 0;
 }
 
 } // namespace tolvan::cctalk

@@ -6,7 +6,6 @@
 #include "cctalk/cctalk_transfer.h"
 #include "cctalk/header_catalogue.h"
 #include "kit/simulator_ticks.h"
-#include "link/port.h"
 #include "mdb/sessions.h"
 
 #include <algorithm>
@@ -41,13 +40,13 @@ CcTalkSimulator::CcTalkSimulator(CcTalkSimulatorSettings settings)
     view_.timerMs = kOpeningTickMs;
 }
 
-cctalk::HeaderReply CcTalkSimulator::send(link::LinkContext& context, std::uint8_t header,
+cctalk::HeaderReply CcTalkSimulator::send(mdb::Bus& bus, std::uint8_t header,
                                           std::initializer_list<std::uint8_t> data) {
-    return cctalk::SendHeader(context, echo_, header, data);
+    return cctalk::SendHeader(bus, echo_, header, data);
 }
 
-void CcTalkSimulator::openSession(link::LinkContext& context) {
-    const int opened = cctalk::OpenCcTalkSession(context, settings_.port, echo_);
+void CcTalkSimulator::openSession(mdb::Bus& bus) {
+    const int opened = cctalk::OpenCcTalkSession(bus, settings_.port, echo_);
     if (opened == 0) {
         return;
     }
@@ -58,31 +57,31 @@ void CcTalkSimulator::openSession(link::LinkContext& context) {
                "Error", MessageIcon::Error);
 }
 
-void CcTalkSimulator::takeBaseline(link::LinkContext& context) {
+void CcTalkSimulator::takeBaseline(mdb::Bus& bus) {
     // Before the start-up enables any coin: what the buffer holds now was booked before this
     // window opened. Without an answer the first poll answered is the baseline. INI1 keeps the
     // counter the window knows: a coin since its last poll is still credited.
     if (counter_.known) {
         return;
     }
-    if (const auto reply = send(context, 229); reply.ok()) {
+    if (const auto reply = send(bus, 229); reply.ok()) {
         static_cast<void>(cctalk::DecodeBufferedEvents(reply.data, counter_));
     }
 }
 
-void CcTalkSimulator::tick(link::LinkContext& context) {
+void CcTalkSimulator::tick(mdb::Bus& bus) {
     if (view_.closeRequested) {
         return;
     }
     if (startupState_ == 0) {
         TickEvery200Ms(view_);
         startupState_ = 2;
-        openSession(context);
+        openSession(bus);
         if (view_.closeRequested) {
             return;
         }
-        takeBaseline(context);
-        const int result = startupSequence(context, false);
+        takeBaseline(bus);
+        const int result = startupSequence(bus, false);
         view_.commandLog.clear();
         view_.answerLog.clear();
         log_.startWith(text(1));
@@ -94,11 +93,11 @@ void CcTalkSimulator::tick(link::LinkContext& context) {
         return;
     }
     log_.trimIfFull();
-    poll(context);
+    poll(bus);
 }
 
-void CcTalkSimulator::poll(link::LinkContext& context) {
-    const auto reply = send(context, 229);
+void CcTalkSimulator::poll(mdb::Bus& bus) {
+    const auto reply = send(bus, 229);
     if (reply.result == cctalk::kDamagedAnswer) {
         // The bytes cannot be trusted, a credit among them least of all; the next poll reads the
         // buffer again.
@@ -110,7 +109,7 @@ void CcTalkSimulator::poll(link::LinkContext& context) {
         return;
     }
     if (timeOuts_ > 1) {
-        startupLogged(context, false);
+        startupLogged(bus, false);
     }
     timeOuts_ = 0;
     pictures_.hideNoConnection();
@@ -167,9 +166,9 @@ void CcTalkSimulator::clearValues() {
     view_.defaultPath = 0;
 }
 
-void CcTalkSimulator::init(link::LinkContext& context) {
+void CcTalkSimulator::init(mdb::Bus& bus) {
     clearValues();
-    startupLogged(context, false);
+    startupLogged(bus, false);
 }
 
 void CcTalkSimulator::ini1() {
@@ -177,8 +176,8 @@ void CcTalkSimulator::ini1() {
     startupState_ = 0;
 }
 
-void CcTalkSimulator::startupLogged(link::LinkContext& context, bool afterReset) {
-    const int result = startupSequence(context, afterReset);
+void CcTalkSimulator::startupLogged(mdb::Bus& bus, bool afterReset) {
+    const int result = startupSequence(bus, afterReset);
     log_.pair(text(1), result == 0 ? "OK " : "ERROR");
 }
 
@@ -239,9 +238,9 @@ void CcTalkSimulator::showSorterPaths(int coin, const cctalk::HeaderReply& reply
     }
 }
 
-int CcTalkSimulator::startupSequence(link::LinkContext& context, bool afterReset) {
+int CcTalkSimulator::startupSequence(mdb::Bus& bus, bool afterReset) {
     const auto step = [&](std::uint8_t header, std::initializer_list<std::uint8_t> data = {}) {
-        return send(context, header, data);
+        return send(bus, header, data);
     };
     const std::pair<std::uint8_t, CcTalkField> first[] = {{246, CcTalkField::Company},
                                                           {245, CcTalkField::EquipmentId}};
@@ -322,15 +321,15 @@ void CcTalkSimulator::logAck(const std::string& command, const cctalk::HeaderRep
     log_.pair(command, reply.ok() ? "ACK" : fault);
 }
 
-void CcTalkSimulator::status(link::LinkContext& context) {
-    const auto r = send(context, 248);
+void CcTalkSimulator::status(mdb::Bus& bus) {
+    const auto r = send(bus, 248);
     log_.pair("Status", r.ok()       ? std::string(cctalk::StatusText(r.at(0)))
                         : r.failed() ? "Time Out"
                                      : "ERROR");
 }
 
-void CcTalkSimulator::resetDevice(link::LinkContext& context) {
-    const auto r = send(context, 1);
+void CcTalkSimulator::resetDevice(mdb::Bus& bus) {
+    const auto r = send(bus, 1);
     if (r.failed()) {
         log_.pair("Reset", "Com-ERROR");
         return;
@@ -341,26 +340,25 @@ void CcTalkSimulator::resetDevice(link::LinkContext& context) {
     }
     // The validator starts its event counter again; a coin during the start-up below is event 1.
     counter_.validatorReset();
-    context.clock->sleep(kResetPause);
-    log_.pair("Reset", startupSequence(context, true) == 0 ? "ACK" : "Ini-ERROR");
+    bus.clock().sleep(kResetPause);
+    log_.pair("Reset", startupSequence(bus, true) == 0 ? "ACK" : "Ini-ERROR");
 }
 
-void CcTalkSimulator::testSolenoids(link::LinkContext& context) {
+void CcTalkSimulator::testSolenoids(mdb::Bus& bus) {
     for (unsigned gate = 0; gate < 4; ++gate) {
         if (gate > 0) {
-            context.clock->sleep(kGatePause);
+            bus.clock().sleep(kGatePause);
         }
-        bool ack = send(context, 240, {static_cast<std::uint8_t>(1U << gate)}).ok();
+        bool ack = send(bus, 240, {static_cast<std::uint8_t>(1U << gate)}).ok();
         for (int i = 0; !ack && i < kLateAckReads; ++i) {
-            context.clock->sleep(kLateAckPause);
-            std::array<std::uint8_t, 5> late{};
-            ack = link::PortRead(context, late) > 0;
+            bus.clock().sleep(kLateAckPause);
+            ack = cctalk::LateAnswerArrived(bus);
         }
         log_.pair("Test Solenoids Gate " + std::to_string(gate), ack ? "ACK" : "Error");
     }
 }
 
-void CcTalkSimulator::header(link::LinkContext& context, int index) {
+void CcTalkSimulator::header(mdb::Bus& bus, int index) {
     const cctalk::HeaderEntry* entry = cctalk::HeaderAt(index);
     if (entry == nullptr) {
         return;
@@ -370,171 +368,168 @@ void CcTalkSimulator::header(link::LinkContext& context, int index) {
         return;
     }
     const std::string name(entry->name());
-    switch (entry->header) {
-    case 1:
-        resetDevice(context);
+    if (ownHeader(bus, entry->header)) {
         return;
+    }
+    const cctalk::HeaderReply r = entry->header == 209 ? send(bus, 209, {1}) : send(bus, entry->header);
+    if (!r.ok()) {
+        log_.pair(name, r.failed() ? "Time Out" : "Error");
+        return;
+    }
+    log_.pair(name, answerText(entry->header, r));
+}
+
+// The headers with more to do than one request: true when header was one of them.
+bool CcTalkSimulator::ownHeader(mdb::Bus& bus, std::uint8_t header) {
+    switch (header) {
+    case 1:
+        resetDevice(bus);
+        return true;
     case 184:
         for (int coin = 1; coin <= 16; ++coin) {
-            requestCoinId(context, coin);
+            requestCoinId(bus, coin);
         }
-        return;
+        return true;
     case 229:
-        poll(context);
-        return;
+        poll(bus);
+        return true;
     case 240:
-        testSolenoids(context);
-        return;
+        testSolenoids(bus);
+        return true;
     case 248:
-        status(context);
-        return;
+        status(bus);
+        return true;
     case 189:
     case 210:
     case 222:
     case 228:
     case 231:
-        return; // their dialogs choose the data
+        return true; // their dialogs choose the data
     default:
-        break;
+        return false;
     }
-    const cctalk::HeaderReply r =
-        entry->header == 209 ? send(context, 209, {1}) : send(context, entry->header);
-    if (!r.ok()) {
-        log_.pair(name, r.failed() ? "Time Out" : "Error");
-        return;
-    }
-    std::string answer;
-    switch (entry->header) {
+}
+
+// A header's answer as the log shows it, after what it tells is shown.
+std::string CcTalkSimulator::answerText(std::uint8_t header, const cctalk::HeaderReply& r) {
+    switch (header) {
     case 188:
         view_.defaultPath = r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 209:
         showSorterPaths(1, r);
-        answer = cctalk::AnswerNumbers(r.data);
-        break;
+        return cctalk::AnswerNumbers(r.data);
     case 221:
         view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 227:
         showMasterInhibit(r);
-        answer = std::to_string(r.at(0));
-        break;
+        return std::to_string(r.at(0));
     case 230:
         showInhibits(r);
-        answer = cctalk::InhibitHexText(r.at(0), r.at(1));
-        break;
+        return cctalk::InhibitHexText(r.at(0), r.at(1));
     case 232:
-        answer = std::string(cctalk::SelfCheckText(r.at(0)));
-        break;
+        return std::string(cctalk::SelfCheckText(r.at(0)));
     case 249:
         showIdentification(CcTalkField::PollingPriority, r);
-        answer = cctalk::PollingPriorityText(r.at(0), r.at(1));
-        break;
+        return cctalk::PollingPriorityText(r.at(0), r.at(1));
     case 242:
         showIdentification(CcTalkField::SerialNumber, r);
-        answer = std::to_string(cctalk::SerialNumber(r.data));
-        break;
+        return std::to_string(cctalk::SerialNumber(r.data));
     case 4:
     case 216:
     case 236:
     case 243:
-        answer = cctalk::AnswerNumbers(r.data);
-        break;
+        return cctalk::AnswerNumbers(r.data);
     case 254:
-        answer = "ACK";
-        break;
+        return "ACK";
     default:
-        answer = Characters(r);
-        break;
+        return Characters(r);
     }
-    log_.pair(name, answer);
 }
 
-std::array<std::uint8_t, 2> CcTalkSimulator::currentInhibits(link::LinkContext& context) {
-    const auto r = send(context, 230);
+std::array<std::uint8_t, 2> CcTalkSimulator::currentInhibits(mdb::Bus& bus) {
+    const auto r = send(bus, 230);
     return r.ok() ? std::array<std::uint8_t, 2>{r.at(0), r.at(1)} : std::array<std::uint8_t, 2>{0xFF, 0xFF};
 }
 
-void CcTalkSimulator::modifyInhibits(link::LinkContext& context, std::uint8_t low, std::uint8_t high) {
-    logAck("Modify Inhibit Status", send(context, 231, {low, high}), "ERROR");
-    showInhibits(send(context, 230));
+void CcTalkSimulator::modifyInhibits(mdb::Bus& bus, std::uint8_t low, std::uint8_t high) {
+    logAck("Modify Inhibit Status", send(bus, 231, {low, high}), "ERROR");
+    showInhibits(send(bus, 230));
 }
 
-std::uint8_t CcTalkSimulator::currentOverride(link::LinkContext& context) {
-    const auto r = send(context, 221);
+std::uint8_t CcTalkSimulator::currentOverride(mdb::Bus& bus) {
+    const auto r = send(bus, 221);
     return r.ok() ? r.at(0) : 0xFF;
 }
 
-void CcTalkSimulator::modifyOverride(link::LinkContext& context, std::uint8_t status) {
-    logAck("Modify Sorter Override Status", send(context, 222, {status}), "ERROR");
-    const auto r = send(context, 221);
+void CcTalkSimulator::modifyOverride(mdb::Bus& bus, std::uint8_t status) {
+    logAck("Modify Sorter Override Status", send(bus, 222, {status}), "ERROR");
+    const auto r = send(bus, 221);
     if (r.ok()) {
         view_.overrideTicked = cctalk::OverrideTicked(r.at(0));
     }
 }
 
-int CcTalkSimulator::currentMasterInhibit(link::LinkContext& context) {
-    const auto r = send(context, 227);
+int CcTalkSimulator::currentMasterInhibit(mdb::Bus& bus) {
+    const auto r = send(bus, 227);
     showMasterInhibit(r);
     return r.ok() && r.at(0) != 0 ? 1 : 0;
 }
 
-void CcTalkSimulator::modifyMasterInhibit(link::LinkContext& context, int choice) {
-    const auto r = send(context, 228, {static_cast<std::uint8_t>(choice == 1 ? 0 : 1)});
+void CcTalkSimulator::modifyMasterInhibit(mdb::Bus& bus, int choice) {
+    const auto r = send(bus, 228, {static_cast<std::uint8_t>(choice == 1 ? 0 : 1)});
     logAck("Modify Master Inhibit Status", r, "Error");
     if (r.ok()) {
-        showMasterInhibit(send(context, 227));
-        showInhibits(send(context, 230));
+        showMasterInhibit(send(bus, 227));
+        showInhibits(send(bus, 230));
     }
 }
 
-int CcTalkSimulator::currentDefaultPath(link::LinkContext& context) {
-    const auto r = send(context, 188);
+int CcTalkSimulator::currentDefaultPath(mdb::Bus& bus) {
+    const auto r = send(bus, 188);
     return r.ok() && r.at(0) >= 1 && r.at(0) <= 8 ? r.at(0) : 0;
 }
 
-void CcTalkSimulator::modifyDefaultPath(link::LinkContext& context, int path) {
-    logAck("Modify Default Sorter Path", send(context, 189, {static_cast<std::uint8_t>(path)}), "Error");
-    view_.defaultPath = currentDefaultPath(context);
+void CcTalkSimulator::modifyDefaultPath(mdb::Bus& bus, int path) {
+    logAck("Modify Default Sorter Path", send(bus, 189, {static_cast<std::uint8_t>(path)}), "Error");
+    view_.defaultPath = currentDefaultPath(bus);
 }
 
-void CcTalkSimulator::requestCoinId(link::LinkContext& context, int coin) {
-    const auto r = send(context, 184, {static_cast<std::uint8_t>(coin)});
+void CcTalkSimulator::requestCoinId(mdb::Bus& bus, int coin) {
+    const auto r = send(bus, 184, {static_cast<std::uint8_t>(coin)});
     if (r.ok() && coin >= 1 && coin <= 16) {
         view_.coins[static_cast<std::size_t>(coin - 1)].id = Characters(r);
     }
     log_.pair("Request Coin ID", r.ok() ? Characters(r) : "Error");
 }
 
-std::vector<std::vector<std::uint8_t>> CcTalkSimulator::currentSorterPaths(link::LinkContext& context) {
+std::vector<std::vector<std::uint8_t>> CcTalkSimulator::currentSorterPaths(mdb::Bus& bus) {
     std::vector<std::vector<std::uint8_t>> all;
     for (int coin = 1; coin <= 16; ++coin) {
-        const auto r = send(context, 209, {static_cast<std::uint8_t>(coin)});
+        const auto r = send(bus, 209, {static_cast<std::uint8_t>(coin)});
         showSorterPaths(coin, r);
         all.push_back(r.ok() ? r.data : std::vector<std::uint8_t>{});
     }
     return all;
 }
 
-void CcTalkSimulator::modifySorterPath(link::LinkContext& context, int coin,
-                                       const std::vector<std::uint8_t>& paths) {
+void CcTalkSimulator::modifySorterPath(mdb::Bus& bus, int coin, const std::vector<std::uint8_t>& paths) {
     std::vector<std::uint8_t> data{static_cast<std::uint8_t>(coin)};
     data.insert(data.end(), paths.begin(), paths.end());
-    logAck("Modify Sorter Path", cctalk::SendHeader(context, echo_, 210, data), "ERROR");
-    showSorterPaths(coin, send(context, 209, {static_cast<std::uint8_t>(coin)}));
+    logAck("Modify Sorter Path", cctalk::SendHeader(bus, echo_, 210, data), "ERROR");
+    showSorterPaths(coin, send(bus, 209, {static_cast<std::uint8_t>(coin)}));
 }
 
-void CcTalkSimulator::saveSorterPaths(link::LinkContext& context, cctalk::SorterPathTable& table) {
-    const auto all = currentSorterPaths(context);
+void CcTalkSimulator::saveSorterPaths(mdb::Bus& bus, cctalk::SorterPathTable& table) {
+    const auto all = currentSorterPaths(bus);
     for (std::size_t c = 0; c < all.size(); ++c) {
         cctalk::StoreSorterPaths(table, static_cast<int>(c) + 1, all[c]);
     }
 }
 
-void CcTalkSimulator::close(link::LinkContext& context) {
-    mdb::EndSession(context);
+void CcTalkSimulator::close(mdb::Bus& bus) {
+    mdb::EndSession(bus);
 }
 
 } // namespace tolvan::simulators

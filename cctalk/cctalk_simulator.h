@@ -8,7 +8,7 @@
 #include "kit/simulator_log.h"
 #include "kit/simulator_pictures.h"
 #include "kit/simulator_texts.h"
-#include "link/link_context.h"
+#include "mdb/bus.h"
 
 #include <array>
 #include <cstdint>
@@ -35,39 +35,39 @@ public:
     CcTalkSimulator(const CcTalkSimulator&) = delete;
     CcTalkSimulator& operator=(const CcTalkSimulator&) = delete;
 
-    void tick(link::LinkContext& context);
+    void tick(mdb::Bus& bus);
     // The window kit's tick; a ccTalk validator has no battery mode.
-    void tick(link::LinkContext& context, bool /*batteryPaused*/) { tick(context); }
+    void tick(mdb::Bus& bus, bool /*batteryPaused*/) { tick(bus); }
 
     // Buttons.
-    void init(link::LinkContext& context);
-    void status(link::LinkContext& context);
+    void init(mdb::Bus& bus);
+    void status(mdb::Bus& bus);
     void clearWindow() { log_.clear(); }
     void ini1();
     void clearCounters() { view_.coinCounters = {}; }
     // The header list's choice, index 1..34. The modify headers go through the methods below.
-    void header(link::LinkContext& context, int index);
+    void header(mdb::Bus& bus, int index);
 
     // The command dialogs: what they show on opening, and what they send.
-    [[nodiscard]] std::array<std::uint8_t, 2> currentInhibits(link::LinkContext& context);
-    void modifyInhibits(link::LinkContext& context, std::uint8_t low, std::uint8_t high);
-    [[nodiscard]] std::uint8_t currentOverride(link::LinkContext& context);
-    void modifyOverride(link::LinkContext& context, std::uint8_t status);
+    [[nodiscard]] std::array<std::uint8_t, 2> currentInhibits(mdb::Bus& bus);
+    void modifyInhibits(mdb::Bus& bus, std::uint8_t low, std::uint8_t high);
+    [[nodiscard]] std::uint8_t currentOverride(mdb::Bus& bus);
+    void modifyOverride(mdb::Bus& bus, std::uint8_t status);
     // 1 when coins may be accepted, 0 when master inhibit is active.
-    [[nodiscard]] int currentMasterInhibit(link::LinkContext& context);
+    [[nodiscard]] int currentMasterInhibit(mdb::Bus& bus);
     // choice 1: inhibit all coins, 2: enable them.
-    void modifyMasterInhibit(link::LinkContext& context, int choice);
-    [[nodiscard]] int currentDefaultPath(link::LinkContext& context);
-    void modifyDefaultPath(link::LinkContext& context, int path);
-    void requestCoinId(link::LinkContext& context, int coin);
+    void modifyMasterInhibit(mdb::Bus& bus, int choice);
+    [[nodiscard]] int currentDefaultPath(mdb::Bus& bus);
+    void modifyDefaultPath(mdb::Bus& bus, int path);
+    void requestCoinId(mdb::Bus& bus, int coin);
     // Paths of coins 1..16 (one or four each, as the validator reports them).
-    [[nodiscard]] std::vector<std::vector<std::uint8_t>> currentSorterPaths(link::LinkContext& context);
-    void modifySorterPath(link::LinkContext& context, int coin, const std::vector<std::uint8_t>& paths);
+    [[nodiscard]] std::vector<std::vector<std::uint8_t>> currentSorterPaths(mdb::Bus& bus);
+    void modifySorterPath(mdb::Bus& bus, int coin, const std::vector<std::uint8_t>& paths);
     // Save: the sorter paths of all 16 coins read into the program's table (and shown).
-    void saveSorterPaths(link::LinkContext& context, cctalk::SorterPathTable& table);
+    void saveSorterPaths(mdb::Bus& bus, cctalk::SorterPathTable& table);
 
     // The exchange when the window goes: Tester command 94 00 and the port closed.
-    static void close(link::LinkContext& context);
+    static void close(mdb::Bus& bus);
 
     [[nodiscard]] const CcTalkSimulatorView& view() const { return view_; }
     [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
@@ -78,21 +78,23 @@ public:
     [[nodiscard]] bool knowsEventCounter() const { return counter_.known; }
 
 private:
-    cctalk::HeaderReply send(link::LinkContext& context, std::uint8_t header,
+    cctalk::HeaderReply send(mdb::Bus& bus, std::uint8_t header,
                              std::initializer_list<std::uint8_t> data = {});
-    void openSession(link::LinkContext& context);
-    void takeBaseline(link::LinkContext& context);
-    int startupSequence(link::LinkContext& context, bool afterReset);
-    void startupLogged(link::LinkContext& context, bool afterReset);
-    void poll(link::LinkContext& context);
+    void openSession(mdb::Bus& bus);
+    void takeBaseline(mdb::Bus& bus);
+    int startupSequence(mdb::Bus& bus, bool afterReset);
+    void startupLogged(mdb::Bus& bus, bool afterReset);
+    void poll(mdb::Bus& bus);
     void timeOut();
     void clearValues();
     void showIdentification(CcTalkField field, const cctalk::HeaderReply& reply);
     void showMasterInhibit(const cctalk::HeaderReply& reply);
     void showInhibits(const cctalk::HeaderReply& reply);
     void showSorterPaths(int coin, const cctalk::HeaderReply& reply);
-    void resetDevice(link::LinkContext& context);
-    void testSolenoids(link::LinkContext& context);
+    bool ownHeader(mdb::Bus& bus, std::uint8_t header);
+    std::string answerText(std::uint8_t header, const cctalk::HeaderReply& r);
+    void resetDevice(mdb::Bus& bus);
+    void testSolenoids(mdb::Bus& bus);
     void logAck(const std::string& command, const cctalk::HeaderReply& reply, const std::string& fault);
     std::string text(int n) const { return texts_(n); }
 

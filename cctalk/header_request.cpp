@@ -28,7 +28,7 @@ HeaderReply Variable(link::LinkContext& context, const EchoState& echo, std::spa
 
 } // namespace
 
-HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::uint8_t header,
+HeaderReply SendHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
                        std::span<const std::uint8_t> data) {
     const HeaderEntry* entry = FindHeader(header);
     if (entry == nullptr) {
@@ -36,11 +36,11 @@ HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::u
     }
     const auto message = HostMessage(header, data);
     if (!entry->fixedLength()) {
-        return Variable(context, echo, message, entry);
+        return Variable(bus.link, echo, message, entry);
     }
     const auto n = static_cast<std::size_t>(entry->answerLengths[0]);
     std::vector<std::uint8_t> answer(n + kFrameBytes);
-    const int got = CcTalkTransfer(context, echo, message, answer);
+    const int got = CcTalkTransfer(bus.link, echo, message, answer);
     if (got >= 100) {
         return {got, {}};
     }
@@ -50,14 +50,14 @@ HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::u
     return {kReplyOk, {answer.begin() + 4, answer.end() - 1}};
 }
 
-HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::uint8_t header,
+HeaderReply SendHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
                        std::initializer_list<std::uint8_t> data) {
-    return SendHeader(context, echo, header, std::span<const std::uint8_t>{data.begin(), data.size()});
+    return SendHeader(bus, echo, header, std::span<const std::uint8_t>{data.begin(), data.size()});
 }
 
-HeaderReply SendAnyHeader(link::LinkContext& context, const EchoState& echo, std::uint8_t header,
+HeaderReply SendAnyHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
                           std::span<const std::uint8_t> data) {
-    return Variable(context, echo, HostMessage(header, data), nullptr);
+    return Variable(bus.link, echo, HostMessage(header, data), nullptr);
 }
 
 } // namespace tolvan::cctalk

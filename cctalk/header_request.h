@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cctalk/echo_state.h"
-#include "link/link_context.h"
+#include "mdb/bus.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -27,13 +27,13 @@ struct HeaderReply {
 // Sends header with data to the validator and checks the answer's length against what the header
 // allows: one length by the fixed-length transfer, several by the variable-length one. An answer
 // with a bad checksum is never handed on. Headers the host does not know answer kWrongLength.
-[[nodiscard]] HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::uint8_t header,
+[[nodiscard]] HeaderReply SendHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
                                      std::span<const std::uint8_t> data = {});
-[[nodiscard]] HeaderReply SendHeader(link::LinkContext& context, const EchoState& echo, std::uint8_t header,
+[[nodiscard]] HeaderReply SendHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
                                      std::initializer_list<std::uint8_t> data);
 
 // Any header, the answer taken by the variable-length transfer whatever its length (the CLI's send).
-[[nodiscard]] HeaderReply SendAnyHeader(link::LinkContext& context, const EchoState& echo,
-                                        std::uint8_t header, std::span<const std::uint8_t> data);
+[[nodiscard]] HeaderReply SendAnyHeader(mdb::Bus& bus, const EchoState& echo, std::uint8_t header,
+                                        std::span<const std::uint8_t> data);
 
 } // namespace tolvan::cctalk

@@ -173,7 +173,7 @@ public:
     // request arrives, or the time is up.
     std::optional<mdb::CashlessPollItem> await(std::initializer_list<int> codes,
                                                platform::Milliseconds limit) {
-        const auto deadline = bus_.clock->now() + limit;
+        const auto deadline = bus_.clock().now() + limit;
         for (;;) {
             const int r = reader_.CashlessPoll();
             if (r >= 2 && r < mdb::kCashlessOtherByte) {
@@ -185,10 +185,10 @@ public:
                     }
                 }
             }
-            if (bus_.clock->now() >= deadline) {
+            if (bus_.clock().now() >= deadline) {
                 return std::nullopt;
             }
-            bus_.clock->sleep(kPollPause);
+            bus_.clock().sleep(kPollPause);
         }
     }
 
@@ -250,7 +250,7 @@ int run(const CliContext& context, const Options& options) {
     if (result == 0) {
         result = reader.CashlessStartup();
     }
-    const std::string port = PortLabel(bus.ports, session.link.port);
+    const std::string port = PortLabel(bus.link.ports, session.link.port);
     // The start-up stops at the price range already when the reader's configuration has no scale.
     if (session.open == 0 && reader.readerState >= 2 && reader.scaleFactor <= 0) {
         return report("the cashless reader on " + port +
@@ -260,7 +260,7 @@ int run(const CliContext& context, const Options& options) {
     if (result != 0) {
         const ExitCode exit = session.open != 0 ? SessionExitCode(result) : ExitDevice;
         return report("cashless reader start-up failed: " +
-                          SessionResultText(result, bus.ports, session.link.port, Peer::CashlessReader),
+                          SessionResultText(result, bus.link.ports, session.link.port, Peer::CashlessReader),
                       result, "not sent", exit);
     }
     vend.enter(Enabled);

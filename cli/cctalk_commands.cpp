@@ -79,7 +79,7 @@ void book(const cctalk::BufferedEvents& events, PollTally& t) {
     }
 }
 
-ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Options& options, JsonObject& o,
+ExitCode poll(mdb::Bus& bus, const cctalk::EchoState& echo, const Options& options, JsonObject& o,
               std::string& headline) {
     // What the buffer holds before the coins are enabled was booked before this session.
     cctalk::EventCounter counter;
@@ -104,7 +104,7 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
     int failedInARow = 0;
     for (; polls < options.count && failedInARow < kMaxFailedPolls; ++polls) {
         if (polls > 0) {
-            bus.clock->sleep(kPollInterval);
+            bus.clock().sleep(kPollInterval);
         }
         const auto reply = cctalk::SendHeader(bus, echo, 229);
         if (reply.result == cctalk::kDamagedAnswer) {
@@ -140,7 +140,7 @@ ExitCode poll(link::LinkContext& bus, const cctalk::EchoState& echo, const Optio
     return ExitSuccess;
 }
 
-ExitCode send(link::LinkContext& bus, const cctalk::EchoState& echo, const std::vector<std::uint8_t>& message,
+ExitCode send(mdb::Bus& bus, const cctalk::EchoState& echo, const std::vector<std::uint8_t>& message,
               JsonObject& o, std::string& headline) {
     const std::uint8_t header = message.front();
     const std::vector<std::uint8_t> data(message.begin() + 1, message.end());
@@ -201,7 +201,7 @@ int run(const CliContext& context, Action action, const Options& options) {
         return session.reportFailedStart(context, o, "ccTalk session", Peer::Mdb);
     }
     o.add("EchoLength", echo->detectedEchoLength).add("FixedEchoLength", echo->fixedEchoLength);
-    std::string headline = "ccTalk validator on " + PortLabel(bus.ports, session.link.port);
+    std::string headline = "ccTalk validator on " + PortLabel(bus.link.ports, session.link.port);
     const ExitCode exit = action == Action::Poll ? poll(bus, *echo, options, o, headline)
                                                  : send(bus, *echo, message, o, headline);
     return Report(context, o, headline, exit);

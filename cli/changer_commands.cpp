@@ -75,7 +75,7 @@ Peer peerOf(Device d) {
 
 void addState(JsonObject& o, Device device, const mdb::Bus& bus, const mdb::CashlessReader& reader) {
     // What the link could not deliver: answers acknowledged by the Tester but never read whole.
-    o.add("LostAnswers", bus.lost.count).add("StaleBytes", bus.lost.staleBytes);
+    o.add("LostAnswers", bus.link.lost.count).add("StaleBytes", bus.link.lost.staleBytes);
     switch (device) {
     case Device::Changer:
         AddChangerState(o, bus.changer);
@@ -144,7 +144,7 @@ PollRun pollReader(mdb::Bus& bus, mdb::CashlessReader& reader, int count, std::v
     int failedInARow = 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
-            bus.clock->sleep(kReaderPollPause);
+            bus.clock().sleep(kReaderPollPause);
         }
         const int code = reader.CashlessPoll();
         run.codes.push_back(code);
@@ -184,13 +184,13 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         // Nothing more is sent to a device whose start-up failed.
         o.add("Result", result);
         std::string headline = PeerName(peerOf(device)) + " start-up failed: " +
-                               SessionResultText(result, bus.ports, session.link.port, peer);
+                               SessionResultText(result, bus.link.ports, session.link.port, peer);
         if (action == Action::Dispense) {
             headline += "; nothing was paid";
         }
         return Report(context, o, headline, exit);
     }
-    const std::string port = PortLabel(bus.ports, session.link.port);
+    const std::string port = PortLabel(bus.link.ports, session.link.port);
     std::string headline = PeerName(peerOf(device)) + " ready on " + port;
     PollRun polls;
     BillEvents bills{options.escrow == "accept"};
@@ -211,7 +211,7 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             headline +=
                 ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer" +
                 (polls.testerGone
-                     ? ": " + SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
+                     ? ": " + SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
                      : "");
         }
         exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
@@ -219,22 +219,22 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         // What the coins in answers lost on the link were worth, as far as their bytes tell.
         double lostCoins = 0;
         if (device == Device::Changer) {
-            bus.lost.observer = [&bus, &lostCoins](std::span<const std::uint8_t> data) {
+            bus.link.lost.observer = [&bus, &lostCoins](std::span<const std::uint8_t> data) {
                 for (const double coin : mdb::CoinsOfLostAnswer(data, bus.changer)) {
                     lostCoins += coin;
                 }
             };
         }
         polls = pollRepeatedly(bus, device, options.count, bills);
-        bus.lost.observer = nullptr;
+        bus.link.lost.observer = nullptr;
         headline =
             PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
         if (device == Device::Changer) {
             o.addFixed("LostCoinValue", lostCoins, 2);
-            if (bus.lost.count > 0) {
+            if (bus.link.lost.count > 0) {
                 std::array<char, 32> value{};
                 std::snprintf(value.data(), value.size(), "%.2f", lostCoins);
-                headline += "; " + std::to_string(bus.lost.count) +
+                headline += "; " + std::to_string(bus.link.lost.count) +
                             " answers lost on the link after the Tester acknowledged them, with coins of " +
                             value.data() + " in them";
             }
@@ -251,11 +251,11 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             }
         }
         if (polls.stopped) {
-            headline += ", stopped after " + std::to_string(kMaxFailedPolls) +
-                        " polls in a row without an answer: " +
-                        (polls.testerGone
-                             ? SessionResultText(link::kTesterMissing, bus.ports, session.link.port, peer)
-                             : DeviceResultText(polls.codes.back(), peer));
+            headline +=
+                ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer: " +
+                (polls.testerGone
+                     ? SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
+                     : DeviceResultText(polls.codes.back(), peer));
             exit = polls.testerGone ? ExitTester : ExitDevice;
         }
     } else if (action == Action::Tubes) {

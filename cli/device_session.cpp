@@ -22,19 +22,19 @@ DeviceSession::DeviceSession(const CliContext& context, const std::string& port,
     mdb::Bus& b = link.bus;
     // The settings, port map and keys, the trace switch and the checks of the port option.
     const int checked = OpenLinkSession(context, port, link, error);
-    link::PortClose(b);
+    link::PortClose(b.link);
     if (!error.empty()) {
         open = checked;
         return;
     }
     b.settings = app::VmcSettingsOf(link.state.Settings);
     if (!port.empty() && port.front() == '/') {
-        b.ports[kPathSlot] = port;
+        b.link.ports[kPathSlot] = port;
         b.settings.Comport = kPathSlotName;
     } else if (!port.empty()) {
         b.settings.Comport = port;
     }
-    b.tester.TesterReadMode = 0;
+    b.link.tester.TesterReadMode = 0;
     open = start(b, 1);
 }
 
@@ -47,22 +47,22 @@ int DeviceSession::reportFailedStart(const CliContext& context, platform::JsonOb
                                      const std::string& what, Peer peer) const {
     report.add("Result", open);
     return Report(context, std::move(report),
-                  what + " failed: " + SessionResultText(open, link.bus.ports, link.port, peer),
+                  what + " failed: " + SessionResultText(open, link.bus.link.ports, link.port, peer),
                   SessionExitCode(open));
 }
 
 bool TesterGone(mdb::Bus& bus) {
     // The presence check answers only in raw mode.
-    bus.tester.TesterReadMode = 0;
-    const bool gone = link::TesterCheck(bus) != 0;
-    bus.tester.TesterReadMode = 1;
+    bus.link.tester.TesterReadMode = 0;
+    const bool gone = link::TesterCheck(bus.link) != 0;
+    bus.link.tester.TesterReadMode = 1;
     return gone;
 }
 
 DeviceSession::~DeviceSession() {
     mdb::Bus& b = link.bus;
-    if (b.link.connection) {
-        b.tester.TesterReadMode = 0;
+    if (b.link.link.connection) {
+        b.link.tester.TesterReadMode = 0;
         mdb::EndSession(b);
     }
 }

@@ -127,7 +127,7 @@ int runDiag(const CliContext& context, const DiagOptions& options) {
     int cyclesRun = 0;
     for (int cycle = 1; cycle <= options.count; ++cycle) {
         if (cycle > 1) {
-            bus.clock->sleep(platform::Milliseconds{diag.timerMs()});
+            bus.clock().sleep(platform::Milliseconds{diag.timerMs()});
         }
         diag.tick(bus);
         cyclesRun = cycle;
@@ -146,9 +146,9 @@ int runDiag(const CliContext& context, const DiagOptions& options) {
         }
         ++failed;
         const bool testerGone = TesterGone(bus);
-        const std::string why =
-            testerGone ? SessionResultText(link::kTesterMissing, bus.ports, session.link.port, Peer::Changer)
-                       : "the changer sent no diagnostic record";
+        const std::string why = testerGone ? SessionResultText(link::kTesterMissing, bus.link.ports,
+                                                               session.link.port, Peer::Changer)
+                                           : "the changer sent no diagnostic record";
         JsonObject c;
         c.add("Cycle", cycle)
             .add("CommunicationFailures", v.communicationFailures)

@@ -75,19 +75,20 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
     std::string error;
     if (const int open = OpenLinkSession(context, capture.port, session, error); open != 0) {
         err << "tolvan-extcap: "
-            << (error.empty() ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb) : error)
+            << (error.empty() ? SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb)
+                              : error)
             << '\n';
         return error.empty() ? SessionExitCode(open) : ExitUsage;
     }
-    const std::string label = PortLabel(session.bus.ports, session.port);
-    if (const int check = link::TesterCheckAtSessionStart(session.bus); check != 0) {
-        err << "tolvan-extcap: " << SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+    const std::string label = PortLabel(session.bus.link.ports, session.port);
+    if (const int check = link::TesterCheckAtSessionStart(session.bus.link); check != 0) {
+        err << "tolvan-extcap: " << SessionResultText(check, session.bus.link.ports, session.port, Peer::Mdb)
             << '\n';
         return ExitTester;
     }
-    session.bus.tester.TesterReadMode = 1;
-    monitor::SendMonitorDialogOpen(session.bus);
-    if (!monitor::SendMonitorStart(session.bus, monitor::MonitorVariant::Mdb, capture.baudIndex)) {
+    session.bus.link.tester.TesterReadMode = 1;
+    monitor::SendMonitorDialogOpen(session.bus.link);
+    if (!monitor::SendMonitorStart(session.bus.link, monitor::MonitorVariant::Mdb, capture.baudIndex)) {
         err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
         return ExitTester;
     }
@@ -97,7 +98,7 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
     int result = ExitSuccess;
     bool readerGone = !fifo.write(pcap.take());
     while (!readerGone && !platform::InterruptRequested()) {
-        const int n = link::PortRead(session.bus, pieces.rest());
+        const int n = link::PortRead(session.bus.link, pieces.rest());
         const auto now = session.clock.now();
         if (n < 0 && platform::InterruptRequested()) {
             break; // the stop reached the demo's virtual Tester first
@@ -122,13 +123,13 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
             }
             if (capture.restart && now - lastRecord >= capture.silence) {
                 // Silence: the Tester must still be there to go on; out of monitor mode and back in.
-                if (monitor::MonitorOff(session.bus) != 0) {
+                if (monitor::MonitorOff(session.bus.link) != 0) {
                     err << "tolvan-extcap: the Tester on " << label
                         << " does not answer after the bus fell silent: the capture ends\n";
                     result = ExitTester;
                     break;
                 }
-                if (!monitor::SendMonitorStart(session.bus, monitor::MonitorVariant::Mdb,
+                if (!monitor::SendMonitorStart(session.bus.link, monitor::MonitorVariant::Mdb,
                                                capture.baudIndex)) {
                     err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
                     result = ExitTester;
@@ -144,8 +145,8 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
         (void)fifo.write(pcap.take());
     }
     if (result == ExitSuccess) {
-        (void)monitor::MonitorOff(session.bus);
-        monitor::SendMonitorDialogEnd(session.bus);
+        (void)monitor::MonitorOff(session.bus.link);
+        monitor::SendMonitorDialogEnd(session.bus.link);
     }
     return result;
 }

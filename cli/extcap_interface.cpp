@@ -16,7 +16,7 @@ bool testerAnswers(const CliContext& context, const std::string& port) {
     LinkSession session;
     std::string error;
     return OpenLinkSession(context, port, session, error) == 0 &&
-           link::TesterCheckAtSessionStart(session.bus) == 0;
+           link::TesterCheckAtSessionStart(session.bus.link) == 0;
 }
 
 } // namespace

@@ -24,11 +24,11 @@ int runSend(const CliContext& context, const std::string& portOption) {
     hosts::IrdaTest test;
     // The IrDA module sits on the serial port itself: no Tester, 2400 baud.
     const int open = !session.port.empty() && session.port.front() == '/'
-                         ? link::PortOpenDevice(session.bus, session.port, hosts::kIrdaBaudRate)
+                         ? link::PortOpenDevice(session.bus.link, session.port, hosts::kIrdaBaudRate)
                          : test.open(session.bus, session.port);
     if (open != 0) {
         const std::string failure = std::string(hosts::kIrdaOpenError) + " " +
-                                    SessionResultText(open, session.bus.ports, session.port, Peer::Mdb);
+                                    SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb);
         if (context.json) {
             std::cout << platform::JsonObject{}
                              .add("Port", session.port)
@@ -66,7 +66,7 @@ int runSend(const CliContext& context, const std::string& portOption) {
     }
     if (exit != ExitSuccess && !context.json) {
         std::cerr << "tolvan-cli: irda send failed: " << view.status << " on "
-                  << PortLabel(session.bus.ports, session.port) << '\n';
+                  << PortLabel(session.bus.link.ports, session.port) << '\n';
     }
     return exit;
 }

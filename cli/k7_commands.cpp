@@ -156,7 +156,7 @@ ExitCode switchBlock(mdb::Bus& bus, JsonObject& o, std::string& headline) {
     }
     bool changed = false;
     for (int i = 0; i < kChangeoverChecks && !changed; ++i) {
-        bus.clock->sleep(kChangeoverStep);
+        bus.clock().sleep(kChangeoverStep);
         changed = mdb::K7ExpansionId(bus) == 0 && (bus.k7.K7Features & 0x01) == to;
     }
     // The coin values of the block now in use.
@@ -194,7 +194,7 @@ int run(const CliContext& context, Action action, const Options& options) {
     if (session.open != 0) {
         return session.reportFailedStart(context, o, "K7 validator start-up", Peer::K7);
     }
-    std::string headline = "K7 validator on " + PortLabel(bus.ports, session.link.port);
+    std::string headline = "K7 validator on " + PortLabel(bus.link.ports, session.link.port);
     ExitCode exit = ExitSuccess;
     switch (action) {
     case Action::Poll:
@@ -207,7 +207,7 @@ int run(const CliContext& context, Action action, const Options& options) {
         exit = switchBlock(bus, o, headline);
         break;
     }
-    o.add("LostAnswers", bus.lost.count);
+    o.add("LostAnswers", bus.link.lost.count);
     AddK7State(o, bus.k7, bus.changer);
     return Report(context, o, headline, exit);
 }

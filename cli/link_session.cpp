@@ -10,7 +10,7 @@
 namespace tolvan::cli {
 
 LinkSession::~LinkSession() {
-    link::PortClose(bus);
+    link::PortClose(bus.link);
 }
 
 void AddLinkOptions(CLI::App& app, CliContext& context) {
@@ -28,13 +28,13 @@ int OpenLinkSession(const CliContext& context, const std::string& port, LinkSess
     if (context.trace) {
         ::setenv("TOLVAN_DEBUG_OUTPUT", "stderr", 0); // NOLINT(concurrency-mt-unsafe): before any thread
         platform::ConfigureDebugOutputFromEnvironment();
-        session.bus.debugFlags =
+        session.bus.link.debugFlags =
             platform::kDebugFlagsRead | platform::kDebugTraceUsb | platform::kDebugTraceSerial;
     }
     session.port = port.empty() ? session.state.Settings.Comport : port;
     session.openResult = !session.port.empty() && session.port.front() == '/'
-                             ? link::PortOpenDevice(session.bus, session.port, link::kDefaultBaudRate)
-                             : link::PortOpen(session.bus, session.port, link::kDefaultBaudRate);
+                             ? link::PortOpenDevice(session.bus.link, session.port, link::kDefaultBaudRate)
+                             : link::PortOpen(session.bus.link, session.port, link::kDefaultBaudRate);
     return session.openResult;
 }
 

@@ -20,7 +20,7 @@ struct LinkSession {
     app::AppState state; // the shell state loaded before the port was opened
     int openResult = -1;
 
-    LinkSession() { bus.clock = &clock; }
+    LinkSession() { bus.link.clock = &clock; }
     ~LinkSession();
     LinkSession(const LinkSession&) = delete;
     LinkSession& operator=(const LinkSession&) = delete;

@@ -58,15 +58,15 @@ int runSend(const CliContext& context, const SendOptions& options) {
     std::array<std::uint8_t, 75> answer{};
     if (open == 0) {
         // The session start of the MDB tools: check, session start, version, then pairs.
-        link::TesterState& tester = session.bus.tester;
+        link::TesterState& tester = session.bus.link.tester;
         tester.TesterReadMode = 0;
-        check = link::TesterCheckAtSessionStart(session.bus);
+        check = link::TesterCheckAtSessionStart(session.bus.link);
         if (check == 0) {
             std::array<std::uint8_t, 1> dot{};
-            link::TesterTransfer(session.bus, link::frames::SessionStart(), dot);
-            link::TesterReadVersion(session.bus);
+            link::TesterTransfer(session.bus.link, link::frames::SessionStart(), dot);
+            link::TesterReadVersion(session.bus.link);
             tester.TesterReadMode = 1;
-            result = mdb::MdbTransaction(session.bus, *message, answer, attempts);
+            result = mdb::MdbTransaction(session.bus.link, *message, answer, attempts);
             tester.TesterReadMode = 0;
             mdb::EndSession(session.bus);
         }
@@ -77,8 +77,8 @@ int runSend(const CliContext& context, const SendOptions& options) {
     o.add("Message", platform::HexText(*message)).add("Result", result).add("AnswerBytes", result);
     o.add("HexAnswer", platform::HexText(got)).add("Attempts", attempts);
     const std::string failure =
-        open != 0     ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
-        : check != 0  ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+        open != 0     ? SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb)
+        : check != 0  ? SessionResultText(check, session.bus.link.ports, session.port, Peer::Mdb)
         : result == 0 ? "no valid answer after " + std::to_string(attempts) + " attempts"
                       : std::string{};
     const ExitCode exit = open != 0     ? SessionExitCode(open)

@@ -111,9 +111,9 @@ private:
 
 // The Tester's presence check, also of a Tester still streaming a monitor stopped abruptly.
 bool testerAnswers(mdb::Bus& bus) {
-    bus.tester.TesterReadMode = 0;
-    const bool answers = link::TesterCheckAtSessionStart(bus) == 0;
-    bus.tester.TesterReadMode = 1;
+    bus.link.tester.TesterReadMode = 0;
+    const bool answers = link::TesterCheckAtSessionStart(bus.link) == 0;
+    bus.link.tester.TesterReadMode = 1;
     return answers;
 }
 
@@ -177,23 +177,24 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
             std::cerr << "tolvan-cli: " << error << '\n';
             return ExitUsage;
         }
-        std::cerr << "tolvan-cli: " << SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
-                  << '\n';
+        std::cerr << "tolvan-cli: "
+                  << SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb) << '\n';
         return SessionExitCode(open);
     }
     // The monitor start is not answered: a Tester that is not there would record silence.
     if (!testerAnswers(session.bus)) {
         std::cerr << "tolvan-cli: "
-                  << SessionResultText(link::kTesterMissing, session.bus.ports, session.port, Peer::Mdb)
+                  << SessionResultText(link::kTesterMissing, session.bus.link.ports, session.port, Peer::Mdb)
                   << '\n';
         return ExitTester;
     }
     platform::InstallInterruptFlag();
-    session.bus.tester.TesterReadMode = 1;
-    monitor::SendMonitorDialogOpen(session.bus);
+    session.bus.link.tester.TesterReadMode = 1;
+    monitor::SendMonitorDialogOpen(session.bus.link);
     // The monitor's own default: 4800 baud for JVI, the first choice for the others.
     const int baud = o.baud >= 0 ? o.baud : *variant == monitor::MonitorVariant::Jvi ? 2 : 0;
-    monitor::MonitorRecorder recorder(session.bus, {*variant, storage, false, o.largeHalves, baud, {o.dir}});
+    monitor::MonitorRecorder recorder(session.bus.link,
+                                      {*variant, storage, false, o.largeHalves, baud, {o.dir}});
     const std::string dateLine = monitor::MonitorDateLine(session.clock.wallNow());
     GrowingMonitorFile monitorFile;
     if (storage != 2 && !monitorFile.create(o.dir, *variant, dateLine)) {
@@ -258,7 +259,7 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
     }
     const bool stoppedBySilence = stoppedTicks > 0;
     recorder.stop();
-    monitor::SendMonitorDialogEnd(session.bus);
+    monitor::SendMonitorDialogEnd(session.bus.link);
     const bool testerGone = !testerAnswers(session.bus);
 
     monitor::RecorderStatus s = recorder.status();
@@ -301,7 +302,7 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
         return result;
     }
     if (testerGone) {
-        std::cerr << "tolvan-cli: the Tester on " << PortLabel(session.bus.ports, session.port)
+        std::cerr << "tolvan-cli: the Tester on " << PortLabel(session.bus.link.ports, session.port)
                   << " stopped answering during the recording\n";
         return ExitTester;
     }

@@ -169,7 +169,7 @@ Reading readChanger(const CliContext& context, const Options& options, JsonObjec
     if (r.session->open != 0) {
         o.add("Result", r.session->open);
         r.exit = Report(context, o,
-                        "start-up failed: " + SessionResultText(r.session->open, bus.ports,
+                        "start-up failed: " + SessionResultText(r.session->open, bus.link.ports,
                                                                 r.session->link.port, Peer::Changer),
                         SessionExitCode(r.session->open));
         return r;

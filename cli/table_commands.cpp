@@ -160,7 +160,8 @@ int run(const CliContext& context, const Options& options, bool write) {
     }
     const std::string what = (write ? "write of " : "read of ") + requestName(*request, write, family);
     if (result == 0) {
-        return Report(context, o, what + " done on " + PortLabel(bus.ports, session.link.port), ExitSuccess);
+        return Report(context, o, what + " done on " + PortLabel(bus.link.ports, session.link.port),
+                      ExitSuccess);
     }
     std::string meaning = DeviceResultText(result, Peer::ChangerTables);
     if (write && fit.needsUnlock && result == service::kTableUnexpected) {

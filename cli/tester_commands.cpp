@@ -21,19 +21,19 @@ int runCheck(const CliContext& context, const std::string& port) {
         std::cerr << "tolvan-cli: " << error << '\n';
         return ExitUsage;
     }
-    link::TesterState& tester = session.bus.tester;
+    link::TesterState& tester = session.bus.link.tester;
     int check = open;
     bool version = false;
     if (open == 0) {
         tester.TesterReadMode = 0;
-        check = link::TesterCheckAtSessionStart(session.bus);
-        version = check == 0 && link::TesterReadVersion(session.bus);
+        check = link::TesterCheckAtSessionStart(session.bus.link);
+        version = check == 0 && link::TesterReadVersion(session.bus.link);
     }
     const std::string versionText =
         version ? std::to_string(tester.versionMajor) + "." + std::to_string(tester.versionMinor) : "";
     const std::string failure =
-        open != 0    ? SessionResultText(open, session.bus.ports, session.port, Peer::Mdb)
-        : check != 0 ? SessionResultText(check, session.bus.ports, session.port, Peer::Mdb)
+        open != 0    ? SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb)
+        : check != 0 ? SessionResultText(check, session.bus.link.ports, session.port, Peer::Mdb)
                      : std::string{};
     const ExitCode exit = open != 0 ? SessionExitCode(open) : check != 0 ? ExitTester : ExitSuccess;
     if (context.json) {
@@ -47,7 +47,7 @@ int runCheck(const CliContext& context, const std::string& port) {
     } else if (!failure.empty()) {
         std::cerr << "tolvan-cli: " << failure << '\n';
     } else {
-        std::cout << "Tester present on " << PortLabel(session.bus.ports, session.port) << ", firmware "
+        std::cout << "Tester present on " << PortLabel(session.bus.link.ports, session.port) << ", firmware "
                   << (version ? versionText : std::string{"unknown"})
                   << (tester.TesterAcksMdb != 0 ? ", acknowledges MDB answers itself" : "") << '\n';
     }

@@ -62,7 +62,7 @@ public:
     Purchase(mdb::Bus& bus, VendingMachine& machine) : bus_(bus), machine_(machine) {}
 
     void tick() {
-        bus_.clock->sleep(platform::Milliseconds{machine_.view().timerMs});
+        bus_.clock().sleep(platform::Milliseconds{machine_.view().timerMs});
         machine_.tick(bus_);
         const std::string now = Shown(machine_.view().display);
         if (display.empty() || display.back() != now) {
@@ -83,9 +83,9 @@ public:
     // Ticks until done says so or the time is up; whether it did.
     template <class Done>
     bool until(const Done& done, platform::Milliseconds limit) {
-        const auto deadline = bus_.clock->now() + limit;
+        const auto deadline = bus_.clock().now() + limit;
         while (!done()) {
-            if (bus_.clock->now() >= deadline) {
+            if (bus_.clock().now() >= deadline) {
                 return false;
             }
             tick();

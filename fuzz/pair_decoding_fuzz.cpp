@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::FakeClock clock;
     mdb::Bus bus;
-    bus.clock = &clock;
-    bus.debugFlags = platform::kDebugFlagsRead;
-    bus.tester.TesterReadMode = 1;
-    bus.tester.TesterAcksMdb = data[0] & 1U;
+    bus.link.clock = &clock;
+    bus.link.debugFlags = platform::kDebugFlagsRead;
+    bus.link.tester.TesterReadMode = 1;
+    bus.link.tester.TesterAcksMdb = data[0] & 1U;
     const std::size_t answerRoom = data[1] % 80;
     auto scripted = std::make_unique<link::ScriptedLink>(clock);
     // Chunks: a length byte, then that many bytes; FF fails the read, FE is a quiet gap.
@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The answer follows the first frame: bytes waiting before a frame are dropped as stale.
     scripted->expect({0x02, 0x88, 0x0B}, std::move(replies));
     link::ScriptedLink& wire = *scripted;
-    bus.link.connection = std::move(scripted);
+    bus.link.link.connection = std::move(scripted);
 
     std::array<std::uint8_t, 80> answer{};
     const std::array<std::uint8_t, 1> poll{0x0B};
     int attempts = 0;
-    const int result = mdb::MdbTransaction(bus, poll, std::span{answer}.first(answerRoom), attempts);
+    const int result = mdb::MdbTransaction(bus.link, poll, std::span{answer}.first(answerRoom), attempts);
     if (result < 0 || static_cast<std::size_t>(result) > std::min<std::size_t>(answerRoom, 38) ||
         attempts > 3) {
         std::abort();

@@ -21,7 +21,7 @@ enum class BdvPriceRequest { Queued, NotAPrice, Refused };
 // The vending machine's side of a BDV or Simplex V line, where the changer is the master: each
 // command byte of the changer gets its answer byte, data nibbles build the changer's data blocks,
 // audit bytes its audit records, and price buttons queue the price bytes the changer fetches.
-// Pure state: the exchange through the Tester is the presenter's.
+// Pure state: the exchange through the Tester is in hosts/bdv_exchange.h.
 class BdvLine {
 public:
     explicit BdvLine(BdvInterface interface) : interface_(interface) {}

@@ -1,32 +1,15 @@
 #include "hosts/bdv_simulator.h"
 
 #include "hosts/bdv_amounts.h"
-#include "link/port.h"
-#include "link/tester_frames.h"
-#include "link/tester_transfer.h"
-
-#include <array>
+#include "hosts/bdv_exchange.h"
 
 namespace tolvan::hosts {
 namespace {
 
-// A Tester still streaming would keep the handshake's drain and wait going for ever.
-constexpr platform::Milliseconds kHandshakeBound{1000};
 constexpr int kLostResult = 1000;
 constexpr int kRestartAfter = 100;
 constexpr int kSilentAfterRestart = 50;
 constexpr int kVendPictureTicks = 100;
-
-int ReadByte(link::LinkContext& context, std::uint8_t& b) {
-    std::array<std::uint8_t, 1> one{};
-    const int n = link::PortRead(context, one);
-    b = one[0];
-    return n;
-}
-
-void Answer(link::LinkContext& context, std::uint8_t a) {
-    link::PortWrite(context, link::frames::BdvByte(a));
-}
 
 } // namespace
 
@@ -41,80 +24,33 @@ BdvSimulator::BdvSimulator(BdvSimulatorSettings settings)
     }
 }
 
-void BdvSimulator::start(link::LinkContext& context) {
-    link::PortClose(context);
-    const int opened = link::PortOpen(context, settings_.Comport, link::kDefaultBaudRate);
-    if (opened != 0) {
+void BdvSimulator::start(mdb::Bus& bus) {
+    if (OpenBdvPort(bus, settings_.Comport) != 0) {
         simulators::AddMessage(view_, "Open Com error !", "Error", simulators::MessageIcon::Error);
         view_.closeRequested = true;
         return;
     }
-    silenceLimit_ = context.link.UsbFlag == 1 ? 60 : 4;
-    context.tester.TesterReadMode = 0;
-    std::array<std::uint8_t, 10> answer{};
-    const int n = link::TesterTransfer(context, link::frames::SessionStart(), answer);
-    context.tester.TesterReadMode = 1;
-    if (n != 1 || answer[0] != '.') {
+    silenceLimit_ = BdvOverUsb(bus) ? 60 : 4;
+    if (!StartBdvSession(bus)) {
         simulators::AddMessage(view_, kBdvInitError, "Error", simulators::MessageIcon::Error);
         view_.closeRequested = true;
         return;
     }
-    linkLost_ = handshake(context);
+    linkLost_ = BdvHandshake(bus, line_.interface()) ? 0 : kLostResult;
     view_.running = true;
     view_.timerMs = kTickMs;
 }
 
-int BdvSimulator::handshake(link::LinkContext& context) {
-    context.tester.TesterReadMode = 0;
-    platform::Clock& clock = *context.clock;
-    std::array<std::uint8_t, 10> stale{};
-    const auto drainFrom = clock.now();
-    while (link::PortRead(context, stale) > 0 && clock.now() - drainFrom < kHandshakeBound) {
-    }
-    link::PortWrite(context, link::frames::BdvStart());
-    std::uint8_t b = 0;
-    const auto waitFrom = clock.now();
-    while (ReadByte(context, b) == 0 && clock.now() - waitFrom < kHandshakeBound) {
-    }
-    Answer(context, 0xFF);
-    bool answered = false;
-    for (int i = 0; i < 2 && !answered; ++i) {
-        if (ReadByte(context, b) != 1) {
-            continue;
-        }
-        answered = b == '1' || b == 'Q';
-        if (i == 0 && b == '.') {
-            break;
-        }
-    }
-    if (!answered) {
-        return kLostResult;
-    }
-    Answer(context, line_.interface() == BdvInterface::SimplexV ? 0x00 : 0x20);
-    return 0;
-}
-
-void BdvSimulator::restartTester(link::LinkContext& context) {
-    context.tester.TesterReadMode = 0;
-    std::array<std::uint8_t, 10> ignored{};
-    (void)link::TesterTransfer(context, link::frames::SessionStart(), ignored);
-    context.tester.TesterReadMode = 1;
-    link::PortWrite(context, link::frames::BdvStart());
-    std::uint8_t b = 0;
-    for (int i = 0; i < 10 && ReadByte(context, b) != 1; ++i) {
-    }
-}
-
-void BdvSimulator::tick(link::LinkContext& context) {
+void BdvSimulator::tick(mdb::Bus& bus) {
     if (linkLost_ == 0 && !pictureHidden_) {
         pictureHidden_ = true;
         view_.pictures[kBdvPictureNoConnection] = false;
     }
     std::uint8_t b = 0;
-    if (ReadByte(context, b) == 1) {
+    if (ReadBdvByte(bus, b) == 1) {
         const int vendsBefore = line_.vends();
         if (const auto a = line_.answer(b)) {
-            Answer(context, *a);
+            AnswerBdvByte(bus, *a);
         }
         if (line_.vends() != vendsBefore) {
             log_.pair(english() ? "Vend succeeded" : "Vend erfolgreich", "Vend");
@@ -125,7 +61,7 @@ void BdvSimulator::tick(link::LinkContext& context) {
     } else {
         ++silentTicks_;
         if (linkLost_ != 0 && silentTicks_ > kRestartAfter) {
-            restartTester(context);
+            RestartBdvTester(bus);
             silentTicks_ = kSilentAfterRestart;
         }
     }
@@ -218,11 +154,8 @@ void BdvSimulator::clearAudit() {
     view_.priceRequests = "0";
 }
 
-void BdvSimulator::close(link::LinkContext& context) {
-    std::array<std::uint8_t, 10> ignored{};
-    context.tester.TesterReadMode = 0;
-    (void)link::TesterTransfer(context, link::frames::SessionEnd(), ignored);
-    link::PortClose(context);
+void BdvSimulator::close(mdb::Bus& bus) {
+    CloseBdvSession(bus);
 }
 
 } // namespace tolvan::hosts

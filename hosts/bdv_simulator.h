@@ -3,7 +3,7 @@
 #include "hosts/bdv_line.h"
 #include "hosts/bdv_simulator_view.h"
 #include "kit/simulator_log.h"
-#include "link/link_context.h"
+#include "mdb/bus.h"
 
 #include <array>
 #include <string>
@@ -29,10 +29,10 @@ public:
 
     // Opens the port, starts the Tester and runs the handshake. A port or Tester failure puts its
     // message in the view and asks the window to close.
-    void start(link::LinkContext& context);
+    void start(mdb::Bus& bus);
     // One 10 ms timer tick. The changer line has no battery mode: batteryPaused is not used.
-    void tick(link::LinkContext& context);
-    void tick(link::LinkContext& context, bool /*batteryPaused*/) { tick(context); }
+    void tick(mdb::Bus& bus);
+    void tick(mdb::Bus& bus, bool /*batteryPaused*/) { tick(bus); }
     // Price button n (1..3).
     void price(int n);
     // The interface buttons: the answers change at once, without a new handshake.
@@ -40,7 +40,7 @@ public:
     void clearAudit();
     void clearWindow() { log_.clear(); }
     // The window goes: 02 94 00 and the port closed.
-    static void close(link::LinkContext& context);
+    static void close(mdb::Bus& bus);
 
     [[nodiscard]] const BdvSimulatorView& view() const { return view_; }
     [[nodiscard]] std::vector<simulators::UserMessage> takeMessages() {
@@ -53,8 +53,6 @@ public:
     static constexpr int kTickMs = 10;
 
 private:
-    int handshake(link::LinkContext& context);
-    void restartTester(link::LinkContext& context);
     void animate();
     void showValues();
     void showTotals();

@@ -1,8 +1,7 @@
 #include "hosts/irda_test.h"
 
-#include "hosts/irda_answer.h"
+#include "hosts/irda_exchange.h"
 #include "hosts/irda_messages.h"
-#include "link/port.h"
 #include "platform/hex_text.h"
 
 #include <vector>
@@ -15,49 +14,25 @@ constexpr platform::Milliseconds kRetryPause{500};
 constexpr platform::Milliseconds kDisplayTime{3000};
 constexpr int kTries = 3;
 
-// Bytes read, as PortRead counts them (negative on an error).
-int Read(link::LinkContext& context, std::vector<std::uint8_t>& buffer, std::size_t count) {
-    buffer.assign(count, 0);
-    const int got = link::PortRead(context, buffer);
-    buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return got;
-}
-
-// The module takes START one byte at a time.
-void WriteStart(link::LinkContext& context) {
-    for (const std::uint8_t b : IrdaStart()) {
-        link::PortWrite(context, std::span(&b, 1));
-    }
-}
-
-// Writes message and takes the answer as success only when it is the controller's
-// acknowledgement of data message number, whole.
-bool Exchange(link::LinkContext& context, const IrdaBytes& message, std::size_t answer, std::uint8_t number) {
-    link::PortWrite(context, message);
-    std::vector<std::uint8_t> buffer;
-    return Read(context, buffer, answer) == static_cast<int>(answer) && IrdaAcknowledges(buffer, number);
-}
-
 } // namespace
 
-int IrdaTest::open(link::LinkContext& context, const std::string& comport) {
+int IrdaTest::open(mdb::Bus& bus, const std::string& comport) {
     view_ = IrdaTestView{};
-    link::PortClose(context);
-    return link::PortOpen(context, comport, kIrdaBaudRate);
+    return OpenIrdaPort(bus, comport);
 }
 
-void IrdaTest::close(link::LinkContext& context) {
-    link::PortClose(context);
+void IrdaTest::close(mdb::Bus& bus) {
+    CloseIrdaPort(bus);
 }
 
-void IrdaTest::run(link::LinkContext& context) {
+void IrdaTest::run(mdb::Bus& bus) {
     timerFrom_.reset();
     view_.dateText.clear();
     view_.steps.clear();
     // No prices go out before the link is up and the clock is set.
-    if (!linkStart(context) || !dateExchange(context)) {
+    if (!linkStart(bus) || !dateExchange(bus)) {
         fail(kIrdaLinkError);
-    } else if (!priceExchange(context)) {
+    } else if (!priceExchange(bus)) {
         fail(kIrdaPriceError);
     } else {
         view_.successShown = true;
@@ -66,15 +41,15 @@ void IrdaTest::run(link::LinkContext& context) {
         view_.status = kIrdaOk;
     }
     view_.steps.push_back("result: " + view_.status);
-    timerFrom_ = context.clock->now();
+    timerFrom_ = bus.clock().now();
 }
 
-void IrdaTest::tick(const link::LinkContext& context) {
-    if (timerFrom_ && context.clock->now() - *timerFrom_ >= kDisplayTime) {
+void IrdaTest::tick(const mdb::Bus& bus) {
+    if (timerFrom_ && bus.clock().now() - *timerFrom_ >= kDisplayTime) {
         view_.successShown = false;
         view_.failureShown = false;
         view_.idleShown = true;
-        timerFrom_ = context.clock->now();
+        timerFrom_ = bus.clock().now();
     }
 }
 
@@ -85,18 +60,18 @@ void IrdaTest::fail(const std::string& status) {
     view_.status = status;
 }
 
-bool IrdaTest::linkStart(link::LinkContext& context) {
+bool IrdaTest::linkStart(mdb::Bus& bus) {
     std::vector<std::uint8_t> answer;
     int got = 0;
     for (int round = 0; round < 2; ++round) {
         if (round > 0) {
-            context.clock->sleep(kSecondRoundPause);
+            bus.clock().sleep(kSecondRoundPause);
         }
-        WriteStart(context);
-        got = Read(context, answer, 8);
+        WriteIrdaStart(bus);
+        got = ReadIrda(bus, answer, 8);
         if (got <= 0) {
-            WriteStart(context);
-            got = Read(context, answer, 8);
+            WriteIrdaStart(bus);
+            got = ReadIrda(bus, answer, 8);
         }
         if (got > 0) {
             view_.receiveLog.push_back(platform::HexText(answer, " "));
@@ -109,17 +84,17 @@ bool IrdaTest::linkStart(link::LinkContext& context) {
     return up;
 }
 
-bool IrdaTest::dateExchange(link::LinkContext& context) {
+bool IrdaTest::dateExchange(mdb::Bus& bus) {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         if (attempt > 1) {
-            context.clock->sleep(kRetryPause);
+            bus.clock().sleep(kRetryPause);
         }
-        const IrdaDate date = LocalIrdaDate(context.clock->wallNow());
+        const IrdaDate date = LocalIrdaDate(bus.clock().wallNow());
         view_.dateText = IrdaDateText(date);
-        const bool ok = Exchange(context, IrdaDateMessage(date), kIrdaDateAnswer, 1) &&
-                        Exchange(context, IrdaDateConfirmation(date), kIrdaConfirmationAnswer, 2);
+        const bool ok = ExchangeIrda(bus, IrdaDateMessage(date), kIrdaDateAnswer, 1) &&
+                        ExchangeIrda(bus, IrdaDateConfirmation(date), kIrdaConfirmationAnswer, 2);
         if (ok) {
-            link::PortWrite(context, IrdaDateEnd());
+            WriteIrda(bus, IrdaDateEnd());
             view_.steps.push_back("date set: " + view_.dateText);
             return true;
         }
@@ -128,14 +103,14 @@ bool IrdaTest::dateExchange(link::LinkContext& context) {
     return false;
 }
 
-bool IrdaTest::priceExchange(link::LinkContext& context) {
+bool IrdaTest::priceExchange(mdb::Bus& bus) {
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         if (attempt > 1) {
-            context.clock->sleep(kRetryPause);
+            bus.clock().sleep(kRetryPause);
         }
-        const bool ok = Exchange(context, IrdaPriceStart(), kIrdaPriceStartAnswer, 3) &&
-                        Exchange(context, IrdaPriceList(), kIrdaAckAnswer, 4) &&
-                        Exchange(context, IrdaPriceEnd(), kIrdaAckAnswer, 5);
+        const bool ok = ExchangeIrda(bus, IrdaPriceStart(), kIrdaPriceStartAnswer, 3) &&
+                        ExchangeIrda(bus, IrdaPriceList(), kIrdaAckAnswer, 4) &&
+                        ExchangeIrda(bus, IrdaPriceEnd(), kIrdaAckAnswer, 5);
         if (ok) {
             view_.steps.push_back("price list written");
             return true;

@@ -144,7 +144,7 @@ bool K7Simulator::drainEvents(mdb::Bus& bus) {
 
 bool K7Simulator::followChangeover(mdb::Bus& bus) {
     // The coin values of the new block count from the first answer that shows it in use.
-    if (bus.clock->now() < changeoverUntil_) {
+    if (bus.clock().now() < changeoverUntil_) {
         if (mdb::K7ExpansionId(bus) != 0) {
             return false;
         }
@@ -373,7 +373,7 @@ void K7Simulator::setupAndSwitch(mdb::Bus& bus, bool switchBlock) {
         block_ = next;
         bus.k7.K7Features = (bus.k7.K7Features & ~kFeatureOnBlockOne) | next;
         changingTo_ = next;
-        changeoverUntil_ = bus.clock->now() + kChangeoverTime;
+        changeoverUntil_ = bus.clock().now() + kChangeoverTime;
     }
     log_.pair(texts_(83), r == 0 ? texts_(94 + next) : "ERROR");
     view_.blockSwitch = {view_.blockSwitch.serial + 1, result};
@@ -386,7 +386,7 @@ void K7Simulator::clearCredit(mdb::Bus& bus) {
 }
 
 void K7Simulator::close(mdb::Bus& bus) {
-    bus.clock->sleep(kBeforeSessionEnd);
+    bus.clock().sleep(kBeforeSessionEnd);
     mdb::EndSession(bus);
 }
 

@@ -1,6 +1,6 @@
 #include "kit/lost_answer_notes.h"
 
-#include "link/trace_lines.h"
+#include "mdb/sessions.h"
 
 #include <utility>
 
@@ -12,15 +12,12 @@ constexpr std::size_t kMostNotes = 200;
 
 } // namespace
 
-void LostAnswerNotes::Observe(link::LostAnswers& lost, const std::shared_ptr<LostAnswerNotes>& notes) {
-    lost.observer = [notes](std::span<const std::uint8_t> data) { notes->add(data); };
+void LostAnswerNotes::Observe(mdb::Bus& bus, const std::shared_ptr<LostAnswerNotes>& notes) {
+    mdb::ObserveLostAnswers(bus, [notes](std::span<const std::uint8_t> data) { notes->add(data); });
 }
 
 void LostAnswerNotes::add(std::span<const std::uint8_t> data) {
-    std::string line = link::LostAnswerLine(data);
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
+    std::string line = mdb::LostAnswerText(data);
     const std::scoped_lock lock(mutex_);
     if (lines_.size() == kMostNotes) {
         lines_.erase(lines_.begin());

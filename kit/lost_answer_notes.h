@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/link_context.h"
+#include "mdb/bus.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,9 @@ namespace tolvan::simulators {
 // thread; the window takes them there after each step and shows them with what the step published.
 class LostAnswerNotes {
 public:
-    // Reports lost's answers into notes from now on. The observer keeps notes alive, so a window
-    // gone before another replaced it leaves nothing dangling.
-    static void Observe(link::LostAnswers& lost, const std::shared_ptr<LostAnswerNotes>& notes);
+    // Reports the bus's lost answers into notes from now on. The observer keeps notes alive, so a
+    // window gone before another replaced it leaves nothing dangling.
+    static void Observe(mdb::Bus& bus, const std::shared_ptr<LostAnswerNotes>& notes);
 
     void add(std::span<const std::uint8_t> data);
     // The lines noted since the last call, oldest first.

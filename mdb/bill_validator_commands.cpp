@@ -19,11 +19,9 @@ constexpr int kStackerCountBits = 0x7FFF;
 // was lost unseen, and the stacker tells.
 constexpr int kIdlePollsBeforeReadBack = 5;
 
-// The stacker read after an idle POLL: the bills it gained beyond the stacked events seen were
-// stacked with their events lost; those sent there from escrow are known by type.
-void readBack(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
-    BillValidatorState& bv = bus.bv;
-    BillEscrow& e = bv.escrow;
+// The bill acknowledged as sent to escrow's choice is no longer awaited there; one sent to the
+// stacker is known to be there only when the stacker shows it.
+void settleSentBill(BillEscrow& e) {
     if (e.bill >= 0 && e.sent >= 0) {
         if (e.sent == 1) {
             e.unaccounted.push_back(e.bill);
@@ -31,25 +29,41 @@ void readBack(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
         e.bill = -1;
         e.sent = -1;
     }
-    if (BvStacker(bus, false) != 0) {
-        return; // at the next idle poll
-    }
+}
+
+// The stacker just read: the bills it gained beyond the stacked events seen (since stackerBefore)
+// were stacked with their events lost; those sent there from escrow are known by type and
+// credited. The others went back to the customer.
+void creditStackerGain(Bus& bus, std::vector<int>& unaccounted, int stackerBefore,
+                       const std::function<bool(const BvEvent&)>& each) {
+    BillValidatorState& bv = bus.bv;
     const int bills = bv.BvStackerStatus & kStackerCountBits;
-    int unseen = e.stackerBills >= 0 ? bills - e.stackerBills : 0;
-    e.stackerBills = bills;
-    e.readBackDue = false;
+    int unseen = stackerBefore >= 0 ? bills - stackerBefore : 0;
     bool handOver = true;
     for (; unseen > 0; --unseen) {
-        if (e.unaccounted.empty()) {
+        if (unaccounted.empty()) {
             ++bv.UncreditedBills;
             continue;
         }
-        const int type = e.unaccounted.front();
-        e.unaccounted.erase(e.unaccounted.begin());
+        const int type = unaccounted.front();
+        unaccounted.erase(unaccounted.begin());
         CreditStackedBill(bv, bus.changer, type);
-        handOver = handOver && each({kBvPollBillStacked, true, type, true});
+        handOver = handOver && (!each || each({kBvPollBillStacked, true, type, true}));
     }
-    e.unaccounted.clear(); // the others went back to the customer
+    unaccounted.clear();
+}
+
+// The stacker read after an idle POLL.
+void readBack(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
+    BillEscrow& e = bus.bv.escrow;
+    settleSentBill(e);
+    if (BvStacker(bus, false) != 0) {
+        return; // at the next idle poll
+    }
+    const int stackerBefore = e.stackerBills;
+    e.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
+    e.readBackDue = false;
+    creditStackerGain(bus, e.unaccounted, stackerBefore, each);
 }
 
 } // namespace
@@ -86,7 +100,7 @@ int BvBillType(Bus& bus) {
 int BvEscrow(Bus& bus, int accept) {
     BillEscrow& e = bus.bv.escrow;
     e.choice = accept > 0 ? 1 : 0;
-    bus.clock->sleep(kEscrowPause);
+    bus.clock().sleep(kEscrowPause);
     const int r =
         AckResult(Exchange(bus, {0x35, static_cast<std::uint8_t>(e.choice)}, link::AnswerUse::Action),
                   kBvEscrowNoAnswer);
@@ -116,40 +130,50 @@ int BvStacker(Bus& bus, bool makeHex) {
 
 int BvStartup(Bus& bus) {
     bus.changer.VmcCredit = 0.0;
-    const int choice = bus.bv.escrow.choice;
-    bus.bv.escrow = BillEscrow{};
-    bus.bv.escrow.choice = choice;
     if (BvReset(bus) != 0) {
         if (const int r = BvReset(bus); r != 0) {
-            return r;
+            return r; // not reset: the events still due come as they are
         }
     }
-    bus.clock->sleep(kStepPause);
+    // A bill sent to the stacker whose stacked event the reset threw away is there all the same:
+    // the start-up's stacker read credits it, or a later one when this start-up fails before.
+    BillEscrow& e = bus.bv.escrow;
+    settleSentBill(e);
+    BillEscrow fresh;
+    fresh.choice = e.choice;
+    fresh.unaccounted = std::move(e.unaccounted);
+    fresh.stackerBills = e.stackerBills;
+    fresh.readBackDue = !fresh.unaccounted.empty();
+    e = std::move(fresh);
+    bus.clock().sleep(kStepPause);
     for (int i = 0; i < kStartupPolls; ++i) {
         if (!Exchange(bus, {0x33}).none()) {
             break;
         }
-        bus.clock->sleep(kAfterSilentPoll);
+        bus.clock().sleep(kAfterSilentPoll);
     }
     if (const int r = BvSetup(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     if (const int r = BvStacker(bus, false); r != 0) {
         return r;
     }
-    bus.bv.escrow.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
-    bus.clock->sleep(kStepPause);
+    const int stackerBefore = e.stackerBills;
+    e.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
+    e.readBackDue = false;
+    creditStackerGain(bus, e.unaccounted, stackerBefore, {});
+    bus.clock().sleep(kStepPause);
     if (const int r = AckResult(Exchange(bus, {0x32, 0xFF, 0xFF}), kBvNoAnswer); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     if (const int r = BvExpansionId(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     const int r = AckResult(Exchange(bus, {0x34, 0xFF, 0xFF, 0xFF, 0xFF}), kBvNoAnswer);
-    bus.clock->sleep(kStepPause);
+    bus.clock().sleep(kStepPause);
     return r;
 }
 
@@ -158,10 +182,10 @@ int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
     if ((e.bill >= 0 && e.sent < 0) || e.probeDue) {
         BvEscrow(bus, e.choice);
     }
-    const int lostBefore = bus.lost.count;
+    const int lostBefore = bus.link.lost.count;
     const MdbAnswer a = Exchange(bus, {0x33}, link::AnswerUse::Events);
     const int first = DecodeBvPoll(a.received(), bus.bv, bus.changer);
-    if (bus.lost.count > lostBefore) {
+    if (bus.link.lost.count > lostBefore) {
         // The lost answer may have reported a bill: stacked (the stacker tells) or in escrow.
         e.readBackDue = true;
         e.probeDue = e.bill < 0 && bus.bv.BvEscrowCapable != 0;

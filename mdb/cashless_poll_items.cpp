@@ -56,6 +56,17 @@ std::vector<CashlessPollItem> CashlessPollItems(const CashlessReader& reader) {
     return items;
 }
 
+void ApplyReaderConfig(CashlessReader& reader, const CashlessPollItem& item) {
+    const auto at = [&item](std::size_t i) { return i < item.data.size() ? int{item.data[i]} : 0; };
+    reader.readerLevel = at(0);
+    reader.countryHigh = at(1);
+    reader.countryLow = at(2);
+    reader.scaleFactor = at(3);
+    reader.decimalPlaces = at(4);
+    reader.maxResponseTime = at(5);
+    reader.miscOptions = at(6);
+}
+
 double CashlessItemAmount(const CashlessReader& reader, const CashlessPollItem& item) {
     if (item.data.size() < 2 || reader.scaleFactor <= 0) {
         return 0.0;

@@ -19,6 +19,10 @@ struct CashlessPollItem {
 // an item cut short by the end of the answer keeps the bytes that came.
 [[nodiscard]] std::vector<CashlessPollItem> CashlessPollItems(const CashlessReader& reader);
 
+// A READER CONFIG DATA item (01) taken into the reader's state: level, country, scale factor,
+// decimal places, response time and options; bytes a short item lacks count as 0.
+void ApplyReaderConfig(CashlessReader& reader, const CashlessPollItem& item);
+
 // The 16-bit amount of an item's first two data bytes (funds, approved price, revalue limit) in
 // currency units; 0 when they are missing or the reader's scale factor is unknown.
 [[nodiscard]] double CashlessItemAmount(const CashlessReader& reader, const CashlessPollItem& item);

@@ -4,6 +4,7 @@
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
+#include "mdb/cashless_poll_items.h"
 #include "platform/decimal_text.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ MdbAnswer CashlessReader::twice(std::span<const std::uint8_t> message, link::Ans
     for (int i = 0; i < kAttempts && a.none(); ++i) {
         a = Exchange(bus_, message, use);
         if (a.none()) {
-            bus_.clock->sleep(kAfterFailure);
+            bus_.clock().sleep(kAfterFailure);
         }
     }
     return a;
@@ -76,21 +77,17 @@ long CashlessReader::ScaledUnits(double amount) const {
 }
 
 void CashlessReader::storeConfig(const MdbAnswer& a) {
-    readerLevel = a.at(1);
-    countryHigh = a.at(2);
-    countryLow = a.at(3);
-    scaleFactor = a.at(4);
-    decimalPlaces = a.at(5);
-    maxResponseTime = a.at(6);
-    miscOptions = a.at(7);
+    // The item's bytes follow its code.
+    const auto d = a.data();
+    ApplyReaderConfig(*this, {a.first(), {d.begin() + (d.empty() ? 0 : 1), d.end()}});
 }
 
 int CashlessReader::CashlessTesterCheck() {
-    const int mode = bus_.tester.TesterReadMode;
-    bus_.tester.TesterReadMode = 0;
+    const int mode = bus_.link.tester.TesterReadMode;
+    bus_.link.tester.TesterReadMode = 0;
     std::array<std::uint8_t, 1> answer{};
-    const int n = link::TesterTransfer(bus_, link::frames::SessionStart(), answer);
-    bus_.tester.TesterReadMode = mode;
+    const int n = link::TesterTransfer(bus_.link, link::frames::SessionStart(), answer);
+    bus_.link.tester.TesterReadMode = mode;
     return n == 1 && (answer[0] == '.' || answer[0] == 'X') ? 0 : link::kTesterMissing;
 }
 
@@ -99,19 +96,19 @@ int CashlessReader::CashlessProbe() {
         if (!Exchange(bus_, {0x12}).none()) {
             return 0;
         }
-        bus_.clock->sleep(kProbePause);
+        bus_.clock().sleep(kProbePause);
     }
     return kCashlessNoAnswer;
 }
 
 int CashlessReader::CashlessReset() {
     const MdbAnswer a = Exchange(bus_, {0x10}, link::AnswerUse::Ack);
-    link::ForgetTakenEvents(bus_); // its next JUST RESET is not the last one sent again
+    link::ForgetTakenEvents(bus_.link); // its next JUST RESET is not the last one sent again
     return AckResult(a, kCashlessNoAnswer);
 }
 
 int CashlessReader::CashlessPollJustReset() {
-    bus_.clock->sleep(kJustResetPause);
+    bus_.clock().sleep(kJustResetPause);
     const MdbAnswer a = twice({0x12});
     if (a.none()) {
         return kCashlessNoAnswer;
@@ -130,7 +127,7 @@ int CashlessReader::CashlessSetupConfig() {
 
 int CashlessReader::pollFor(std::uint8_t first, std::size_t minBytes, bool config) {
     for (int i = 0; i < kAttempts; ++i) {
-        bus_.clock->sleep(kPollPause);
+        bus_.clock().sleep(kPollPause);
         const MdbAnswer a = Exchange(bus_, {0x12});
         if (static_cast<std::size_t>(a.result) >= minBytes) {
             if (a.first() != first) {
@@ -143,7 +140,7 @@ int CashlessReader::pollFor(std::uint8_t first, std::size_t minBytes, bool confi
             }
             return 0;
         }
-        bus_.clock->sleep(kAfterFailure);
+        bus_.clock().sleep(kAfterFailure);
     }
     return kCashlessNoAnswer;
 }
@@ -186,7 +183,7 @@ int CashlessReader::CashlessRequestId() {
         if (a.none() || a.ack() || (a.single() && a.first() == 0xFF)) {
             break;
         }
-        bus_.clock->sleep(kAfterFailure); // another single byte: asked once more
+        bus_.clock().sleep(kAfterFailure); // another single byte: asked once more
     }
     return rule(a);
 }
@@ -251,7 +248,7 @@ int CashlessReader::CashlessSessionComplete() {
             return rule(a);
         }
         if (a.none()) {
-            bus_.clock->sleep(kAfterFailure);
+            bus_.clock().sleep(kAfterFailure);
         }
     }
     if (a.single() && a.first() == kCashlessEndSession) {
@@ -278,7 +275,7 @@ int CashlessReader::CashlessRevalue(double amount) {
 }
 
 int CashlessReader::CashlessWriteTimeDate() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(bus_.clock->wallNow());
+    const std::time_t t = std::chrono::system_clock::to_time_t(bus_.clock().wallNow());
     std::tm local{};
     localtime_r(&t, &local);
     return rule(twiceAck({0x17, 0x03, bcd(local.tm_year % 100), bcd(local.tm_mon + 1), bcd(local.tm_mday),

@@ -15,12 +15,12 @@ int ChangerStartup(Bus& bus) {
     if (const int r = ChangerReset(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kAfterReset);
+    bus.clock().sleep(kAfterReset);
     for (int i = 0; i < kStartupPolls; ++i) {
         if (!Exchange(bus, {0x0B}).none()) {
             break;
         }
-        bus.clock->sleep(kAfterSilentPoll);
+        bus.clock().sleep(kAfterSilentPoll);
     }
     if (const int r = ChangerSetup(bus); r != 0) {
         return r;

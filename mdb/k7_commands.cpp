@@ -114,7 +114,7 @@ int K7Startup(Bus& bus) {
     if (const int r = K7Reset(bus); r != 0) {
         return r;
     }
-    bus.clock->sleep(kAfterReset);
+    bus.clock().sleep(kAfterReset);
     if (Exchange(bus, {0x7B}).none()) {
         return kChangerNoAnswer;
     }

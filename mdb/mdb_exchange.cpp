@@ -32,7 +32,7 @@ MdbAnswer Exchange(Bus& bus, std::initializer_list<std::uint8_t> message, link::
 MdbAnswer ExchangeOnce(Bus& bus, std::span<const std::uint8_t> message, link::AnswerUse use) {
     MdbAnswer answer;
     int attempts = 0;
-    answer.result = MdbTransaction(bus, message, answer.bytes, attempts, use);
+    answer.result = MdbTransaction(bus.link, message, answer.bytes, attempts, use);
     return answer;
 }
 

@@ -5,12 +5,14 @@
 #include "link/tester_checks.h"
 #include "link/tester_frames.h"
 #include "link/tester_transfer.h"
+#include "link/trace_lines.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/changer_commands.h"
 #include "mdb/k7_commands.h"
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace tolvan::mdb {
 namespace {
@@ -25,10 +27,10 @@ bool dotOrX(std::uint8_t b) {
 
 // Port and presence check, common to all sessions.
 int openAndCheck(Bus& bus) {
-    if (const int r = link::PortOpen(bus, bus.settings.Comport, link::kDefaultBaudRate); r != 0) {
+    if (const int r = link::PortOpen(bus.link, bus.settings.Comport, link::kDefaultBaudRate); r != 0) {
         return r;
     }
-    return link::TesterCheckAtSessionStart(bus);
+    return link::TesterCheckAtSessionStart(bus.link);
 }
 
 int deviceSession(Bus& bus, Startup startup) {
@@ -36,12 +38,12 @@ int deviceSession(Bus& bus, Startup startup) {
         return r;
     }
     std::array<std::uint8_t, 2> answer{};
-    if (link::TesterTransfer(bus, link::frames::SessionStart(), std::span{answer}.first(1)) != 1 ||
+    if (link::TesterTransfer(bus.link, link::frames::SessionStart(), std::span{answer}.first(1)) != 1 ||
         !dotOrX(answer[0])) {
         return link::kTesterMissing;
     }
-    link::TesterReadVersion(bus);
-    bus.tester.TesterReadMode = 1;
+    link::TesterReadVersion(bus.link);
+    bus.link.tester.TesterReadMode = 1;
     return startup(bus);
 }
 
@@ -50,11 +52,11 @@ int serviceSession(Bus& bus, bool diagnostic) {
     if (const int r = openAndCheck(bus); r != 0) {
         return r;
     }
-    bus.tester.TesterHasDisplay = 0;
+    bus.link.tester.TesterHasDisplay = 0;
     std::array<std::uint8_t, 2> answer{};
     const auto query = [&] {
         answer.fill(0);
-        return link::TesterTransfer(bus, link::frames::TypeQuery(), std::span{answer}.first(1));
+        return link::TesterTransfer(bus.link, link::frames::TypeQuery(), std::span{answer}.first(1));
     };
     int n = query();
     if (n == 1 && dotOrX(answer[0])) {
@@ -67,15 +69,15 @@ int serviceSession(Bus& bus, bool diagnostic) {
     if (dotOrX(type)) {
         // A Tester without display: nothing to show.
     } else if (diagnostic ? type == 2 : type >= 2) {
-        bus.tester.TesterHasDisplay = 1;
+        bus.link.tester.TesterHasDisplay = 1;
         // The Tester may answer a display text with up to 10 bytes; all of them are its answer.
         std::array<std::uint8_t, 10> ignored{};
         link::TesterTransfer(
-            bus, link::frames::DisplayText(diagnostic ? "<< Diagnostic >" : "<<  Settings >>"), ignored);
+            bus.link, link::frames::DisplayText(diagnostic ? "<< Diagnostic >" : "<<  Settings >>"), ignored);
     } else {
         return link::kTesterMissing;
     }
-    bus.tester.TesterReadMode = 1;
+    bus.link.tester.TesterReadMode = 1;
     return ChangerStartup(bus);
 }
 
@@ -105,33 +107,57 @@ int OpenSettingsSession(Bus& bus, int /*reserved*/) {
     return serviceSession(bus, false);
 }
 
-void EndSession(link::LinkContext& context) {
+void EndSession(Bus& bus) {
     std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(context, link::frames::SessionEnd(), ignored);
-    link::PortClose(context);
+    link::TesterTransfer(bus.link, link::frames::SessionEnd(), ignored);
+    link::PortClose(bus.link);
 }
 
-void WakeUpDevice(link::LinkContext& context) {
-    context.clock->sleep(kWakeUpPause);
+void WakeUpDevice(Bus& bus) {
+    bus.clock().sleep(kWakeUpPause);
     std::array<std::uint8_t, 10> ignored{};
-    link::TesterTransfer(context, link::frames::WakeUp(), ignored);
+    link::TesterTransfer(bus.link, link::frames::WakeUp(), ignored);
 }
 
-int CheckTesterInSession(link::LinkContext& context) {
-    return link::TesterCheckRaw(context);
+int CheckTesterInSession(Bus& bus) {
+    return link::TesterCheckRaw(bus.link);
+}
+
+void ClosePort(Bus& bus) {
+    link::PortClose(bus.link);
+}
+
+void SetTesterReadMode(Bus& bus, int mode) {
+    bus.link.tester.TesterReadMode = mode;
+}
+
+int LostAnswerCount(const Bus& bus) {
+    return bus.link.lost.count;
+}
+
+void ObserveLostAnswers(Bus& bus, std::function<void(std::span<const std::uint8_t>)> observer) {
+    bus.link.lost.observer = std::move(observer);
+}
+
+std::string LostAnswerText(std::span<const std::uint8_t> data) {
+    std::string line = link::LostAnswerLine(data);
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    return line;
 }
 
 int ReopenSession(Bus& bus, int (*open)(Bus&, int)) {
     // The same peripheral on the same Tester: what it reported and the Tester acknowledged is
     // still the program's to take, answers already waiting included.
-    link::DrainStaleInput(bus);
-    auto held = std::move(bus.exchanges.held);
-    bus.exchanges.held.clear();
-    bus.tester.TesterReadMode = 0;
-    link::PortClose(bus);
+    link::DrainStaleInput(bus.link);
+    auto held = std::move(bus.link.exchanges.held);
+    bus.link.exchanges.held.clear();
+    bus.link.tester.TesterReadMode = 0;
+    link::PortClose(bus.link);
     const int r = open(bus, 1);
-    bus.tester.TesterReadMode = 1;
-    bus.exchanges.held.insert(bus.exchanges.held.begin(), held.begin(), held.end());
+    bus.link.tester.TesterReadMode = 1;
+    bus.link.exchanges.held.insert(bus.link.exchanges.held.begin(), held.begin(), held.end());
     return r;
 }
 

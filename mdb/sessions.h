@@ -1,6 +1,12 @@
 #pragma once
 
+#include "link/tester_checks.h"
 #include "mdb/bus.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
 
 namespace tolvan::mdb {
 
@@ -21,11 +27,24 @@ int OpenSettingsSession(Bus& bus, int reserved);
 int ReopenSession(Bus& bus, int (*open)(Bus&, int));
 
 // The end of a session: 94 00 (leave the VMC mode, answer ignored), then the port is closed.
-void EndSession(link::LinkContext& context);
+void EndSession(Bus& bus);
 // The battery mode's wake-up of the device: 8F after 100 ms, answer ignored.
-void WakeUpDevice(link::LinkContext& context);
+void WakeUpDevice(Bus& bus);
 // Whether the Tester is still there during a session: the raw check, then pair mode. 0, or 5000.
-int CheckTesterInSession(link::LinkContext& context);
+int CheckTesterInSession(Bus& bus);
+// The adapter's port closed without a word to the Tester (nothing happens when none is open).
+void ClosePort(Bus& bus);
+// How the Tester's answers are read from now on: 1 as (flag, data) pairs, 0 raw.
+void SetTesterReadMode(Bus& bus, int mode);
+// Answers the Tester acknowledged that never reached the program whole, so far.
+[[nodiscard]] int LostAnswerCount(const Bus& bus);
+// Called with the data bytes of each such answer from now on; an empty one stops the reports.
+void ObserveLostAnswers(Bus& bus, std::function<void(std::span<const std::uint8_t>)> observer);
+// The adapter trace's line for such an answer, without its line end.
+[[nodiscard]] std::string LostAnswerText(std::span<const std::uint8_t> data);
+
+// A session's result when the Tester did not answer its checks.
+inline constexpr int kTesterMissing = link::kTesterMissing;
 
 // Whether a session result means the adapter is missing (port or Tester error).
 [[nodiscard]] inline bool AdapterMissing(int sessionResult) {

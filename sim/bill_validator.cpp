@@ -1,5 +1,6 @@
 #include "sim/bill_validator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvan::sim {
@@ -27,7 +28,21 @@ BillValidator::BillValidator(BillValidatorSettings settings, Ledger& ledger)
 }
 
 void BillValidator::powerUp() {
-    ledger_.eventsVoided(queuedValue());
+    // A bill the VMC sent to the stacker is in the stacker whether or not its STACKED event came:
+    // the VMC that reads the stacker back finds it. Other queued money is thrown away.
+    double voided = queuedValue();
+    if (escrowStacked_) {
+        const auto& q = queued();
+        const bool queuedStill = std::any_of(q.begin(), q.end(), [this](const std::vector<std::uint8_t>& e) {
+            return e.size() == 1 && e[0] == Routed(kStacked, *escrowStacked_);
+        });
+        if (queuedStill) {
+            voided -= value(*escrowStacked_);
+            ledger_.billAwaitingReadBack(value(*escrowStacked_));
+        }
+        escrowStacked_.reset();
+    }
+    ledger_.eventsVoided(voided);
     clearEvents();
     if (inEscrow_) {
         ledger_.billReturned(*inEscrow_); // a reset hands the escrowed bill back
@@ -136,6 +151,7 @@ MdbPeripheral::Reply BillValidator::answer(std::uint8_t command, std::span<const
             ++stacked_;
             ledger_.billStacked(*inEscrow_, value(*inEscrow_));
             queueEvent({Routed(kStacked, *inEscrow_)});
+            escrowStacked_ = inEscrow_;
             inEscrow_.reset();
         } else {
             ledger_.billReturned(*inEscrow_);
@@ -150,6 +166,7 @@ MdbPeripheral::Reply BillValidator::answer(std::uint8_t command, std::span<const
         }
         std::vector<std::uint8_t> d;
         AppendWord(d, status);
+        ledger_.stackerReadBack();
         return Data(d);
     }
     case 7: // EXPANSION

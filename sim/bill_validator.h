@@ -34,6 +34,8 @@ private:
     std::uint16_t billEnable_ = 0;
     std::uint16_t escrowEnable_ = 0;
     std::optional<int> inEscrow_;
+    // The bill the last ESCROW sent to the stacker: its STACKED event may still be queued.
+    std::optional<int> escrowStacked_;
 };
 
 } // namespace tolvan::sim

@@ -53,6 +53,10 @@ public:
     void fundsReturned(double value) { returned_ += value; }
     // Money of POLL events a reset threw away before the VMC took them.
     void eventsVoided(double value) { voided_ += value; }
+    // A bill the VMC sent to the stacker whose STACKED event a reset threw away: counted as voided
+    // until the VMC reads the stacker, which shows it.
+    void billAwaitingReadBack(double value) { awaitingReadBack_ += value; }
+    void stackerReadBack() { awaitingReadBack_ = 0; }
     void negativeVend(bool approved) { (approved ? negativeApproved_ : negativeDenied_) += 1; }
     // A table of the maker's file transfer written into the changer, in blocks; data is D1..D30 of
     // each block in turn.
@@ -77,7 +81,7 @@ public:
     [[nodiscard]] double spent() const { return spent_; }
     [[nodiscard]] double revalued() const { return revalued_; }
     [[nodiscard]] double returned() const { return returned_; }
-    [[nodiscard]] double voided() const { return voided_; }
+    [[nodiscard]] double voided() const { return voided_ + awaitingReadBack_; }
     [[nodiscard]] int vendsApproved() const { return vendsApproved_; }
     [[nodiscard]] int vendsDenied() const { return vendsDenied_; }
     [[nodiscard]] int tablesWritten(int code) const;
@@ -106,6 +110,7 @@ private:
     double refunded_ = 0;
     double returned_ = 0;
     double voided_ = 0;
+    double awaitingReadBack_ = 0;
     int negativeApproved_ = 0;
     int negativeDenied_ = 0;
     std::array<int, 256> tablesWritten_{};

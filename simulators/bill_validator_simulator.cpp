@@ -79,7 +79,7 @@ void BillValidatorSimulator::tick(mdb::Bus& bus, bool batteryPaused) {
 
 void BillValidatorSimulator::normalPolling(mdb::Bus& bus) {
     log_.trimIfFull();
-    bus.tester.TesterReadMode = 1;
+    mdb::SetTesterReadMode(bus, 1);
     bus.bv.escrow.choice = view_.escrowAccept ? 1 : 0;
     mdb::BvPollEvents(bus, [this, &bus](const mdb::BvEvent& event) {
         if (!movedByRecycler(event)) {

@@ -103,7 +103,7 @@ void CashlessSimulator::start(mdb::Bus& bus) {
     }
     view_.running = true;
     view_.readerState = CashlessStateText(reader_->readerState);
-    lostSeen_ = bus.lost.count;
+    lostSeen_ = mdb::LostAnswerCount(bus);
     TickEvery200Ms(view_);
 }
 
@@ -129,7 +129,7 @@ void CashlessSimulator::restart(mdb::Bus& bus) {
         restartRequested_ = true;
     }
     log_.endEntry();
-    lostSeen_ = bus.lost.count; // what the start-up lost, its result tells
+    lostSeen_ = mdb::LostAnswerCount(bus); // what the start-up lost, its result tells
 }
 
 void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
@@ -143,13 +143,13 @@ void CashlessSimulator::tick(mdb::Bus& bus, bool /*batteryPaused*/) {
         restart(bus);
     }
     const int r = reader_->CashlessPoll();
-    if (bus.lost.count != lostSeen_) {
+    if (mdb::LostAnswerCount(bus) != lostSeen_) {
         // What the lost answer said is unknown, whether it went in this POLL or in a button's
         // exchange since the last one (a POLL answer of before, settled there); it may have been a
         // JUST RESET, after which the reader waits to be set up again: it is started again on the
         // next tick.
         restartRequested_ = true;
-        lostSeen_ = bus.lost.count;
+        lostSeen_ = mdb::LostAnswerCount(bus);
     }
     if (r == 0) {
         if (showNextAck_) {
@@ -204,31 +204,12 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         reader.readerState = kStateInactive;
         result = 1;
         break;
-    case mdb::kCashlessConfigData: {
-        const auto bytes = ItemBytes(item);
-        log_.pair("", Hex(std::span{bytes}.first(std::min<std::size_t>(bytes.size(), 8))) + " h");
-        log_.pair("Poll", "Reader Config Info");
-        const auto at = [&item](std::size_t i) { return i < item.data.size() ? int{item.data[i]} : 0; };
-        reader.readerLevel = at(0);
-        reader.countryHigh = at(1);
-        reader.countryLow = at(2);
-        reader.scaleFactor = at(3);
-        reader.decimalPlaces = at(4);
-        reader.maxResponseTime = at(5);
-        reader.miscOptions = at(6);
-        showConfiguration();
+    case mdb::kCashlessConfigData:
+        configItem(item);
         break;
-    }
-    case mdb::kCashlessDisplayRequest: {
-        log_.pair("Poll", "Display Request");
-        const std::string text(item.data.begin() + std::min<std::ptrdiff_t>(1, std::ssize(item.data)),
-                               item.data.end());
-        view_.display = text.substr(0, kDisplayLine);
-        if (text.size() > kDisplayLine) {
-            view_.display += "\n" + text.substr(kDisplayLine, kDisplayLine);
-        }
+    case mdb::kCashlessDisplayRequest:
+        displayRequest(item);
         break;
-    }
     case mdb::kCashlessBeginSession:
         log_.pair("Poll", "Begin Session");
         reader.readerState = kStateSessionIdle;
@@ -240,32 +221,7 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
         sessionComplete(bus);
         break;
     case mdb::kCashlessVendApproved:
-        log_.pair("Poll", "Vend Approved");
-        requestAmount_ = word();
-        if (reader.readerState != kStateVend) {
-            // No vend waits for this approval any more (cancelled, or the session ended): nothing
-            // is vended and nothing charged.
-            autoVendSuccess_ = false;
-            break;
-        }
-        if (autoVendSuccess_) {
-            autoVendSuccess_ = false;
-            log_.command("Vend Sucess");
-            if (reader.CashlessVendSuccess() == 0) {
-                pictures_.showEvent(kCashlessVendPicture);
-                reader.sessionFunds -= currency(requestAmount_);
-                reader.readerState = kStateSessionIdle;
-                showFunds();
-                log_.answer("ACK");
-            } else {
-                log_.answer("Time Out");
-            }
-            log_.endEntry();
-        } else {
-            pictures_.showEvent(kCashlessVendPicture);
-            reader.sessionFunds -= currency(requestAmount_);
-            showFunds();
-        }
+        vendApproved(word());
         break;
     case mdb::kCashlessVendDenied:
         log_.pair("Poll", "Vend Denied");
@@ -282,21 +238,9 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case mdb::kCashlessCancelled:
         log_.pair("Poll", "Cancelled");
         break;
-    case mdb::kCashlessPeripheralId: {
-        const auto bytes = ItemBytes(item);
-        const std::span all{bytes};
-        const auto part = [&all](std::size_t from, std::size_t width) {
-            return from < all.size() ? Hex(all.subspan(from, std::min(width, all.size() - from)))
-                                     : std::string();
-        };
-        log_.pair("", part(0, kHexLineBytes));
-        log_.pair("", part(kHexLineBytes, kHexLineBytes));
-        log_.pair("", part(2 * kHexLineBytes, kHexLineBytes));
-        log_.pair("", (reader.readerLevel >= 3 ? part(3 * kHexLineBytes, 4) : std::string()) + " h");
-        log_.pair("Poll", "Peripheral ID");
-        showIdentification();
+    case mdb::kCashlessPeripheralId:
+        peripheralId(item);
         break;
-    }
     case mdb::kCashlessMalfunction:
     case mdb::kCashlessOutOfSequence:
         break; // passed over without a line
@@ -328,21 +272,89 @@ void CashlessSimulator::pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& ite
     case kFuture:
         log_.pair("Poll", "Future");
         break;
-    case mdb::kCashlessDiagnosticsResponse: {
-        const auto bytes = ItemBytes(item);
-        if (settings_.ProgramMode > 0) {
-            log_.pair("Poll", Hex(bytes));
-        }
-        if (age_.boxChecked()) {
-            age_.response(bytes);
-        } else {
-            log_.pair("Poll", "Diagnostic Response");
-        }
+    case mdb::kCashlessDiagnosticsResponse:
+        diagnosticsResponse(item);
         break;
-    }
     default:
         log_.pair("Poll", "unknown");
         break;
+    }
+}
+
+void CashlessSimulator::configItem(const mdb::CashlessPollItem& item) {
+    const auto bytes = ItemBytes(item);
+    log_.pair("", Hex(std::span{bytes}.first(std::min<std::size_t>(bytes.size(), 8))) + " h");
+    log_.pair("Poll", "Reader Config Info");
+    mdb::ApplyReaderConfig(*reader_, item);
+    showConfiguration();
+}
+
+// The text after the display time, on the reader's two lines.
+void CashlessSimulator::displayRequest(const mdb::CashlessPollItem& item) {
+    log_.pair("Poll", "Display Request");
+    const std::string text(item.data.begin() + std::min<std::ptrdiff_t>(1, std::ssize(item.data)),
+                           item.data.end());
+    view_.display = text.substr(0, kDisplayLine);
+    if (text.size() > kDisplayLine) {
+        view_.display += "\n" + text.substr(kDisplayLine, kDisplayLine);
+    }
+}
+
+void CashlessSimulator::vendApproved(long amount) {
+    mdb::CashlessReader& reader = *reader_;
+    log_.pair("Poll", "Vend Approved");
+    requestAmount_ = amount;
+    if (reader.readerState != kStateVend) {
+        // No vend waits for this approval any more (cancelled, or the session ended): nothing
+        // is vended and nothing charged.
+        autoVendSuccess_ = false;
+        return;
+    }
+    if (autoVendSuccess_) {
+        autoVendSuccess_ = false;
+        log_.command("Vend Sucess");
+        if (reader.CashlessVendSuccess() == 0) {
+            pictures_.showEvent(kCashlessVendPicture);
+            reader.sessionFunds -= currency(requestAmount_);
+            reader.readerState = kStateSessionIdle;
+            showFunds();
+            log_.answer("ACK");
+        } else {
+            log_.answer("Time Out");
+        }
+        log_.endEntry();
+    } else {
+        pictures_.showEvent(kCashlessVendPicture);
+        reader.sessionFunds -= currency(requestAmount_);
+        showFunds();
+    }
+}
+
+// The identification in hex lines, then its fields.
+void CashlessSimulator::peripheralId(const mdb::CashlessPollItem& item) {
+    const auto bytes = ItemBytes(item);
+    const std::span all{bytes};
+    const auto part = [&all](std::size_t from, std::size_t width) {
+        return from < all.size() ? Hex(all.subspan(from, std::min(width, all.size() - from))) : std::string();
+    };
+    log_.pair("", part(0, kHexLineBytes));
+    log_.pair("", part(kHexLineBytes, kHexLineBytes));
+    log_.pair("", part(2 * kHexLineBytes, kHexLineBytes));
+    log_.pair("", (reader_->readerLevel >= 3 ? part(3 * kHexLineBytes, 4) : std::string()) + " h");
+    log_.pair("Poll", "Peripheral ID");
+    showIdentification();
+}
+
+// The age check's answer when it asked, else a line.
+void CashlessSimulator::diagnosticsResponse(const mdb::CashlessPollItem& item) {
+    const auto bytes = ItemBytes(item);
+    if (settings_.ProgramMode > 0) {
+        log_.pair("Poll", Hex(bytes));
+    }
+    if (age_.boxChecked()) {
+        age_.response(bytes);
+    } else {
+        log_.pair("Poll", "Diagnostic Response");
     }
 }
 

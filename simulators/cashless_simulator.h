@@ -100,6 +100,11 @@ private:
     // 1 when the answer held a JUST RESET.
     int decodePoll(mdb::Bus& bus);
     void pollItem(mdb::Bus& bus, const mdb::CashlessPollItem& item, int& result);
+    void configItem(const mdb::CashlessPollItem& item);
+    void displayRequest(const mdb::CashlessPollItem& item);
+    void vendApproved(long amount);
+    void peripheralId(const mdb::CashlessPollItem& item);
+    void diagnosticsResponse(const mdb::CashlessPollItem& item);
     void lostPollCheck(mdb::Bus& bus);
     void showFunds();
     void showConfiguration();

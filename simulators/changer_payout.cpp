@@ -36,13 +36,13 @@ int ChangerPayout::dispenseAndWait(mdb::Bus& bus, int count, int coinType, int t
     if (r != 0) {
         return r;
     }
-    bus.clock->sleep(kAfterDispense);
+    bus.clock().sleep(kAfterDispense);
     do {
         lastPoll = mdb::ChangerPoll(bus);
         ++polls;
         sawReset_ = sawReset_ || ReportsReset(bus.changer, lastPoll);
         if (lastPoll == mdb::kPollPayoutBusy) {
-            bus.clock->sleep(kBusyPause);
+            bus.clock().sleep(kBusyPause);
         }
     } while (lastPoll == mdb::kPollPayoutBusy && polls <= kMaxPayoutSteps && !cancelled_());
     return 0;
@@ -128,7 +128,7 @@ int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::
     for (int i = 0; i < polls_.valuePolls && !cancelled_(); ++i) {
         const int polled = mdb::ChangerPayoutValuePoll(bus);
         if (polled == 3) {
-            bus.clock->sleep(kBusyPause);
+            bus.clock().sleep(kBusyPause);
         } else if (polled == 0 || !polls_.untilAnswered) {
             break;
         }
@@ -137,7 +137,7 @@ int ChangerPayout::altPayoutPass(mdb::Bus& bus, int units, std::array<int, mdb::
     for (int i = 0; i < polls_.statusPolls; ++i) {
         status = mdb::ChangerPayoutStatus(bus);
         if (status == 1) {
-            bus.clock->sleep(kBusyPause);
+            bus.clock().sleep(kBusyPause);
         } else if (status == 0 || !polls_.untilAnswered) {
             break;
         }

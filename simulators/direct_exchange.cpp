@@ -21,7 +21,7 @@ mdb::MdbAnswer DirectExchange(mdb::Bus& bus, std::span<const std::uint8_t> messa
         if (missed) {
             missed(attempt);
         }
-        bus.clock->sleep(kAfterMiss);
+        bus.clock().sleep(kAfterMiss);
     }
     return a;
 }

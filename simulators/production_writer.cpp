@@ -109,7 +109,7 @@ void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confir
         if (mdb::ChangerPoll(bus) == 0) {
             break;
         }
-        bus.clock->sleep(kPollPause);
+        bus.clock().sleep(kPollPause);
     }
     if (goodsOut) {
         ++goodsOutWrites_;

@@ -29,7 +29,7 @@ void TubeEmptying::pollUntilIdle(mdb::Bus& bus, int tries) {
         if (mdb::ChangerPoll(bus) == 0) {
             return;
         }
-        bus.clock->sleep(kPollPause);
+        bus.clock().sleep(kPollPause);
     }
 }
 
@@ -41,7 +41,7 @@ int TubeEmptying::emptyOneDispense(mdb::Bus& bus, int count, int coinType, int t
         timeouts = 0;
         int polled = mdb::kPollPayoutBusy;
         for (int i = 0; i < kBusyPolls && polled == mdb::kPollPayoutBusy && !cancelled_(); ++i) {
-            bus.clock->sleep(kPollPause);
+            bus.clock().sleep(kPollPause);
             polled = mdb::ChangerPoll(bus);
         }
         return polled;
@@ -142,7 +142,7 @@ int TubeEmptying::restoreSensorEmptying(mdb::Bus& bus) {
             log_.pair(texts_(369), "ERROR");
             break;
         }
-        bus.clock->sleep(kPollPause);
+        bus.clock().sleep(kPollPause);
     }
     auto& record = bus.store.TableAreaE;
     record[kFlagByte] = static_cast<int>(static_cast<unsigned>(record[kFlagByte]) & ~kEmptyBySensors);

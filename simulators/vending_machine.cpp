@@ -1,7 +1,6 @@
 // The vending machine: devices, phases of the tick, the display queue and the pictures.
 #include "simulators/vending_machine.h"
 
-#include "link/tester_checks.h"
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_poll_items.h"
 #include "mdb/changer_commands.h"
@@ -79,19 +78,32 @@ void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
     // The validator's start-up clears the credit; the customer's cash stays after a reconnect, the
     // card funds only while the reader keeps its session.
     const double cash = bus.changer.VmcCredit - sessionFunds();
+    foundInStacker_ = 0;
     startDevices(bus, mode);
     if (mode != 0) {
         bus.changer.VmcCredit = cash + sessionFunds();
     }
+    bus.changer.VmcCredit += foundInStacker_;
 }
 
 void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     linkState_ = kVendAllRunning;
+    startChanger(bus, mode);
+    if (linkState_ < kVendOutOfOrder) {
+        startValidator(bus, mode);
+    }
+    if (linkState_ < kVendOutOfOrder) {
+        startCashless(bus, mode);
+    }
+    announceDevices(mode);
+}
+
+void VendingMachine::startChanger(mdb::Bus& bus, int mode) {
     int changer = 0;
     if (mode < 2) {
         changer = mdb::ChangerStartup(bus);
     } else {
-        bus.clock->sleep(kBeforeReopen);
+        bus.clock().sleep(kBeforeReopen);
         changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
     }
     // A device that ran and is silent now is looked for again.
@@ -105,7 +117,7 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
             linkState_ = kVendNoChanger;
             enqueue(kMsgChangerNotConnected);
         }
-    } else if (changer == link::kTesterMissing || PortFailure(changer)) {
+    } else if (changer == mdb::kTesterMissing || PortFailure(changer)) {
         // Without the Tester or the port nothing else can be started.
         linkState_ = kVendTesterFailure;
         enqueue(kMsgTesterError);
@@ -113,45 +125,54 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         changerActive_ = kDeviceFailed;
         enqueue(kMsgChangerError);
     }
-    if (linkState_ < kVendOutOfOrder) {
-        const int validator = mdb::BvStartup(bus);
-        validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
-        validatorActive_ = kDeviceAbsent;
-        if (validator == 0) {
-            validatorActive_ = kDeviceRunning;
-            validatorDropped_ = false;
-        } else if (validator == mdb::kBvNoAnswer) {
-            if (mode == 0) {
-                linkState_ = kVendNoValidator;
-                enqueue(kMsgValidatorNotConnected);
+}
+
+void VendingMachine::startValidator(mdb::Bus& bus, int mode) {
+    const int validator = mdb::BvStartup(bus);
+    // Bills stacked whose events a reset threw away: booked once all devices are started.
+    foundInStacker_ = bus.changer.VmcCredit;
+    bus.changer.VmcCredit = 0;
+    validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
+    validatorActive_ = kDeviceAbsent;
+    if (validator == 0) {
+        validatorActive_ = kDeviceRunning;
+        validatorDropped_ = false;
+    } else if (validator == mdb::kBvNoAnswer) {
+        if (mode == 0) {
+            linkState_ = kVendNoValidator;
+            enqueue(kMsgValidatorNotConnected);
+        }
+    } else if (validator == mdb::kTesterMissing) {
+        linkState_ = kVendTesterFailure;
+        enqueue(kMsgTesterError);
+    } else if (PortFailure(validator)) {
+        linkState_ = kVendTesterFailure;
+    } else {
+        validatorActive_ = kDeviceFailed;
+        enqueue(kMsgValidatorError);
+    }
+}
+
+void VendingMachine::startCashless(mdb::Bus& bus, int mode) {
+    readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
+    readerActive_ = kDeviceAbsent;
+    if (reader_->CashlessTesterCheck() == 0) {
+        mdb::SetTesterReadMode(bus, 1);
+        // Later its events may carry a session's funds: they are handled, not dropped.
+        if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
+            readerActive_ = kDeviceRunning;
+            readerDropped_ = false;
+            if (startReader(bus) != 0 && mode == 0) {
+                enqueue(kMsgCashlessError);
             }
-        } else if (validator == link::kTesterMissing) {
-            linkState_ = kVendTesterFailure;
-            enqueue(kMsgTesterError);
-        } else if (PortFailure(validator)) {
-            linkState_ = kVendTesterFailure;
-        } else {
-            validatorActive_ = kDeviceFailed;
-            enqueue(kMsgValidatorError);
+        } else if (mode == 0) {
+            enqueue(kMsgCashlessNotConnected);
         }
     }
-    if (linkState_ < kVendOutOfOrder) {
-        readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
-        readerActive_ = kDeviceAbsent;
-        if (reader_->CashlessTesterCheck() == 0) {
-            bus.tester.TesterReadMode = 1;
-            // Later its events may carry a session's funds: they are handled, not dropped.
-            if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
-                readerActive_ = kDeviceRunning;
-                readerDropped_ = false;
-                if (startReader(bus) != 0 && mode == 0) {
-                    enqueue(kMsgCashlessError);
-                }
-            } else if (mode == 0) {
-                enqueue(kMsgCashlessNotConnected);
-            }
-        }
-    }
+}
+
+// The devices that run now, shown (and named at the start).
+void VendingMachine::announceDevices(int mode) {
     if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent &&
         readerActive_ == kDeviceAbsent) {
         linkState_ = std::max(linkState_, int{kVendOutOfOrder});
@@ -175,8 +196,9 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
 // The Tester came back: the port and the devices from the start.
 int VendingMachine::reopenAll(mdb::Bus& bus) {
     const double credit = bus.changer.VmcCredit;
+    bus.changer.VmcCredit = 0;
     const int result = reopenDevices(bus);
-    bus.changer.VmcCredit = credit;
+    bus.changer.VmcCredit += credit; // what the start-ups left is what the stacker held unseen
     return result;
 }
 
@@ -442,7 +464,7 @@ void VendingMachine::probeValidator(mdb::Bus& bus) {
     }
     const double credit = bus.changer.VmcCredit;
     const int r = mdb::BvStartup(bus);
-    bus.changer.VmcCredit = credit;
+    bus.changer.VmcCredit += credit; // the start-up credits only bills the stacker held unseen
     if (r != 0) {
         return;
     }
@@ -673,7 +695,6 @@ void VendingMachine::endCardSession(mdb::Bus& bus) {
 void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
     mdb::CashlessReader& reader = *reader_;
     double& credit = bus.changer.VmcCredit;
-    const auto at = [&data](std::size_t i) { return i < data.size() ? int{data[i]} : 0; };
     switch (code) {
     case mdb::kCashlessJustReset:
         endCardSession(bus);
@@ -681,13 +702,7 @@ void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::
         restartReader_ = true;
         break;
     case mdb::kCashlessConfigData:
-        reader.readerLevel = at(0);
-        reader.countryHigh = at(1);
-        reader.countryLow = at(2);
-        reader.scaleFactor = at(3);
-        reader.decimalPlaces = at(4);
-        reader.maxResponseTime = at(5);
-        reader.miscOptions = at(6);
+        mdb::ApplyReaderConfig(reader, {code, data});
         break;
     case mdb::kCashlessBeginSession: {
         reader.readerState = kReaderSessionIdle;
@@ -857,7 +872,7 @@ void VendingMachine::payCreditBack(mdb::Bus& bus) {
 }
 
 void VendingMachine::close(mdb::Bus& bus) {
-    bus.clock->sleep(kBeforeClose);
+    bus.clock().sleep(kBeforeClose);
     mdb::EndSession(bus);
 }
 

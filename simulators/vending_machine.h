@@ -85,6 +85,10 @@ public:
 private:
     void connectDevices(mdb::Bus& bus, int mode);
     void startDevices(mdb::Bus& bus, int mode);
+    void startChanger(mdb::Bus& bus, int mode);
+    void startValidator(mdb::Bus& bus, int mode);
+    void startCashless(mdb::Bus& bus, int mode);
+    void announceDevices(int mode);
     int reopenAll(mdb::Bus& bus);
     int reopenDevices(mdb::Bus& bus);
     void reconnect(mdb::Bus& bus);
@@ -169,6 +173,7 @@ private:
     bool focused_ = true;
     int productsVended_ = 0;
     double cashSales_ = 0;
+    double foundInStacker_ = 0; // credited by the last start-up of the validator
 };
 
 } // namespace tolvan::simulators

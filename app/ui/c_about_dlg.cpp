@@ -64,7 +64,7 @@ void CAboutDlg::showEvent(QShowEvent* event) {
     if (!greeted_) {
         greeted_ = true;
         const std::string port = portName_;
-        runOnBus([port](mdb::Bus& bus) { AboutBoxOpened(bus, port); });
+        runOnBus([port](mdb::Bus& bus) { AboutBoxOpened(bus.link, port); });
     }
 }
 
@@ -73,7 +73,7 @@ void CAboutDlg::accept() {
 }
 
 void CAboutDlg::closeOnBus(mdb::Bus& bus) {
-    AboutBoxClosed(bus);
+    AboutBoxClosed(bus.link);
 }
 
 } // namespace tolvan::app::ui

@@ -4,7 +4,7 @@
 #include "kit/ui/ctrl_id.h"
 #include "kit/ui/message_box.h"
 #include "kit/ui/sx_button.h"
-#include "link/port.h"
+#include "mdb/sessions.h"
 
 #include <memory>
 
@@ -99,7 +99,7 @@ void CComSearch::nextPort() {
     auto more = std::make_shared<bool>(false);
     runOnBus(
         [this, published, more](mdb::Bus& bus) {
-            *more = presenter_.step(bus);
+            *more = presenter_.step(bus.link);
             *published = presenter_.view();
         },
         [this, published, more] {
@@ -133,7 +133,7 @@ void CComSearch::takeOver() {
 
 void CComSearch::closeOnBus(mdb::Bus& bus) {
     searchResult_ = presenter_.closingResult();
-    link::PortClose(bus);
+    mdb::ClosePort(bus);
 }
 
 } // namespace tolvan::app::ui

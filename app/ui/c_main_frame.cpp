@@ -345,7 +345,7 @@ void CMainFrame::watchDevices() {
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         for (const platform::DeviceEvent& event : watcher_->readEvents()) {
             BusWorker* worker = BusWorker::Current() != nullptr ? BusWorker::Current() : &worker_;
-            worker->post([event](mdb::Bus& bus) { HandleDeviceChange(bus, event); });
+            worker->post([event](mdb::Bus& bus) { HandleDeviceChange(bus.link, event); });
         }
     });
 }

@@ -68,6 +68,27 @@ void ScheduleScreenshot(QWidget& window, const QString& file, bool search, int d
     moment->start(delayMs > 0 ? delayMs : 300);
 }
 
+// The demo's virtual Tester behind the settings' port; the screenshots of the K7 simulator and the
+// end test get a bus with their device. Null, with the reason told, when it does not start.
+std::unique_ptr<DemoTester> StartDemo(const LaunchOptions& o, ProgramContext& context) {
+    const bool k7Shot = o.demoConfig.empty() && o.screenshotClass == "CSimulatorK7";
+    const bool endTestShot = o.demoConfig.empty() && o.screenshotClass == "CAutomatikTest";
+    std::string config = k7Shot ? DemoK7Config() : o.demoConfig;
+    if (endTestShot) {
+        config = DemoEndTestConfig();
+    }
+    std::string error;
+    std::unique_ptr<DemoTester> demo = DemoTester::Start(error, config, o.demoScenario);
+    if (!demo) {
+        std::cerr << "tolvan: " << error << "\n";
+        return nullptr;
+    }
+    demo->connect(context.bus.link, context.state.Settings.Comport);
+    std::cerr << "tolvan: the virtual Tester answers on " << context.state.Settings.Comport << " ("
+              << demo->terminal() << ")\n";
+    return demo;
+}
+
 } // namespace
 
 int CQuibusApp::run(int argc, char** argv) {
@@ -80,22 +101,8 @@ int CQuibusApp::run(int argc, char** argv) {
         std::cerr << "tolvan: " << error << "\n\n" << LaunchUsage();
         return 2;
     }
-    if (options->help) {
-        std::cout << LaunchUsage();
-        return 0;
-    }
-    if (options->version) {
-        std::cout << "tolvan " << TOLVAN_VERSION << "\n";
-        return 0;
-    }
-    if (options->listScreenshots) {
-        std::cout << "CMainFrame\nCComSearch\nCAboutDlg\n";
-        for (const ToolPackage& package : packages_) {
-            for (const std::string& name : package.screenshotClasses) {
-                std::cout << name << "\n";
-            }
-        }
-        return 0;
+    if (const auto answered = answerWithoutWindow(*options)) {
+        return *answered;
     }
     const bool screenshot = !options->screenshotClass.empty();
     if (screenshot || options->measureStartup) {
@@ -114,14 +121,14 @@ int CQuibusApp::run(int argc, char** argv) {
     platform::RealClock clock;
     ProgramContext context;
     context.version = TOLVAN_VERSION;
-    context.bus.clock = &clock;
+    context.bus.link.clock = &clock;
     context.state.BaseDirectory = platform::ResolveBaseDirectory(options->baseDirectory);
     // The main window's construction: monitor mode 1 before the settings, then the texts.
     context.state.Settings.Monitor = 1;
     context.state.LanguageOverride = options->language;
     const std::string portMapProblem = LoadProgramStart(context.state, context.bus, options->portMaps);
     LoadMainTexts(context.state);
-    context.bus.tester.TesterAcksMdb = 0;
+    context.bus.link.tester.TesterAcksMdb = 0;
     if (!portMapProblem.empty()) {
         std::cerr << "tolvan: " << portMapProblem << "\n";
         return 2;
@@ -133,74 +140,17 @@ int CQuibusApp::run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
 
-    std::unique_ptr<DemoTester> demo;
-    if (options->demo) {
-        const bool k7Shot = options->demoConfig.empty() && options->screenshotClass == "CSimulatorK7";
-        const bool endTestShot = options->demoConfig.empty() && options->screenshotClass == "CAutomatikTest";
-        std::string config = k7Shot ? DemoK7Config() : options->demoConfig;
-        if (endTestShot) {
-            config = DemoEndTestConfig();
-        }
-        demo = DemoTester::Start(error, config, options->demoScenario);
-        if (!demo) {
-            std::cerr << "tolvan: " << error << "\n";
-            return 1;
-        }
-        demo->connect(context.bus, context.state.Settings.Comport);
-        std::cerr << "tolvan: the virtual Tester answers on " << context.state.Settings.Comport << " ("
-                  << demo->terminal() << ")\n";
+    const std::unique_ptr<DemoTester> demo = options->demo ? StartDemo(*options, context) : nullptr;
+    if (options->demo && !demo) {
+        return 1;
     }
 
     if (screenshot) {
-        const QString file = QString::fromStdString(options->screenshotFile);
-        const std::string& name = options->screenshotClass;
-        if (name == "CMainFrame") {
-            CMainFrame frame(context);
-            for (const ToolPackage& package : packages_) {
-                if (package.registerTools) {
-                    package.registerTools(frame.tools(), context);
-                }
-            }
-            frame.updateMenuStates();
-            frame.show();
-            ScheduleScreenshot(frame, file, false, options->screenshotDelayMs);
-            return QApplication::exec();
-        }
-        if (name == "CComSearch") {
-            CComSearch search(context, nullptr);
-            search.show();
-            ScheduleScreenshot(search, file, options->demo, options->screenshotDelayMs);
-            return QApplication::exec();
-        }
-        if (name == "CAboutDlg") {
-            CAboutDlg about(context, nullptr);
-            about.show();
-            ScheduleScreenshot(about, file, false, options->screenshotDelayMs);
-            return QApplication::exec();
-        }
-        for (const ToolPackage& package : packages_) {
-            if (auto window = package.screenshotWindow
-                                  ? package.screenshotWindow(name, context, options->demo)
-                                  : nullptr) {
-                window->show();
-                const int delay = options->screenshotDelayMs > 0
-                                      ? options->screenshotDelayMs
-                                      : window->property("screenshotDelay").toInt();
-                ScheduleScreenshot(*window, file, false, delay);
-                return QApplication::exec();
-            }
-        }
-        std::cerr << "tolvan: no window of the class " << name << " (see --help)\n";
-        return 2;
+        return runScreenshot(*options, context);
     }
 
     CMainFrame frame(context);
-    for (const ToolPackage& package : packages_) {
-        if (package.registerTools) {
-            package.registerTools(frame.tools(), context);
-        }
-    }
-    frame.updateMenuStates();
+    registerTools(frame, context);
     frame.showMaximized();
     QTimer shown;
     if (options->measureStartup) {
@@ -213,6 +163,74 @@ int CQuibusApp::run(int argc, char** argv) {
         shown.start(0);
     }
     return QApplication::exec();
+}
+
+// Help, version and the list of screenshot classes need no window: the exit code then.
+std::optional<int> CQuibusApp::answerWithoutWindow(const LaunchOptions& o) const {
+    if (o.help) {
+        std::cout << LaunchUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "tolvan " << TOLVAN_VERSION << "\n";
+        return 0;
+    }
+    if (o.listScreenshots) {
+        std::cout << "CMainFrame\nCComSearch\nCAboutDlg\n";
+        for (const ToolPackage& package : packages_) {
+            for (const std::string& name : package.screenshotClasses) {
+                std::cout << name << "\n";
+            }
+        }
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void CQuibusApp::registerTools(CMainFrame& frame, ProgramContext& context) const {
+    for (const ToolPackage& package : packages_) {
+        if (package.registerTools) {
+            package.registerTools(frame.tools(), context);
+        }
+    }
+    frame.updateMenuStates();
+}
+
+// Shows the named window and saves its picture once it has settled.
+int CQuibusApp::runScreenshot(const LaunchOptions& o, ProgramContext& context) const {
+    const QString file = QString::fromStdString(o.screenshotFile);
+    const std::string& name = o.screenshotClass;
+    if (name == "CMainFrame") {
+        CMainFrame frame(context);
+        registerTools(frame, context);
+        frame.show();
+        ScheduleScreenshot(frame, file, false, o.screenshotDelayMs);
+        return QApplication::exec();
+    }
+    if (name == "CComSearch") {
+        CComSearch search(context, nullptr);
+        search.show();
+        ScheduleScreenshot(search, file, o.demo, o.screenshotDelayMs);
+        return QApplication::exec();
+    }
+    if (name == "CAboutDlg") {
+        CAboutDlg about(context, nullptr);
+        about.show();
+        ScheduleScreenshot(about, file, false, o.screenshotDelayMs);
+        return QApplication::exec();
+    }
+    for (const ToolPackage& package : packages_) {
+        if (auto window =
+                package.screenshotWindow ? package.screenshotWindow(name, context, o.demo) : nullptr) {
+            window->show();
+            const int delay =
+                o.screenshotDelayMs > 0 ? o.screenshotDelayMs : window->property("screenshotDelay").toInt();
+            ScheduleScreenshot(*window, file, false, delay);
+            return QApplication::exec();
+        }
+    }
+    std::cerr << "tolvan: no window of the class " << name << " (see --help)\n";
+    return 2;
 }
 
 } // namespace tolvan::app::ui

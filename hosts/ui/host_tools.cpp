@@ -39,7 +39,7 @@ app::ui::ToolPackage HostTools() {
                                   bool /*demo*/) -> std::unique_ptr<QWidget> {
         if (name == "CSimulatorK7") {
             context.bus.settings = app::VmcSettingsOf(context.state.Settings);
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             const int opened = mdb::OpenK7Session(context.bus, 1);
             return std::make_unique<simulators::ui::CSimulatorK7>(context, opened, nullptr);
         }

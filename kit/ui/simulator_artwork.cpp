@@ -99,18 +99,10 @@ QString ModelLabel(int id) {
     }
 }
 
-} // namespace
-
-QPixmap SimulatorPicture(int id, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0, 0, size.width(), size.height());
+// The devices: true when id is one of them.
+bool DrawDevice(QPainter& p, int id, const QRectF& box) {
     const double w = box.width();
     const double h = box.height();
-    const QPointF centre = box.center();
-    const double r = std::min(w, h) * 0.32;
     switch (id) {
     case kVmcPicture:
         p.setPen(QPen(kTealDark, 2));
@@ -120,7 +112,7 @@ QPixmap SimulatorPicture(int id, QSize size) {
         p.drawRect(QRectF(w * 0.3, h * 0.12, w * 0.4, h * 0.5));
         p.setBrush(kGold);
         p.drawRect(QRectF(w * 0.32, h * 0.7, w * 0.12, h * 0.08));
-        break;
+        return true;
     case kChangerPicture:
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kGrey);
@@ -130,7 +122,7 @@ QPixmap SimulatorPicture(int id, QSize size) {
         }
         p.setBrush(kGold);
         p.drawRect(QRectF(w * 0.4, h * 0.08, w * 0.2, h * 0.1));
-        break;
+        return true;
     case kBillValidatorPicture:
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kGrey);
@@ -139,7 +131,7 @@ QPixmap SimulatorPicture(int id, QSize size) {
         p.drawRect(QRectF(w * 0.25, h * 0.2, w * 0.5, h * 0.08)); // the bill slot
         p.setBrush(kTeal);
         p.drawRect(QRectF(w * 0.3, h * 0.45, w * 0.4, h * 0.4)); // the stacker
-        break;
+        return true;
     case kCardReaderPicture:
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kGrey);
@@ -148,7 +140,7 @@ QPixmap SimulatorPicture(int id, QSize size) {
         p.drawRect(QRectF(w * 0.3, h * 0.14, w * 0.4, h * 0.22)); // the reader's display
         p.setPen(QPen(kGold, 3));
         p.drawLine(QPointF(w * 0.3, h * 0.6), QPointF(w * 0.7, h * 0.6)); // the card slot
-        break;
+        return true;
     case kCardPicture:
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kTeal);
@@ -156,39 +148,61 @@ QPixmap SimulatorPicture(int id, QSize size) {
         p.setPen(Qt::NoPen);
         p.setBrush(kGold);
         p.drawRoundedRect(QRectF(w * 0.2, h * 0.38, w * 0.16, h * 0.14), 2, 2); // the chip
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bill events: true when id is one of them.
+bool DrawBillEvent(QPainter& p, int id, const QRectF& box) {
+    const double w = box.width();
+    const double h = box.height();
+    switch (id) {
     case 1123: // bill held in escrow
         Bill(p, QRectF(w * 0.12, h * 0.3, w * 0.76, h * 0.4));
         p.setPen(QPen(kGoldDark, w * 0.08, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(w * 0.42, h * 0.12), QPointF(w * 0.42, h * 0.24));
         p.drawLine(QPointF(w * 0.58, h * 0.12), QPointF(w * 0.58, h * 0.24));
-        break;
+        return true;
     case 1124: // bill returned
         Bill(p, QRectF(w * 0.3, h * 0.15, w * 0.6, h * 0.36));
         Arrow(p, QPointF(w * 0.75, h * 0.75), QPointF(w * 0.15, h * 0.75), w * 0.07);
-        break;
+        return true;
     case 1126: // cash box out of position
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kTeal);
         p.drawRect(QRectF(w * 0.35, h * 0.3, w * 0.5, h * 0.5));
         Arrow(p, QPointF(w * 0.4, h * 0.2), QPointF(w * 0.08, h * 0.2), w * 0.06);
-        break;
+        return true;
     case 1158: // validator fault
         Bill(p, QRectF(w * 0.12, h * 0.3, w * 0.76, h * 0.4));
         Cross(p, QRectF(w * 0.25, h * 0.2, w * 0.5, h * 0.6));
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The coin and changer events: true when id is one of them.
+bool DrawCoinEvent(QPainter& p, int id, const QRectF& box) {
+    const double w = box.width();
+    const double h = box.height();
+    const QPointF centre = box.center();
+    const double r = std::min(w, h) * 0.32;
+    switch (id) {
     case 1073: // escrow lever
         p.setPen(QPen(kGrey, w * 0.1, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(w * 0.3, h * 0.85), QPointF(w * 0.65, h * 0.25));
         Coin(p, QPointF(w * 0.67, h * 0.22), r * 0.45);
-        break;
+        return true;
     case 1077: // manual dispense
         Coin(p, QPointF(centre.x(), h * 0.3), r * 0.6);
         p.setPen(QPen(kTeal, w * 0.08, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(centre.x(), h * 0.55), QPointF(centre.x(), h * 0.9));
         p.drawLine(QPointF(centre.x() - w * 0.12, h * 0.78), QPointF(centre.x(), h * 0.9));
         p.drawLine(QPointF(centre.x() + w * 0.12, h * 0.78), QPointF(centre.x(), h * 0.9));
-        break;
+        return true;
     case 1076: // coin accepted
         Coin(p, centre, r);
         p.setPen(QPen(kTealDark, w * 0.08, Qt::SolidLine, Qt::RoundCap));
@@ -196,7 +210,7 @@ QPixmap SimulatorPicture(int id, QSize size) {
                    QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4));
         p.drawLine(QPointF(centre.x() - r * 0.1, centre.y() + r * 0.4),
                    QPointF(centre.x() + r * 0.6, centre.y() - r * 0.5));
-        break;
+        return true;
     case 1080: { // vend: a cup
         QPainterPath cup;
         cup.moveTo(w * 0.3, h * 0.2);
@@ -207,23 +221,34 @@ QPixmap SimulatorPicture(int id, QSize size) {
         p.setPen(QPen(kTealDark, 2));
         p.setBrush(kBill);
         p.drawPath(cup);
-        break;
+        return true;
     }
     case 1151: // coin jam
         Coin(p, centre, r);
         Cross(p, QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r));
-        break;
+        return true;
     case 1152: // tube jam
         Tube(p, QRectF(w * 0.38, h * 0.1, w * 0.24, h * 0.8));
         Cross(p, QRectF(w * 0.25, h * 0.25, w * 0.5, h * 0.5));
-        break;
+        return true;
     case 1155: { // defective tube sensor
         Tube(p, QRectF(w * 0.3, h * 0.1, w * 0.24, h * 0.8));
         p.setPen(QPen(kRed, w * 0.1, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(w * 0.75, h * 0.2), QPointF(w * 0.75, h * 0.6));
         p.drawPoint(QPointF(w * 0.75, h * 0.82));
-        break;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// The link's activity and its loss: true when id is one of them.
+bool DrawLinkState(QPainter& p, int id, const QRectF& box) {
+    const double w = box.width();
+    const double h = box.height();
+    const QPointF centre = box.center();
+    switch (id) {
     case 1053:
     case 1055:
     case 1056:
@@ -234,17 +259,30 @@ QPixmap SimulatorPicture(int id, QSize size) {
             p.setBrush(i < lit ? kGold : kBill);
             p.drawEllipse(QPointF(w * (0.14 + 0.24 * i), centre.y()), w * 0.09, w * 0.09);
         }
-        break;
+        return true;
     }
     case 1054: // no connection: a plug pulled apart
         p.setPen(QPen(kGrey, h * 0.12, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(w * 0.05, centre.y()), QPointF(w * 0.35, centre.y()));
         p.drawLine(QPointF(w * 0.65, centre.y()), QPointF(w * 0.95, centre.y()));
         Cross(p, QRectF(w * 0.4, centre.y() - w * 0.1, w * 0.2, w * 0.2));
-        break;
+        return true;
     default:
+        return false;
+    }
+}
+
+} // namespace
+
+QPixmap SimulatorPicture(int id, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, size.width(), size.height());
+    if (!DrawDevice(p, id, box) && !DrawBillEvent(p, id, box) && !DrawCoinEvent(p, id, box) &&
+        !DrawLinkState(p, id, box)) {
         Label(p, box, ModelLabel(id), id == 2182 || id == 2321 ? kTeal : kBill);
-        break;
     }
     return pixmap;
 }

@@ -6,6 +6,7 @@
 #include "kit/ui/log_pair.h"
 #include "kit/ui/ticking_dialog.h"
 #include "kit/window_log.h"
+#include "mdb/sessions.h"
 
 #include <array>
 #include <cstdint>
@@ -99,8 +100,7 @@ protected:
               }),
           presenter_(std::forward<Args>(presenterArguments)...) {
         shown_ = presenter_.view();
-        this->runOnBus(
-            [notes = lostAnswers_](mdb::Bus& onBus) { LostAnswerNotes::Observe(onBus.lost, notes); });
+        this->runOnBus([notes = lostAnswers_](mdb::Bus& onBus) { LostAnswerNotes::Observe(onBus, notes); });
     }
 
     using Base::post;
@@ -137,7 +137,7 @@ protected:
 
     void closeOnBus(mdb::Bus& bus) override {
         Presenter::close(bus);
-        bus.lost.observer = nullptr;
+        mdb::ObserveLostAnswers(bus, nullptr);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (!SwallowEnter(event)) {

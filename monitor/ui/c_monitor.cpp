@@ -52,7 +52,7 @@ CMonitor::CMonitor(app::ui::ProgramContext& context, int variant, QWidget* paren
     showLight(MonitorLight::Idle);
 
     auto presenter = presenter_;
-    runOnBus([presenter](mdb::Bus& bus) { presenter->open(bus); });
+    runOnBus([presenter](mdb::Bus& bus) { presenter->open(bus.link); });
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     timer_.start(MonitorPresenter::TimerPeriodMs(variant_, context.state.Settings.Monitor));
     new PowerNotices([this](int event) { powerEvent(event); }, this);
@@ -88,7 +88,7 @@ void CMonitor::setOption(int bit, bool on) {
 
 void CMonitor::tick() {
     const int baud = baud_->currentIndex();
-    host_.tick([presenter = presenter_, baud](mdb::Bus& bus) { presenter->tick(bus, baud); });
+    host_.tick([presenter = presenter_, baud](mdb::Bus& bus) { presenter->tick(bus.link, baud); });
 }
 
 void CMonitor::start() {
@@ -98,12 +98,12 @@ void CMonitor::start() {
     }
     const int baud = baud_->currentIndex();
     start_->setEnabled(false);
-    host_.post([presenter = presenter_, baud](mdb::Bus& bus) { presenter->start(bus, baud); },
+    host_.post([presenter = presenter_, baud](mdb::Bus& bus) { presenter->start(bus.link, baud); },
                [this] { start_->setEnabled(true); });
 }
 
 void CMonitor::stop() {
-    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->stop(bus); });
+    host_.post([presenter = presenter_](mdb::Bus& bus) { presenter->stop(bus.link); });
 }
 
 void CMonitor::exit() {
@@ -119,8 +119,8 @@ void CMonitor::reject() {
 }
 
 void CMonitor::closeOnBus(mdb::Bus& bus) {
-    presenter_->exit(bus);
-    presenter_->end(bus);
+    presenter_->exit(bus.link);
+    presenter_->end(bus.link);
 }
 
 void CMonitor::powerEvent(int event) {

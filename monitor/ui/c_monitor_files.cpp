@@ -185,7 +185,7 @@ std::optional<int> CMonitor::askRange() {
 
 ReportSetup CMonitor::reportSetup() const {
     ReportSetup setup;
-    setup.printDate = MonitorDateLine(context_.bus.clock->wallNow());
+    setup.printDate = MonitorDateLine(context_.bus.clock().wallNow());
     setup.filePath = display_.filePath();
     setup.dateLine = display_.dateLine();
     setup.remarks = display_.remarks();

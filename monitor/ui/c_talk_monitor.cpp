@@ -45,7 +45,7 @@ CTalkMonitor::CTalkMonitor(app::ui::ProgramContext& context, QWidget* parent)
 void CTalkMonitor::start() {
     auto opened = std::make_shared<bool>(false);
     const std::string port = context_.state.Settings.Comport;
-    runOnBus([opened, port](mdb::Bus& bus) { *opened = TalkMonitorStart(bus, port); },
+    runOnBus([opened, port](mdb::Bus& bus) { *opened = TalkMonitorStart(bus.link, port); },
              [this, opened] {
                  if (!*opened) {
                      app::ui::ShowMessage(
@@ -56,7 +56,7 @@ void CTalkMonitor::start() {
 }
 
 void CTalkMonitor::stop() {
-    runOnBus([](mdb::Bus& bus) { TalkMonitorStop(bus); });
+    runOnBus([](mdb::Bus& bus) { TalkMonitorStop(bus.link); });
 }
 
 } // namespace tolvan::monitor::ui

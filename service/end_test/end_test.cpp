@@ -1,6 +1,5 @@
 #include "service/end_test/end_test.h"
 
-#include "link/port.h"
 #include "mdb/changer_commands.h"
 #include "mdb/hopper_commands.h"
 #include "mdb/poll_events.h"
@@ -173,8 +172,8 @@ void EndTest::tick(mdb::Bus& bus) {
 }
 
 void EndTest::stepSession(mdb::Bus& bus) {
-    link::PortClose(bus);
-    bus.tester.TesterReadMode = 0;
+    mdb::ClosePort(bus);
+    mdb::SetTesterReadMode(bus, 0);
     if (mdb::OpenChangerSession(bus, 1) != 0) {
         fail("Initialisierung V20 fehlgeschlagen");
         return;
@@ -259,7 +258,7 @@ void EndTest::stepHopper(mdb::Bus& bus) {
 }
 
 void EndTest::stepDispense(mdb::Bus& bus) {
-    bus.clock->sleep(kBeforeEachCoin);
+    bus.clock().sleep(kBeforeEachCoin);
     if (mdb::HopperDispenseOne(bus) != 0) {
         fail("Hopperauszahlung fehlerhaft");
         return;
@@ -338,7 +337,7 @@ void EndTest::stepPayout(mdb::Bus& bus) {
 }
 
 void EndTest::stepSecurityStock(mdb::Bus& bus) {
-    bus.clock->sleep(kBeforeSecurityStock);
+    bus.clock().sleep(kBeforeSecurityStock);
     double emptied = 0.0;
     const TubeRun r = EmptyTubes(bus, emptied);
     view_.securityPaid = emptied;

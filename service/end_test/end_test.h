@@ -113,14 +113,14 @@ private:
 template <typename OnLine>
 bool RunEndTest(mdb::Bus& bus, EndTest& test, OnLine&& onLine) {
     while (test.running()) {
-        const platform::Milliseconds tickStart = bus.clock->now();
+        const platform::Milliseconds tickStart = bus.clock().now();
         test.tick(bus);
         for (const EndTestLine& line : test.takeLines()) {
             onLine(line);
         }
-        const platform::Milliseconds wait = WaitToNextTick(tickStart, bus.clock->now());
+        const platform::Milliseconds wait = WaitToNextTick(tickStart, bus.clock().now());
         if (test.running() && wait.count() > 0) {
-            bus.clock->sleep(wait);
+            bus.clock().sleep(wait);
         }
     }
     return test.passed();

@@ -28,7 +28,7 @@ bool waitPayoutDone(mdb::Bus& bus) {
         if (r != mdb::kPollPayoutBusy) {
             return true;
         }
-        bus.clock->sleep(kPayoutPollPause);
+        bus.clock().sleep(kPayoutPollPause);
     }
     return false;
 }
@@ -43,7 +43,7 @@ bool waitPayoutReport(mdb::Bus& bus) {
         if (r != 1) {
             return false;
         }
-        bus.clock->sleep(kPayoutPollPause);
+        bus.clock().sleep(kPayoutPollPause);
     }
     return false;
 }

@@ -60,7 +60,7 @@ int requestToSend(mdb::Bus& bus, int blocks, int tries) {
             return kTableUnexpected;
         }
         if (i + 1 < tries) {
-            bus.clock->sleep(kRetryPause);
+            bus.clock().sleep(kRetryPause);
         }
     }
     return kTableRefused;
@@ -110,12 +110,12 @@ int writeFromStore(mdb::Bus& bus, int request) {
 }
 
 int writeGeneric(mdb::Bus& bus, int request, std::span<const std::uint8_t> data) {
-    bus.link.UsbReadTimeout = kGenericUsbTimeout;
+    bus.link.link.UsbReadTimeout = kGenericUsbTimeout;
     const std::size_t blocks = std::max<std::size_t>(1, (data.size() + kBlockData - 1) / kBlockData);
     int result = requestToSend(bus, static_cast<int>(blocks), kMaxRequests);
     for (std::size_t n = 0; result == 0 && n < blocks; ++n) {
         if (n > 0) {
-            bus.clock->sleep(kBlockPause);
+            bus.clock().sleep(kBlockPause);
         }
         const std::size_t from = n * kBlockData;
         const auto part = data.subspan(std::min(from, data.size()),
@@ -123,7 +123,7 @@ int writeGeneric(mdb::Bus& bus, int request, std::span<const std::uint8_t> data)
         result =
             acked(SendBlock(bus, static_cast<int>(n), MakeBlock(static_cast<std::uint8_t>(request), part)));
     }
-    bus.link.UsbReadTimeout = kUsualUsbTimeout;
+    bus.link.link.UsbReadTimeout = kUsualUsbTimeout;
     return result;
 }
 
@@ -140,8 +140,8 @@ int WriteChangerTable(mdb::Bus& bus, int request, std::span<const std::uint8_t> 
 }
 
 int WriteChangerTableRaw(mdb::Bus& bus, int which) {
-    const int mode = bus.tester.TesterReadMode;
-    bus.tester.TesterReadMode = 0;
+    const int mode = bus.link.tester.TesterReadMode;
+    bus.link.tester.TesterReadMode = 0;
     const bool table40 = which == 10;
     const auto bytes = table40 ? bytesOf(bus.store.TableAreaC, 0, 20) : bytesOf(bus.store.TableAreaE, 0, 6);
     int result = 0;
@@ -166,7 +166,7 @@ int WriteChangerTableRaw(mdb::Bus& bus, int which) {
         }
         result = acked(a);
     }
-    bus.tester.TesterReadMode = mode == 0 ? 1 : mode;
+    bus.link.tester.TesterReadMode = mode == 0 ? 1 : mode;
     return result;
 }
 

@@ -165,7 +165,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
                                             bool /*demo*/) -> std::unique_ptr<QWidget> {
         // CSettings, or CSettings0..CSettings8 for one of its pages.
         if (name.starts_with("CSettings") && name.size() <= 10) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             std::string legend;
             (void)SettingsSession(context.bus, 1, legend);
             auto dialog = std::make_unique<CSettings>(context, legend, nullptr);
@@ -175,7 +175,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
         }
         // CSetting_K5000 (CSetting_K50000..8 for a page), CPropertySheetR2Settings (..0..3).
         if (name.starts_with("CSetting_K5000") && name.size() <= 15) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto dialog = std::make_unique<CSetting_K5000>(context, nullptr);
             dialog->showPage(name.size() == 15 ? name[14] - '0' : 0);
@@ -183,7 +183,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
             return dialog;
         }
         if (name.starts_with("CPropertySheetR2Settings") && name.size() <= 25) {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto sheet = std::make_unique<CPropertySheetR2Settings>(context, nullptr);
             sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
@@ -194,7 +194,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
             return FinishedEndTest(context, production->records);
         }
         if (name == "CFertigung") {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             auto dialog = std::make_unique<CFertigung>(context, production->records, 5, nullptr);
             dialog->receive();
@@ -202,7 +202,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
             return dialog;
         }
         if (name == "CSendData") {
-            context.bus.tester.TesterReadMode = 0;
+            mdb::SetTesterReadMode(context.bus, 0);
             (void)mdb::OpenSettingsSession(context.bus, 1);
             return std::make_unique<CSendData>(context, V20V30Settings(), nullptr);
         }
@@ -216,7 +216,7 @@ app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& product
         } else {
             return nullptr;
         }
-        context.bus.tester.TesterReadMode = 0;
+        mdb::SetTesterReadMode(context.bus, 0);
         (void)mdb::OpenDiagnosticSession(context.bus, 1);
         return MakeDiagnostics(choice, context, nullptr);
     };

@@ -56,7 +56,7 @@ CPC_Vending::CPC_Vending(app::ui::ProgramContext& context, const std::filesystem
     : Ticking(
           context.bus, parent, [this] { return panel_.view(); }, [this](PayvoroView& view) { render(view); },
           [this] { return Step([this](mdb::Bus& /*bus*/) { panel_.tick(); }); }),
-      context_(context), panel_(library, *context.bus.clock) {
+      context_(context), panel_(library, context.bus.clock()) {
     setWindowTitle(QStringLiteral("ZEK Payvoro"));
     setWindowIcon(QIcon(QStringLiteral(":/tolvan/tolvan.png")));
     build();
@@ -84,6 +84,14 @@ QPushButton* CPC_Vending::button(int id, const QString& caption) {
 
 void CPC_Vending::build() {
     auto* layout = new QGridLayout(this);
+    layout->addLayout(buildCalls(), 0, 0, 2, 1);
+    layout->addLayout(buildLists(), 0, 1);
+    layout->addWidget(buildMoneyTypes(), 0, 2, 2, 1);
+    layout->addLayout(buildBottom(), 1, 1);
+}
+
+// The library's calls, its automatic switches and the call parameters.
+QVBoxLayout* CPC_Vending::buildCalls() {
     auto* buttons = new QVBoxLayout;
     const std::array<std::pair<int, const char*>, 6> calls{{{1652, "Open Payvoro"},
                                                             {1654, "Start Payvoro"},
@@ -130,8 +138,11 @@ void CPC_Vending::build() {
     }
     buttons->addLayout(paramGrid);
     buttons->addStretch();
-    layout->addLayout(buttons, 0, 0, 2, 1);
+    return buttons;
+}
 
+// The calls made and the library's messages, side by side in step.
+QHBoxLayout* CPC_Vending::buildLists() {
     auto* callGroup = new QGroupBox(QStringLiteral("Selected functions"), this);
     calls_ = new QListWidget(callGroup);
     SetCtrlId(calls_, 2218);
@@ -150,8 +161,11 @@ void CPC_Vending::build() {
     auto* lists = new QHBoxLayout;
     lists->addWidget(callGroup, 1);
     lists->addWidget(messageGroup, 1);
-    layout->addLayout(lists, 0, 1);
+    return lists;
+}
 
+// One row per money type: kind, value, store and whether it is enabled.
+QGroupBox* CPC_Vending::buildMoneyTypes() {
     auto* table = new QGroupBox(this);
     table_ = table;
     auto* grid = new QGridLayout(table);
@@ -174,8 +188,11 @@ void CPC_Vending::build() {
         });
         grid->addWidget(box, row, 4);
     }
-    layout->addWidget(table, 0, 2, 2, 1);
+    return table;
+}
 
+// The price buttons, the credit and the window's buttons.
+QGridLayout* CPC_Vending::buildBottom() {
     auto* bottom = new QGridLayout;
     const auto& s = context_.state.Settings;
     const std::array<std::string, 3> priceTexts{s.Price1, s.Price2, s.Price3};
@@ -204,7 +221,7 @@ void CPC_Vending::build() {
     auto* ok = button(1, QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, [this] { closeAfterBus(QDialog::Accepted); });
     bottom->addWidget(ok, 1, 5);
-    layout->addLayout(bottom, 1, 1);
+    return bottom;
 }
 
 void CPC_Vending::render(const PayvoroView& view) {

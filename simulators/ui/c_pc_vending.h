@@ -8,9 +8,13 @@
 #include <filesystem>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tolvan::simulators::ui {
 
@@ -34,6 +38,10 @@ protected:
 
 private:
     void build();
+    QVBoxLayout* buildCalls();
+    QHBoxLayout* buildLists();
+    QGroupBox* buildMoneyTypes();
+    QGridLayout* buildBottom();
     void render(const PayvoroView& view);
     QPushButton* button(int id, const QString& caption);
 

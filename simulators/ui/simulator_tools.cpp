@@ -30,7 +30,7 @@ app::ui::ToolPackage SimulatorTools(const std::shared_ptr<service::ui::Productio
         if (name == "CGeldkarte") {
             return std::make_unique<CGeldkarte>(context, nullptr); // it opens the adapter itself
         }
-        context.bus.tester.TesterReadMode = 0;
+        mdb::SetTesterReadMode(context.bus, 0);
         if (name == "CSimulatorBV") {
             const int opened = mdb::OpenBillValidatorSession(context.bus, 1);
             return std::make_unique<CSimulatorBV>(context, opened, nullptr);

@@ -58,7 +58,7 @@ app::ui::ToolPackage VendingTools() {
             return nullptr;
         }
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
-        context.bus.tester.TesterReadMode = 0;
+        mdb::SetTesterReadMode(context.bus, 0);
         const int opened = mdb::OpenChangerSession(context.bus, 1);
         auto machine = std::make_unique<CVending>(context, opened, nullptr);
         machine->setProperty("screenshotDelay", 3000); // the devices started, the first messages shown

@@ -186,19 +186,19 @@ TEST(AdapterCommand, SessionResultsBecomeMessagesAndAMissingAdapterClosesThePort
 
     platform::FakeClock clock;
     mdb::Bus bus;
-    bus.clock = &clock;
-    bus.tester.TesterReadMode = 1;
+    bus.link.clock = &clock;
+    bus.link.tester.TesterReadMode = 1;
     bool portWasClosed = false;
     const SessionOutcome missing = RunAdapterSession(bus, [&](mdb::Bus& b, int argument) {
-        portWasClosed = !b.link.connection;
-        EXPECT_EQ(b.tester.TesterReadMode, 0);
+        portWasClosed = !b.link.link.connection;
+        EXPECT_EQ(b.link.tester.TesterReadMode, 0);
         EXPECT_EQ(argument, 1);
-        b.link.connection = std::make_unique<link::ScriptedLink>(clock); // the session opened a port
+        b.link.link.connection = std::make_unique<link::ScriptedLink>(clock); // the session opened a port
         return 2001;
     });
     EXPECT_TRUE(portWasClosed);
     EXPECT_EQ(missing.messageText, 113);
-    EXPECT_FALSE(bus.link.connection); // closed again: no dialog will use it
+    EXPECT_FALSE(bus.link.link.connection); // closed again: no dialog will use it
 }
 
 TEST(MainTick, FirstTickReportsAnUnusableConfigurationOnce) {

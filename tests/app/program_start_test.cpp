@@ -24,8 +24,8 @@ TEST(LoadProgramStart, SettingsPortMapAndKeysFromOneFileThenTheCommandLine) {
     EXPECT_EQ(state.Settings.Comport, "COM2");
     EXPECT_EQ(state.ProgramMode, kProgramModeProduction);
     EXPECT_EQ(state.Settings.Language, 1);
-    EXPECT_EQ(bus.ports[1], "/dev/ttyUSB0");
-    EXPECT_EQ(bus.ports[2], "/dev/pts/7");
+    EXPECT_EQ(bus.link.ports[1], "/dev/ttyUSB0");
+    EXPECT_EQ(bus.link.ports[2], "/dev/pts/7");
     EXPECT_EQ(bus.keys.V20V30, "TLVN-V2030-K");
     EXPECT_EQ(bus.keys.K5000, "TLVN-K5000");
 }
@@ -49,7 +49,7 @@ TEST(LoadProgramStart, WithoutASettingsFileOnlyTheCommandLineMaps) {
     const std::vector<std::string> options{"COM1=/dev/pts/3"};
     EXPECT_EQ(LoadProgramStart(state, bus, options), "");
     EXPECT_EQ(state.ConfigState, kConfigFileMissing);
-    EXPECT_EQ(bus.ports[0], "/dev/pts/3");
+    EXPECT_EQ(bus.link.ports[0], "/dev/pts/3");
     EXPECT_EQ(bus.keys.V20V30, "");
 }
 

@@ -288,7 +288,7 @@ TEST(CcTalkSimulator, HeadersFromTheListAndTheEndOfTheSession) {
     EXPECT_TRUE(f.logged("Status", "OK"));
 
     CcTalkSimulator::close(bus);
-    EXPECT_EQ(bus.link.connection, nullptr);
+    EXPECT_EQ(bus.link.link.connection, nullptr);
 }
 
 // Coins between damaged, cut-short and unanswered polls, and restarts after a lost link: each coin
@@ -349,7 +349,7 @@ private:
 TEST(CcTalkSimulator, SessionsResetsAndCoinsDuringStartUpsCreditEachCoinOnce) {
     test::SimBus sim(WithCcTalk());
     Cue cue;
-    sim.bus.backendFactory = [&](const std::string&, int) {
+    sim.bus.link.backendFactory = [&](const std::string&, int) {
         return std::make_unique<CueLink>(sim.tester, cue);
     };
     std::mt19937 random(47); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run

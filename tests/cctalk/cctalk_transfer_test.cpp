@@ -32,8 +32,13 @@ Bytes Join(Bytes a, const Bytes& b) {
     return a;
 }
 
-struct CcTalkFixture : test::LinkFixture, ::testing::Test {
-    CcTalkFixture() { context.tester.TesterReadMode = 1; }
+// The link fixture's scripted Tester, held by a bus for the header requests.
+struct CcTalkFixture : ::testing::Test {
+    test::LinkFixture line;
+    mdb::Bus bus;
+    link::LinkContext& context = bus.link;
+    ScriptedLink* wire = line.wire;
+    CcTalkFixture() { context = std::move(line.context); }
     EchoState echo;
     // The Tester returns the whole message as echo, then the answer, in the given pieces.
     void answers(const Bytes& message, std::vector<ScriptedLink::Reply> replies) {
@@ -75,7 +80,7 @@ TEST_F(CcTalkFixture, SilenceOrAShortAnswerIsNoAnswerAndADamagedOneIsNeverHanded
     answers(poll, {ScriptedLink::Data(Join(poll, answer))});
     EXPECT_EQ(CcTalkTransfer(context, echo, poll, got), kDamagedAnswer);
     answers(poll, {ScriptedLink::Data(Join(poll, answer))});
-    const HeaderReply reply = SendHeader(context, echo, 229);
+    const HeaderReply reply = SendHeader(bus, echo, 229);
     EXPECT_EQ(reply.result, kDamagedAnswer);
     EXPECT_TRUE(reply.data.empty());
     EXPECT_TRUE(wire->mismatches().empty());
@@ -85,7 +90,7 @@ TEST_F(CcTalkFixture, AFixedEchoOfThreeBytesServesEveryMessageLength) {
     echo.fixedEchoLength = 3;
     const Bytes modify = HostMessage(231, Bytes{0xFF, 0x7F});
     answers(modify, {ScriptedLink::Data(Join(Bytes(modify.end() - 3, modify.end()), Answer({})))});
-    EXPECT_TRUE(SendHeader(context, echo, 231, {0xFF, 0x7F}).ok());
+    EXPECT_TRUE(SendHeader(bus, echo, 231, {0xFF, 0x7F}).ok());
     EXPECT_TRUE(wire->mismatches().empty());
 }
 
@@ -108,7 +113,7 @@ TEST_F(CcTalkFixture, AnswersOfSeveralLengthsAreCheckedByTheirOwnLength) {
     for (const auto& c : cases) {
         const Bytes message = HostMessage(c.header, c.header == 209 ? Bytes{1} : Bytes{});
         answers(message, {ScriptedLink::Data(Join(message, Answer(c.data)))});
-        const auto reply = SendHeader(context, echo, c.header, c.header == 209 ? Bytes{1} : Bytes{});
+        const auto reply = SendHeader(bus, echo, c.header, c.header == 209 ? Bytes{1} : Bytes{});
         EXPECT_EQ(reply.result, c.result) << int{c.header} << " " << c.data.size();
         if (reply.ok()) {
             EXPECT_EQ(reply.data, c.data);

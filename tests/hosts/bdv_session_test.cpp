@@ -19,7 +19,8 @@ namespace {
 struct BdvSession {
     platform::FakeClock clock;
     sim::VirtualTester tester{clock, sim::SimConfig::Default()};
-    link::LinkContext context;
+    mdb::Bus bus;
+    link::LinkContext& context = bus.link;
     BdvSimulator simulator;
 
     explicit BdvSession(int simplexV, std::array<std::string, 3> prices = {"1.50", "2.00", "0.50"})
@@ -43,7 +44,7 @@ struct BdvSession {
             if (clock.now() > deadline) {
                 return false;
             }
-            simulator.tick(context);
+            simulator.tick(bus);
         }
         return true;
     }
@@ -53,7 +54,7 @@ TEST(BdvSession, CreditVendsAtEachPriceAndAuditTotalsAgreeWithTheChanger) {
     for (const int simplexV : {0, 1}) {
         SCOPED_TRACE(simplexV == 1 ? "Simplex V" : "BDV");
         BdvSession s(simplexV);
-        s.simulator.start(s.context);
+        s.simulator.start(s.bus);
         ASSERT_EQ(s.simulator.linkLost(), 0) << "the changer answered the handshake";
         const BdvSimulatorView& v = s.simulator.view();
 
@@ -104,7 +105,7 @@ TEST(BdvSession, APriceTheLineCannotCarryIsRefusedAndNothingIsVended) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
         BdvSession s(c.simplexV, {c.price, "2.00", "0.50"});
-        s.simulator.start(s.context);
+        s.simulator.start(s.bus);
         const BdvSimulatorView& v = s.simulator.view();
         ASSERT_EQ(s.tester.execute("bdv coin 2000"), "ok");
         ASSERT_TRUE(s.tickUntil([&] { return v.credit == "20.00"; })) << v.credit;
@@ -129,7 +130,7 @@ TEST(BdvSession, ACreditBlockCutOnTheLineIsSentAgain) {
     for (const int simplexV : {0, 1}) {
         SCOPED_TRACE(simplexV == 1 ? "Simplex V" : "BDV");
         BdvSession s(simplexV);
-        s.simulator.start(s.context);
+        s.simulator.start(s.bus);
         const BdvSimulatorView& v = s.simulator.view();
         ASSERT_TRUE(s.tickUntil([&] { return v.credit == "0.00"; }));
         ASSERT_EQ(s.tester.execute("bdv coin 200"), "ok");
@@ -153,7 +154,7 @@ TEST(BdvSession, CoinsThroughLostBytesAndAnswersAreEachBookedOnce) {
         for (const int simplexV : {0, 1}) {
             SCOPED_TRACE(std::string(simplexV == 1 ? "Simplex V, " : "BDV, ") + c.faults.back());
             BdvSession s(simplexV);
-            s.simulator.start(s.context);
+            s.simulator.start(s.bus);
             ASSERT_EQ(s.simulator.linkLost(), 0);
             std::mt19937 random(37); // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats the run
             long long inserted = 0;
@@ -170,7 +171,7 @@ TEST(BdvSession, CoinsThroughLostBytesAndAnswersAreEachBookedOnce) {
                               "ok");
                 }
                 for (int t = 0; t < 10; ++t) {
-                    s.simulator.tick(s.context);
+                    s.simulator.tick(s.bus);
                 }
             }
             const BdvSimulatorView& v = s.simulator.view();

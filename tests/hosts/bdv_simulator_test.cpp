@@ -22,7 +22,8 @@ Bytes AnswerFrame(std::uint8_t a) {
 // The simulator on COM1, its Tester a scripted link, in virtual time.
 struct BdvFixture {
     platform::FakeClock clock;
-    link::LinkContext context;
+    mdb::Bus bus;
+    link::LinkContext& context = bus.link;
     ScriptedLink* wire = nullptr;
     BdvSimulator simulator;
 
@@ -46,7 +47,7 @@ struct BdvFixture {
             script(*scripted);
             return scripted;
         };
-        simulator.start(context);
+        simulator.start(bus);
     }
     void startHeard(std::uint8_t ready) {
         start([ready](ScriptedLink& w) {
@@ -60,7 +61,7 @@ struct BdvFixture {
     Bytes send(std::uint8_t b) {
         const std::size_t before = wire->writes().size();
         wire->queue({ScriptedLink::Data({b})});
-        simulator.tick(context);
+        simulator.tick(bus);
         return wire->writes().size() > before ? wire->writes().back() : Bytes{};
     }
     [[nodiscard]] int written(const Bytes& frame) const {
@@ -125,26 +126,26 @@ TEST(BdvSimulator, SilenceLosesTheLinkAndRestartsTheTesterEvery51Ticks) {
     BdvFixture f;
     f.startHeard(0x20);
     for (int tick = 1; tick <= 5; ++tick) {
-        f.simulator.tick(f.context);
+        f.simulator.tick(f.bus);
     }
     EXPECT_EQ(f.simulator.linkLost(), 1) << "more than 4 silent ticks on a serial port";
     EXPECT_TRUE(f.simulator.view().pictures.at(kBdvPictureNoConnection));
     const int startsBefore = f.written(kSessionStart);
     for (int tick = 6; tick <= 100; ++tick) {
-        f.simulator.tick(f.context);
+        f.simulator.tick(f.bus);
     }
     EXPECT_EQ(f.written(kSessionStart), startsBefore);
-    f.simulator.tick(f.context);
+    f.simulator.tick(f.bus);
     EXPECT_EQ(f.written(kSessionStart), startsBefore + 1);
     EXPECT_EQ(f.written(AnswerFrame(0xFF)), 1) << "the FF handshake is not repeated";
     for (int tick = 102; tick <= 152; ++tick) {
-        f.simulator.tick(f.context);
+        f.simulator.tick(f.bus);
     }
     EXPECT_EQ(f.written(kSessionStart), startsBefore + 2);
 
     EXPECT_EQ(f.send(0x31), AnswerFrame(0x20));
     EXPECT_EQ(f.simulator.linkLost(), 0);
-    f.simulator.tick(f.context);
+    f.simulator.tick(f.bus);
     EXPECT_FALSE(f.simulator.view().pictures.at(kBdvPictureNoConnection)) << "heard again";
 }
 

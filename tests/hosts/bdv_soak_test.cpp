@@ -49,9 +49,10 @@ std::string StepText(const Step& s) {
 class BdvWorld {
 public:
     explicit BdvWorld(int simplexV) : simplexV_(simplexV) {
-        context_.clock = &clock_;
-        context_.debugFlags = 0x8000;
-        context_.backendFactory = [this](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
+        context_.link.clock = &clock_;
+        context_.link.debugFlags = 0x8000;
+        context_.link.backendFactory = [this](const std::string&,
+                                              int) -> std::unique_ptr<platform::ByteLink> {
             return std::make_unique<sim::InProcessLink>(tester_);
         };
         open();
@@ -154,7 +155,7 @@ private:
     int simplexV_;
     platform::FakeClock clock_;
     sim::VirtualTester tester_{clock_, sim::SimConfig::Default()};
-    link::LinkContext context_;
+    mdb::Bus context_;
     std::unique_ptr<BdvSimulator> window_;
     long long inserted_ = 0;
     int vendsBefore_ = 0; // confirmed by the windows closed so far

@@ -27,7 +27,8 @@ platform::WallTime FixedLocalTime() {
 struct IrdaFixture {
     platform::FakeClock clock{FixedLocalTime()};
     sim::IrdaPeer peer;
-    link::LinkContext context;
+    mdb::Bus bus;
+    link::LinkContext& context = bus.link;
     IrdaTest test;
 
     IrdaFixture() {
@@ -45,9 +46,9 @@ struct IrdaFixture {
         if (!fault.empty()) {
             EXPECT_EQ(peer.execute(fault), "ok");
         }
-        EXPECT_EQ(test.open(context, "COM2"), 0);
+        EXPECT_EQ(test.open(bus, "COM2"), 0);
         const auto from = clock.now();
-        test.run(context);
+        test.run(bus);
         return clock.now() - from;
     }
 };
@@ -67,10 +68,10 @@ TEST(IrdaTest, SetsTheClockAndWritesThePriceListThenShowsIdleAfterThreeSeconds) 
     EXPECT_EQ(f.peer.checkErrors(), 0);
 
     f.clock.advance(platform::Milliseconds{2999});
-    f.test.tick(f.context);
+    f.test.tick(f.bus);
     EXPECT_TRUE(f.test.view().successShown);
     f.clock.advance(platform::Milliseconds{1});
-    f.test.tick(f.context);
+    f.test.tick(f.bus);
     EXPECT_TRUE(f.test.view().idleShown);
     EXPECT_FALSE(f.test.view().successShown || f.test.view().failureShown);
 }
@@ -114,9 +115,9 @@ TEST(IrdaTest, FailuresEndWithTheirStatusAfterTheirRetriesAndPauses) {
 
 TEST(IrdaTest, OpensOnlyASerialPortAndClosesItAgain) {
     IrdaFixture f;
-    EXPECT_EQ(f.test.open(f.context, "USB1"), link::kPortOpenFailed);
-    EXPECT_EQ(f.test.open(f.context, "COM2"), 0);
-    IrdaTest::close(f.context);
+    EXPECT_EQ(f.test.open(f.bus, "USB1"), link::kPortOpenFailed);
+    EXPECT_EQ(f.test.open(f.bus, "COM2"), 0);
+    IrdaTest::close(f.bus);
     EXPECT_EQ(f.context.link.connection, nullptr);
 }
 

@@ -436,7 +436,8 @@ private:
 TEST_F(K7ScriptedTest, TheSessionEndsAPauseAfterTheLastPoll) {
     wire->expect({0x02, 0x94, 0x00}, {link::ScriptedLink::Data({'.'})});
     std::vector<platform::Milliseconds> writes;
-    bus.link.connection = std::make_unique<TimedWrites>(std::move(bus.link.connection), clock, writes);
+    bus.link.link.connection =
+        std::make_unique<TimedWrites>(std::move(bus.link.link.connection), clock, writes);
     const auto lastPoll = clock.now();
     K7Simulator::close(bus);
     ASSERT_EQ(writes.size(), 1U);

@@ -72,7 +72,7 @@ sim::SimConfig WithK7() {
 class K7World {
 public:
     K7World() : sim_(WithK7()) {
-        bus().lost.observer = [this](std::span<const std::uint8_t> data) { lost_ += LostCoins(data); };
+        bus().link.lost.observer = [this](std::span<const std::uint8_t> data) { lost_ += LostCoins(data); };
         open();
     }
 
@@ -192,7 +192,7 @@ private:
     std::string run(const std::string& line) { return sim_.tester.execute(line); }
 
     void open() {
-        bus().tester.TesterReadMode = 0; // as the menu opens the window
+        bus().link.tester.TesterReadMode = 0; // as the menu opens the window
         window_ = std::make_unique<K7Simulator>(
             K7SimulatorSettings{0, tolvan::test::NumberedTexts(), tolvan::test::NumberedTexts()});
         window_->start(bus(), mdb::OpenK7Session(bus(), 1));

@@ -95,7 +95,7 @@ protected:
         }
         EXPECT_NEAR(bus.changer.VmcCredit, value, 1e-6) << step << ": the credit is the bills booked";
         EXPECT_EQ(unbooked, bus.bv.UncreditedBills) << step << ": a stacked bill neither booked nor counted";
-        EXPECT_LE(bus.bv.UncreditedBills, bus.lost.count) << step << ": counted without a lost answer";
+        EXPECT_LE(bus.bv.UncreditedBills, bus.link.lost.count) << step << ": counted without a lost answer";
         EXPECT_EQ(ledger.billInEscrow(), -1) << step << ": a bill left in escrow";
     }
 
@@ -265,7 +265,7 @@ public:
             return std::to_string(unbooked) + " stacked bills not booked, " +
                    std::to_string(bus.bv.UncreditedBills) + " counted as of no known value";
         }
-        if (bus.bv.UncreditedBills > bus.lost.count) {
+        if (bus.bv.UncreditedBills > bus.link.lost.count) {
             return "bills counted without a lost answer";
         }
         if (ledger.billInEscrow() != -1) {

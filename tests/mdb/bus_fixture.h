@@ -19,13 +19,13 @@ struct BusFixture {
     ScriptedLink* wire = nullptr;
 
     BusFixture() {
-        bus.clock = &clock;
-        bus.debugFlags = 0x8000;
-        bus.tester.TesterReadMode = 1;
-        bus.tester.TesterAcksMdb = 1;
+        bus.link.clock = &clock;
+        bus.link.debugFlags = 0x8000;
+        bus.link.tester.TesterReadMode = 1;
+        bus.link.tester.TesterAcksMdb = 1;
         auto scripted = std::make_unique<ScriptedLink>(clock);
         wire = scripted.get();
-        bus.link.connection = std::move(scripted);
+        bus.link.link.connection = std::move(scripted);
     }
 
     static Bytes Frame(const Bytes& message) {

@@ -30,7 +30,7 @@ public:
     ChangerRun(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed,
                platform::Milliseconds latePause = {})
         : sim_(Config(firmwareMinor, mode, seed, latePause)) {
-        sim_.bus.lost.observer = [this](std::span<const std::uint8_t> data) {
+        sim_.bus.link.lost.observer = [this](std::span<const std::uint8_t> data) {
             lost_.emplace_back(data.begin(), data.end());
         };
         ready_ = OpenChangerSession(sim_.bus, 1) == 0;
@@ -82,7 +82,7 @@ public:
     }
     [[nodiscard]] long creditCents() const { return ToCents(sim_.bus.changer.VmcCredit); }
     [[nodiscard]] long ledgerCents() const { return ToCents(sim_.ledger().coinsInValue()); }
-    [[nodiscard]] int lostAnswers() const { return sim_.bus.lost.count; }
+    [[nodiscard]] int lostAnswers() const { return sim_.bus.link.lost.count; }
 
 private:
     static sim::SimConfig Config(int firmwareMinor, sim::FaultMode mode, std::uint32_t seed,

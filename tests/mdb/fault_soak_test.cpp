@@ -49,11 +49,11 @@ protected:
             std::vector<std::string>{"--config", config.string()});
         const std::string path = sim_->line();
         ASSERT_EQ(path.rfind("/dev/pts/", 0), 0U) << path;
-        bus_.clock = &clock_;
-        bus_.debugFlags = 0x8000;
-        bus_.ports[0] = path;
+        bus_.link.clock = &clock_;
+        bus_.link.debugFlags = 0x8000;
+        bus_.link.ports[0] = path;
         bus_.settings.Comport = "COM1";
-        bus_.lost.observer = [this](std::span<const std::uint8_t> data) {
+        bus_.link.lost.observer = [this](std::span<const std::uint8_t> data) {
             lost_.emplace_back(data.begin(), data.end());
         };
     }
@@ -179,7 +179,7 @@ TEST_P(FaultSoak, CreditAndReportedLossesMatchTheLedger) {
     EXPECT_GT(ledgerValue, 0.0);
     EXPECT_NEAR(credit + lostValue, ledgerValue, 1e-6)
         << "credit " << credit << ", lost " << lostValue << " in " << lost_.size() << " answers, stale bytes "
-        << bus_.lost.staleBytes;
+        << bus_.link.lost.staleBytes;
     if (c.firmwareMinor == 6) {
         EXPECT_TRUE(lost_.empty()) << "the program acknowledges only what it read whole";
     }
@@ -200,7 +200,7 @@ TEST_P(LateCoinAnswer, IsCreditedOnce) {
     }
     ASSERT_TRUE(pollUntilQuiet([this] { return ChangerPoll(bus_) != 0; }));
     EXPECT_NEAR(bus_.changer.VmcCredit, ledger("coins_in_value"), 1e-6);
-    EXPECT_EQ(bus_.lost.count, 0) << "every late answer arrived whole";
+    EXPECT_EQ(bus_.link.lost.count, 0) << "every late answer arrived whole";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<SoakCase>& param) {

@@ -20,9 +20,9 @@ TEST(SessionEndToEnd, ATesterLeftStreamingByAKilledRecorderAnswersTheNextSession
     }
     platform::RealClock clock;
     Bus bus;
-    bus.clock = &clock;
-    bus.debugFlags = 0x8000;
-    bus.ports[0] = path;
+    bus.link.clock = &clock;
+    bus.link.debugFlags = 0x8000;
+    bus.link.ports[0] = path;
     bus.settings.Comport = "COM1";
     EXPECT_EQ(OpenChangerSession(bus, 1), 0);
     EXPECT_EQ(bus.changer.ChangerCountry, 1978);

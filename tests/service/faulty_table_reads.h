@@ -133,7 +133,7 @@ private:
 // Arms fault on the virtual Tester: links made from now on go through FaultyChangerLink, and a
 // silent changer stops answering REQ TO SEND from the fault's request on.
 inline void ArmReadFault(sim::VirtualTester& tester, mdb::Bus& bus, const ReadFault& fault) {
-    bus.backendFactory = [&tester, fault](const std::string&, int) {
+    bus.link.backendFactory = [&tester, fault](const std::string&, int) {
         return std::make_unique<FaultyChangerLink>(tester, fault);
     };
     if (fault.kind == ReadFault::Kind::Silent) {
@@ -144,7 +144,7 @@ inline void ArmReadFault(sim::VirtualTester& tester, mdb::Bus& bus, const ReadFa
 // The changer well again, in a new settings session on a plain link and an empty store.
 inline void DisarmReadFault(sim::VirtualTester& tester, mdb::Bus& bus) {
     (void)tester.execute("ftl silence 0");
-    bus.backendFactory = [&tester](const std::string&, int) {
+    bus.link.backendFactory = [&tester](const std::string&, int) {
         return std::make_unique<sim::InProcessLink>(tester);
     };
     bus.store = {};

@@ -13,11 +13,11 @@ namespace tolvan::test {
 // The program's bus on the in-process virtual Tester, on virtual time.
 struct SimBus {
     explicit SimBus(sim::SimConfig config = sim::SimConfig::Default()) : tester(clock, std::move(config)) {
-        bus.clock = &clock;
-        bus.debugFlags = 0x8000;
+        bus.link.clock = &clock;
+        bus.link.debugFlags = 0x8000;
         bus.settings.Comport = "COM1";
         bus.keys = {"TLVN-V2030-K", "TLVN-K5000"};
-        bus.backendFactory = [this](const std::string&, int) {
+        bus.link.backendFactory = [this](const std::string&, int) {
             return std::make_unique<sim::InProcessLink>(tester);
         };
     }

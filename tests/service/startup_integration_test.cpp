@@ -23,14 +23,14 @@ TEST(StartupIntegration, EveryDeviceStartsBehindTheVirtualTester) {
     EXPECT_EQ(bus.changer.UsedCoinCount, 4);
     EXPECT_DOUBLE_EQ(bus.changer.CoinValue[5], 2.00);
     EXPECT_EQ(bus.changer.ChangerModel.substr(0, 11), "SIM CHANGER");
-    EXPECT_EQ(bus.tester.TesterReadMode, 1);
+    EXPECT_EQ(bus.link.tester.TesterReadMode, 1);
 
-    bus.tester.TesterReadMode = 0;
+    bus.link.tester.TesterReadMode = 0;
     ASSERT_EQ(OpenBillValidatorSession(bus, 1), 0);
     EXPECT_EQ(bus.bv.CashboxTypeCount, 4);
     EXPECT_DOUBLE_EQ(bus.bv.BillValue[1], 10.00);
 
-    bus.tester.TesterReadMode = 0;
+    bus.link.tester.TesterReadMode = 0;
     EXPECT_EQ(OpenK7Session(bus, 1), 0);
 
     CashlessReader reader{bus};
@@ -45,10 +45,10 @@ TEST(StartupIntegration, ServiceSessionsAndAMissingTester) {
     config.tester.displayType = 3;
     test::SimBus sim{config};
     EXPECT_EQ(OpenSettingsSession(sim.bus, 1), 0);
-    EXPECT_EQ(sim.bus.tester.TesterHasDisplay, 1);
-    sim.bus.tester.TesterReadMode = 0;
+    EXPECT_EQ(sim.bus.link.tester.TesterHasDisplay, 1);
+    sim.bus.link.tester.TesterReadMode = 0;
     EXPECT_EQ(OpenDiagnosticSession(sim.bus, 1), 2001) << "display type 3 is not the diagnostic one";
-    sim.bus.tester.TesterReadMode = 0;
+    sim.bus.link.tester.TesterReadMode = 0;
     EXPECT_EQ(sim.tester.execute("unplug tester"), "ok");
     const int missing = OpenChangerSession(sim.bus, 1);
     EXPECT_EQ(missing, 2001);
@@ -59,11 +59,11 @@ TEST(StartupIntegration, ServiceSessionsAndAMissingTester) {
 
 TEST(StartupIntegration, ATesterLeftStreamingByAKilledRecorderStillStartsTheNextSession) {
     test::SimBus sim;
-    ASSERT_EQ(link::PortOpen(sim.bus, "COM1", link::kDefaultBaudRate), 0);
-    ASSERT_EQ(link::PortWrite(sim.bus, link::frames::MonitorStartMdb(true)), 2);
+    ASSERT_EQ(link::PortOpen(sim.bus.link, "COM1", link::kDefaultBaudRate), 0);
+    ASSERT_EQ(link::PortWrite(sim.bus.link, link::frames::MonitorStartMdb(true)), 2);
     sim.clock.advance(platform::Milliseconds{2000}); // the recorder dies without its monitor off
-    link::PortClose(sim.bus);
-    sim.bus.tester.TesterReadMode = 0;
+    link::PortClose(sim.bus.link);
+    sim.bus.link.tester.TesterReadMode = 0;
     EXPECT_EQ(OpenChangerSession(sim.bus, 1), 0);
     EXPECT_EQ(sim.bus.changer.ChangerCountry, 1978);
 }

@@ -104,7 +104,7 @@ TEST_F(TableSim, MultiBlockTablesAndGenericWrites) {
     ASSERT_EQ(buffer.size(), 60U);
     EXPECT_EQ(buffer[30], 0x5A);
     EXPECT_EQ(buffer[31], 0x00);
-    EXPECT_EQ(bus.link.UsbReadTimeout.count(), 30);
+    EXPECT_EQ(bus.link.link.UsbReadTimeout.count(), 30);
 
     EXPECT_EQ(sim->tester.execute("ftl deny 10"), "ok");
     const auto before = sim->clock.now();

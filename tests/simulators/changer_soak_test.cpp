@@ -74,7 +74,9 @@ public:
         bus().settings.Price1 = "1.20";
         bus().settings.Price2 = "0.35";
         bus().settings.Price3 = "2.00";
-        bus().lost.observer = [this](std::span<const std::uint8_t> data) { lostCoins_ += LostCoins(data); };
+        bus().link.lost.observer = [this](std::span<const std::uint8_t> data) {
+            lostCoins_ += LostCoins(data);
+        };
         open();
     }
 
@@ -181,7 +183,7 @@ private:
     void open() {
         simulator_ = std::make_unique<ChangerSimulator>(
             ChangerSimulatorSettings{0, 0, 0, tolvan::test::NumberedTexts()});
-        bus().tester.TesterReadMode = 0; // as the window opens it
+        bus().link.tester.TesterReadMode = 0; // as the window opens it
         simulator_->start(bus(), mdb::OpenChangerSession(bus(), 1));
     }
     // One tick at a time: a restart outside the test mode writes off the credit held before it.

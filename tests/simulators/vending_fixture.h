@@ -39,7 +39,7 @@ struct VendingFixture {
         bus().settings.Price1 = "1.30";
         bus().settings.Price2 = "0.80";
         bus().settings.Price3 = "2.00";
-        bus().lost.observer = [this](std::span<const std::uint8_t>) { ++lostAnswers; };
+        bus().link.lost.observer = [this](std::span<const std::uint8_t>) { ++lostAnswers; };
         machine.start(bus(), mdb::OpenChangerSession(bus(), 1));
     }
     mdb::Bus& bus() { return sim.bus; }

@@ -151,12 +151,28 @@ TEST(VendingMachineSoak, EveryUnitOfMoneyStaysAccountedFor) {
     }
 }
 
-// A bill whose ESCROW the validator acknowledged, reset before its "stacked" event was polled
-// (shrunk once to: reset bill, ticks 4, bill 1, ticks 16, reset bill): the machine reads the stacker
-// back and books the bill, the emulator's ledger counts it as thrown away by the reset. The bill is in the
-// stacker, so the ledger is wrong here; but the machine also loses such a bill when it restarts the validator
-// itself first. Both sides need a bill "pending until the stacker is read back".
-TEST(VendingMachineSoak, DISABLED_ABillStackedBeforeAValidatorResetIsBookedOnce) {
+// A bill whose ESCROW the validator acknowledged, reset before its "stacked" event was polled: the
+// bill is in the stacker, and the machine that reads the stacker back books it, also when its own
+// restart of the validator comes first; the emulator counts it as voided only until then.
+TEST(VendingMachineSoak, ABillStackedBeforeAValidatorResetIsBookedOnce) {
+    struct Found {
+        int payoutMode;
+        Steps steps;
+    };
+    const Found found[] = {
+        {2, {"ticks 1046", "reset bill", "ticks 4", "bill 1", "ticks 16", "reset bill"}},
+        {2, {"ticks 645", "reset bill", "ticks 5", "bill 0", "ticks 16", "reset bill"}},
+        {0,
+         {"ticks 4175", "unplug bill", "ticks 69", "unplug changer", "ticks 1261", "fault nak next 5 at bill",
+          "ticks 158", "fault silence next 5 at bill", "ticks 5", "fault silence next 1 at bill", "ticks 144",
+          "replug bill", "ticks 211", "bill 1", "ticks 2", "reset bill"}},
+        // The machine restarts the validator before it polled the stacked event.
+        {0, {"bill 1", "ticks 9", "unplug bill", "reset changer", "ticks 16"}},
+        {2, {"fault silence next 5 at changer", "bill 1", "ticks 16", "unplug bill", "ticks 56"}},
+    };
+    for (const Found& f : found) {
+        EXPECT_EQ(Play(f.steps, f.payoutMode), "") << f.steps.size() << " steps";
+    }
     for (const std::uint32_t seed : kStackedBeforeReset) {
         SoakSeed(seed);
     }

@@ -130,8 +130,8 @@ void DiagnosticDialog::closeOnBus(mdb::Bus& bus) {
     mdb::EndSession(bus);
 }
 
-void DiagnosticDialog::build(const DiagnosticView& shape) {
-    auto* top = new QHBoxLayout;
+// The lamps by tube column, a coin channel's row as wide as it needs.
+QGroupBox* DiagnosticDialog::buildLamps(const DiagnosticView& shape) {
     auto* lampBox = new QGroupBox(Q(app::MainText(context_.state, 31)), this);
     app::ui::SetCtrlId(lampBox, 1440);
     auto* grid = new QGridLayout(lampBox);
@@ -196,13 +196,11 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         grid->addWidget(legend, gridRow++, 0, 1, 8);
     }
     grid->setRowStretch(gridRow, 1);
-    // The K5000 has few lamps: its measurements fill the left column under them.
-    const bool measuresLeft = family_ == DiagnosticFamily::K5000;
-    auto* left = new QVBoxLayout;
-    left->addWidget(lampBox, measuresLeft ? 0 : 1);
-    top->addLayout(left, 1);
+    return lampBox;
+}
 
-    auto* right = new QVBoxLayout;
+// The changer's states, those that are yes or no as check boxes.
+QGroupBox* DiagnosticDialog::buildStates(const DiagnosticView& shape) {
     auto* stateBox = new QGroupBox(Q(app::MainText(context_.state, 68)), this);
     app::ui::SetCtrlId(stateBox, 1730);
     auto* stateGrid = new QGridLayout(stateBox);
@@ -234,7 +232,10 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         states_.push_back(value);
         checks_.push_back(box);
     }
-    right->addWidget(stateBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    return stateBox; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
+}
+
+QGroupBox* DiagnosticDialog::buildMeasurements(const DiagnosticView& shape) {
     auto* measureBox = new QGroupBox(Q(app::MainText(context_.state, 33)), this);
     app::ui::SetCtrlId(measureBox, 1442);
     auto* measureGrid = new QGridLayout(measureBox);
@@ -253,6 +254,21 @@ void DiagnosticDialog::build(const DiagnosticView& shape) {
         measureGrid->addWidget(value, r, c + 1);
         measurements_.push_back(value);
     }
+    return measureBox; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
+}
+
+void DiagnosticDialog::build(const DiagnosticView& shape) {
+    auto* top = new QHBoxLayout;
+    QGroupBox* lampBox = buildLamps(shape);
+    // The K5000 has few lamps: its measurements fill the left column under them.
+    const bool measuresLeft = family_ == DiagnosticFamily::K5000;
+    auto* left = new QVBoxLayout;
+    left->addWidget(lampBox, measuresLeft ? 0 : 1);
+    top->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildStates(shape)); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    QGroupBox* measureBox = buildMeasurements(shape);
     (measuresLeft ? left : right)->addWidget(measureBox); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (measuresLeft) {
         left->addStretch();

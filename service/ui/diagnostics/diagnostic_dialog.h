@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QRadioButton;
 
@@ -43,6 +44,9 @@ protected:
 
 private:
     void build(const DiagnosticView& shape);
+    QGroupBox* buildLamps(const DiagnosticView& shape);
+    QGroupBox* buildStates(const DiagnosticView& shape);
+    QGroupBox* buildMeasurements(const DiagnosticView& shape);
     // The text beside a field, its label with the control id it has, the heading it opens.
     [[nodiscard]] QString labelText(const std::string& name) const;
     QLabel* label(const std::string& name, QWidget* parent) const;

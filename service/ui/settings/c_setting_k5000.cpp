@@ -87,7 +87,6 @@ QLineEdit* CSetting_K5000::edit(int id, QWidget* parent) {
 }
 
 void CSetting_K5000::buildPages() {
-    const auto text = [this](int n) { return Q(app::MainText(context_.state, n)); };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     pages_ = new QComboBox(this);
@@ -116,7 +115,22 @@ void CSetting_K5000::buildPages() {
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_, 1);
     connect(pages_, &QComboBox::currentIndexChanged, stack_, &QStackedWidget::setCurrentIndex);
+    addBasisPage();
+    addPricesPage();
+    addTokensPage();
+    addLimitsPage();
+    addSubsidyPage();
+    addHappyHourPage();
+    addCoinsPage();
+    addChangePage();
+    addTubesPage();
+}
 
+QString CSetting_K5000::text(int n) const {
+    return Q(app::MainText(context_.state, n));
+}
+
+void CSetting_K5000::addBasisPage() {
     // 0 basis data (the resource's controls 1756..1760)
     auto* p0 = new QWidget(stack_);
     auto* f0 = new QFormLayout(p0);
@@ -127,7 +141,10 @@ void CSetting_K5000::buildPages() {
         basis_[i]->setMaximumWidth(160);
         f0->addRow(text(basisTexts[i]), basis_[i]);
     }
-    stack_->addWidget(p0);
+    stack_->addWidget(p0); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
+}
+
+void CSetting_K5000::addPricesPage() {
     // 1 selling prices, in three columns of five
     auto* p1 = new QWidget(stack_);
     auto* g1 = new QGridLayout(p1);
@@ -140,6 +157,9 @@ void CSetting_K5000::buildPages() {
     }
     g1->setRowStretch(5, 1);
     stack_->addWidget(p1);
+}
+
+void CSetting_K5000::addTokensPage() {
     // 2 token values
     auto* p2 = new QWidget(stack_);
     auto* f2 = new QFormLayout(p2);
@@ -147,7 +167,10 @@ void CSetting_K5000::buildPages() {
         tokens_[i] = edit(kTokenIds + static_cast<int>(i), p2);
         f2->addRow(text(470).arg(i + 1), tokens_[i]);
     }
-    stack_->addWidget(p2);
+    stack_->addWidget(p2); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the page owns its layout
+}
+
+void CSetting_K5000::addLimitsPage() {
     // 3 acceptance limits
     auto* p3 = new QWidget(stack_);
     auto* f3 = new QFormLayout(p3);
@@ -156,6 +179,9 @@ void CSetting_K5000::buildPages() {
     f3->addRow(text(472), limit_);
     f3->addRow(text(471), highestChange_);
     stack_->addWidget(p3);
+}
+
+void CSetting_K5000::addSubsidyPage() {
     // 4 subsidy
     auto* p4 = new QWidget(stack_);
     auto* f4 = new QFormLayout(p4);
@@ -165,6 +191,9 @@ void CSetting_K5000::buildPages() {
     f4->addRow(text(464), subsidy_);
     f4->addRow(subsidyOn_);
     stack_->addWidget(p4);
+}
+
+void CSetting_K5000::addHappyHourPage() {
     // 5 happy hour
     auto* p5 = new QWidget(stack_);
     auto* f5 = new QFormLayout(p5);
@@ -175,6 +204,9 @@ void CSetting_K5000::buildPages() {
     f5->addRow(text(441), to_);
     f5->addRow(text(442), discount_);
     stack_->addWidget(p5);
+}
+
+void CSetting_K5000::addCoinsPage() {
     // 6 coin combination and single inhibits
     auto* p6 = new QWidget(stack_);
     auto* g6 = new QGridLayout(p6);
@@ -192,6 +224,9 @@ void CSetting_K5000::buildPages() {
     }
     g6->setRowStretch(4, 1);
     stack_->addWidget(p6);
+}
+
+void CSetting_K5000::addChangePage() {
     // 7 change slider and display picture
     auto* p7 = new QWidget(stack_);
     auto* f7 = new QFormLayout(p7);
@@ -210,6 +245,9 @@ void CSetting_K5000::buildPages() {
     app::ui::SetCtrlId(picture_, kPictureId);
     f7->addRow(text(446), picture_);
     stack_->addWidget(p7);
+}
+
+void CSetting_K5000::addTubesPage() {
     // 8 tube data
     auto* p8 = new QWidget(stack_);
     auto* g8 = new QGridLayout(p8);
@@ -229,7 +267,6 @@ void CSetting_K5000::buildPages() {
 }
 
 void CSetting_K5000::buildButtons() {
-    const auto text = [this](int n) { return Q(app::MainText(context_.state, n)); };
     auto* row = new QHBoxLayout;
     const std::array<std::pair<int, int>, 4> buttons{{{1431, 187}, {1432, 186}, {1433, 136}, {1434, 137}}};
     for (const auto& [id, t] : buttons) {

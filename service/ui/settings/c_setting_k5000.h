@@ -51,6 +51,16 @@ protected:
 
 private:
     void buildPages();
+    void addBasisPage();
+    void addPricesPage();
+    void addTokensPage();
+    void addLimitsPage();
+    void addSubsidyPage();
+    void addHappyHourPage();
+    void addCoinsPage();
+    void addChangePage();
+    void addTubesPage();
+    [[nodiscard]] QString text(int n) const;
     void buildButtons();
     void render(Published& p);
     void fill(const K5000SettingsForm& f);

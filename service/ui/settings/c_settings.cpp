@@ -103,9 +103,41 @@ QLineEdit* CSettings::edit(int id, QWidget* parent, int maxLength) {
 }
 
 void CSettings::buildPages() {
-    const auto text = [this](int n) { return Q(app::MainText(context_.state, n)); };
-    const auto label = [&text](int n, int id, QWidget* parent) { return Label(text(n), id, parent); };
     auto* layout = new QVBoxLayout(this);
+    addTopRow(layout);
+    stack_ = new QStackedWidget(this);
+    layout->addWidget(stack_, 1);
+    connect(pages_, &QComboBox::currentIndexChanged, stack_, &QStackedWidget::setCurrentIndex);
+    addBasisPage();
+    addSpecialDataPage();
+    addCassettePage();
+    addSortingPage();
+    addTubeDataPage();
+    addSpecialSettingsPage();
+    addKeyboardPage();
+    addInhibitPage();
+    addHopperPage();
+    addButtonRow(layout);
+    resize(620, 420);
+}
+
+QString CSettings::text(int n) const {
+    return Q(app::MainText(context_.state, n));
+}
+
+QLabel* CSettings::label(int n, int id, QWidget* parent) const {
+    return Label(text(n), id, parent);
+}
+
+QCheckBox* CSettings::check(QWidget* parent, int id, int caption, QLayout* into) const {
+    auto* c = new QCheckBox(text(caption), parent);
+    app::ui::SetCtrlId(c, id);
+    into->addWidget(c);
+    return c;
+}
+
+// The page choice, the reading's progress and its Cancel.
+void CSettings::addTopRow(QVBoxLayout* layout) {
     auto* top = new QHBoxLayout;
     pages_ = new QComboBox(this);
     app::ui::SetCtrlId(pages_, 1689);
@@ -126,10 +158,9 @@ void CSettings::buildPages() {
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelReading(); });
     top->addWidget(cancel_);
     layout->addLayout(top);
-    stack_ = new QStackedWidget(this);
-    layout->addWidget(stack_, 1);
-    connect(pages_, &QComboBox::currentIndexChanged, stack_, &QStackedWidget::setCurrentIndex);
+}
 
+void CSettings::addBasisPage() {
     // 0 basis data
     auto* p0 = new QWidget(stack_);
     auto* v0 = new QVBoxLayout(p0);
@@ -145,9 +176,12 @@ void CSettings::buildPages() {
         basis_[i]->setMaximumWidth(160);
         f0->addRow(label(basis[i][1], basis[i][2], status), basis_[i]);
     }
-    v0->addWidget(status);
+    v0->addWidget(status); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     v0->addStretch();
     stack_->addWidget(p0);
+}
+
+void CSettings::addSpecialDataPage() {
     // 1 special data
     auto* p1 = new QWidget(stack_);
     auto* f1 = new QFormLayout(p1);
@@ -162,6 +196,9 @@ void CSettings::buildPages() {
     f1->addRow(label(206, 1493, p1), basisValue_);
     f1->addRow(label(207, 1494, p1), decimalPoint_);
     stack_->addWidget(p1);
+}
+
+void CSettings::addCassettePage() {
     // 2 tube cassette combinations
     auto* p2 = new QWidget(stack_);
     auto* g2 = new QGridLayout(p2);
@@ -190,6 +227,9 @@ void CSettings::buildPages() {
     }
     g2->setRowStretch(9, 1);
     stack_->addWidget(p2);
+}
+
+void CSettings::addSortingPage() {
     // 3 sorting data
     auto* p3 = new QWidget(stack_);
     auto* g3 = new QGridLayout(p3);
@@ -213,6 +253,9 @@ void CSettings::buildPages() {
     g3->addWidget(legend_, 9, 2, 1, 8);
     g3->setRowStretch(10, 1);
     stack_->addWidget(p3);
+}
+
+void CSettings::addTubeDataPage() {
     // 4 tube data
     auto* p4 = new QWidget(stack_);
     auto* g4 = new QGridLayout(p4);
@@ -232,12 +275,6 @@ void CSettings::buildPages() {
     auto* options = new QGroupBox(text(221), p4);
     app::ui::SetCtrlId(options, 1505);
     auto* o4 = new QVBoxLayout(options);
-    const auto check = [&text](QWidget* parent, int id, int caption, QLayout* into) {
-        auto* c = new QCheckBox(text(caption), parent);
-        app::ui::SetCtrlId(c, id);
-        into->addWidget(c);
-        return c;
-    };
     paySecurity_ = check(options, 1289, 538, o4);
     transmitSecurity_ = check(options, 1288, 539, o4);
     noCorrection_ = check(options, 1295, 540, o4);
@@ -245,6 +282,9 @@ void CSettings::buildPages() {
     g4->addWidget(options, 4, 0, 1, 5);
     g4->setRowStretch(5, 1);
     stack_->addWidget(p4);
+}
+
+void CSettings::addSpecialSettingsPage() {
     // 5 special settings
     auto* p5 = new QWidget(stack_);
     auto* f5 = new QFormLayout(p5);
@@ -262,6 +302,9 @@ void CSettings::buildPages() {
     hidden_->hide();
     f5->addRow(options5);
     stack_->addWidget(p5);
+}
+
+void CSettings::addKeyboardPage() {
     // 6 keyboard
     auto* p6 = new QWidget(stack_);
     auto* v6 = new QVBoxLayout(p6);
@@ -274,9 +317,12 @@ void CSettings::buildPages() {
         app::ui::SetCtrlId(keyboard_[i], keys[i].first);
         k6->addWidget(keyboard_[i]);
     }
-    v6->addWidget(keyboard);
+    v6->addWidget(keyboard); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     v6->addStretch();
     stack_->addWidget(p6);
+}
+
+void CSettings::addInhibitPage() {
     // 7 single inhibit: each click toggles
     auto* p7 = new QWidget(stack_);
     auto* g7 = new QGridLayout(p7);
@@ -290,6 +336,9 @@ void CSettings::buildPages() {
     }
     g7->setRowStretch(3, 1);
     stack_->addWidget(p7);
+}
+
+void CSettings::addHopperPage() {
     // 8 hopper data
     auto* p8 = new QWidget(stack_);
     auto* f8 = new QFormLayout(p8);
@@ -311,7 +360,10 @@ void CSettings::buildPages() {
         }
     });
     stack_->addWidget(p8);
+}
 
+// Receive and Send, Save and Load, Exit.
+void CSettings::addButtonRow(QVBoxLayout* layout) {
     auto* row = new QHBoxLayout;
     // Receive and Send under "Commands", Save and Load under "File".
     const std::array<std::pair<int, int>, 2> groups{{{141, 1524}, {140, 1523}}};
@@ -338,7 +390,6 @@ void CSettings::buildPages() {
     connect(exit, &QPushButton::clicked, this, [this] { reject(); });
     row->addWidget(exit);
     layout->addLayout(row);
-    resize(620, 420);
 }
 
 void CSettings::showPage(int page) {

@@ -12,12 +12,14 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace tolvan::service::ui {
 
@@ -53,6 +55,20 @@ protected:
 
 private:
     void buildPages();
+    void addTopRow(QVBoxLayout* layout);
+    void addBasisPage();
+    void addSpecialDataPage();
+    void addCassettePage();
+    void addSortingPage();
+    void addTubeDataPage();
+    void addSpecialSettingsPage();
+    void addKeyboardPage();
+    void addInhibitPage();
+    void addHopperPage();
+    void addButtonRow(QVBoxLayout* layout);
+    [[nodiscard]] QString text(int n) const;
+    [[nodiscard]] QLabel* label(int n, int id, QWidget* parent) const;
+    QCheckBox* check(QWidget* parent, int id, int caption, QLayout* into) const;
     void render(Published& p);
     void fill(const V20SettingsForm& f);
     [[nodiscard]] V20SettingsForm form() const;

@@ -14,8 +14,8 @@ GuiFixture::GuiFixture(const std::string& settings) {
     if (!settings.empty()) {
         dir.write("Textfiles/Booter.DEF", settings);
     }
-    context.bus.clock = &clock;
-    context.bus.debugFlags = 0x8000;
+    context.bus.link.clock = &clock;
+    context.bus.link.debugFlags = 0x8000;
     context.version = "1.10.17.26";
     context.state.BaseDirectory = dir.path();
     SetMessageBoxHook([this](QWidget*, const QString& text, const QString&, QMessageBox::Icon) {

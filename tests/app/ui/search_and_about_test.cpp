@@ -25,9 +25,9 @@ struct PortBench : GuiFixture {
     std::optional<platform::PseudoTerminal> silent = platform::PseudoTerminal::Open(error);
 
     explicit PortBench(const std::string& settings = kSettings) : GuiFixture(settings) {
-        context.bus.hid.searchFolders = {"/nonexistent"}; // no real USB adapter takes part
-        for (std::size_t n = 0; n < context.bus.ports.size(); ++n) {
-            context.bus.ports[n] = "/nonexistent/ttyTest" + std::to_string(n + 1);
+        context.bus.link.hid.searchFolders = {"/nonexistent"}; // no real USB adapter takes part
+        for (std::size_t n = 0; n < context.bus.link.ports.size(); ++n) {
+            context.bus.link.ports[n] = "/nonexistent/ttyTest" + std::to_string(n + 1);
         }
     }
 };
@@ -44,8 +44,8 @@ TEST(ComSearchDialog, FindsTheVirtualTesterOnComFourAndStoresIt) {
     platform::ChildProcess tester(std::string(TOLVAN_TEST_BIN_DIR) + "/tester-sim", {});
     const std::string terminal = tester.readLine(5s);
     ASSERT_FALSE(terminal.empty());
-    bench.context.bus.ports[1] = bench.silent->slavePath(); // COM2 opens but nobody answers
-    bench.context.bus.ports[3] = terminal;                  // COM4: the Tester
+    bench.context.bus.link.ports[1] = bench.silent->slavePath(); // COM2 opens but nobody answers
+    bench.context.bus.link.ports[3] = terminal;                  // COM4: the Tester
 
     CComSearch dialog(bench.context, nullptr);
     dialog.show();
@@ -69,13 +69,13 @@ TEST(ComSearchDialog, FindsTheVirtualTesterOnComFourAndStoresIt) {
     EXPECT_NE(bench.settingsFile().find("Comport=COM4"), std::string::npos);
     EXPECT_EQ(bench.context.state.InterfaceSelection, Interface::Comx);
     EXPECT_EQ(bench.context.state.ComxNumber, 4);
-    EXPECT_FALSE(bench.context.bus.link.connection);
+    EXPECT_FALSE(bench.context.bus.link.link.connection);
 }
 
 TEST(ComSearchDialog, GermanTextsAndClosingWithoutTakingOver) {
     PortBench bench(SettingsWith("Sprache", "Sprache=1"));
     ASSERT_TRUE(bench.silent);
-    bench.context.bus.ports[0] = bench.silent->slavePath();
+    bench.context.bus.link.ports[0] = bench.silent->slavePath();
     const std::string before = bench.settingsFile();
 
     CComSearch dialog(bench.context, nullptr);
@@ -95,8 +95,8 @@ TEST(ComSearchDialog, CancelStopsBetweenTwoPortsAndSaysWhere) {
     PortBench bench;
     auto second = platform::PseudoTerminal::Open(bench.error);
     ASSERT_TRUE(bench.silent && second) << bench.error;
-    bench.context.bus.ports[0] = bench.silent->slavePath(); // COM1 and COM2 open and stay silent
-    bench.context.bus.ports[1] = second->slavePath();
+    bench.context.bus.link.ports[0] = bench.silent->slavePath(); // COM1 and COM2 open and stay silent
+    bench.context.bus.link.ports[1] = second->slavePath();
     CComSearch dialog(bench.context, nullptr);
     dialog.show();
     auto* cancel = FindByCtrlId<QPushButton>(&dialog, 1654);
@@ -128,7 +128,7 @@ std::vector<std::uint8_t> Received(platform::PseudoTerminal& terminal, std::size
 TEST(AboutBox, GreetsTheTesterWithCommand90OnOpeningAndClosing) {
     PortBench bench;
     ASSERT_TRUE(bench.silent);
-    bench.context.bus.ports[0] = bench.silent->slavePath(); // the configured COM1
+    bench.context.bus.link.ports[0] = bench.silent->slavePath(); // the configured COM1
     CAboutDlg about(bench.context, nullptr);
     EXPECT_EQ(FindByCtrlId<QLabel>(&about, 1649)->text(), "Beta 1.10.17");
     EXPECT_EQ(FindByCtrlId<QLabel>(&about, 1727)->text(), bench.mainText(381));
@@ -140,7 +140,7 @@ TEST(AboutBox, GreetsTheTesterWithCommand90OnOpeningAndClosing) {
     ClickCtrl(about, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.isHidden(); }, 5000));
     EXPECT_EQ(Received(*bench.silent, 2), (std::vector<std::uint8_t>{0x01, 0x90}));
-    EXPECT_FALSE(bench.context.bus.link.connection);
+    EXPECT_FALSE(bench.context.bus.link.link.connection);
 }
 
 } // namespace

@@ -24,9 +24,9 @@ struct IrdaWindow : app::ui::test::GuiFixture {
     sim::IrdaPeer peer;
 
     IrdaWindow() {
-        context.bus.clock = &fake;
-        context.bus.backendFactory = [this](const std::string& name,
-                                            int baud) -> std::unique_ptr<platform::ByteLink> {
+        context.bus.link.clock = &fake;
+        context.bus.link.backendFactory = [this](const std::string& name,
+                                                 int baud) -> std::unique_ptr<platform::ByteLink> {
             if (name != "COM1" || baud != kIrdaBaudRate) {
                 return nullptr;
             }
@@ -70,7 +70,7 @@ TEST(IrdaDialog, StartShowsTheResultThenTheIdlePictureAndClosingFreesThePort) {
 
     dialog.reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
-    EXPECT_EQ(w.context.bus.link.connection, nullptr);
+    EXPECT_EQ(w.context.bus.link.link.connection, nullptr);
 }
 
 TEST(IrdaDialog, APortThatWillNotOpenEndsTheDialogWithItsMessage) {

@@ -24,8 +24,9 @@ struct SimplexVWindow : app::ui::test::GuiFixture {
     sim::VirtualTester tester{fake, sim::SimConfig::Default()};
 
     SimplexVWindow() {
-        context.bus.clock = &fake;
-        context.bus.backendFactory = [this](const std::string&, int) -> std::unique_ptr<platform::ByteLink> {
+        context.bus.link.clock = &fake;
+        context.bus.link.backendFactory = [this](const std::string&,
+                                                 int) -> std::unique_ptr<platform::ByteLink> {
             return std::make_unique<sim::InProcessLink>(tester);
         };
     }
@@ -76,7 +77,7 @@ TEST(SimplexVDialog, CreditVendAndAuditByControlIdAndTheInterfaceIsSaved) {
 
     dialog.reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
-    EXPECT_EQ(w.context.bus.link.connection, nullptr);
+    EXPECT_EQ(w.context.bus.link.link.connection, nullptr);
 }
 
 // Every group has its heading; the audit totals' group one in the program's language.

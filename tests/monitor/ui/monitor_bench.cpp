@@ -15,8 +15,9 @@
 namespace tolvan::monitor::ui::test {
 
 MonitorBench::MonitorBench(const std::string& settings) : GuiFixture(settings) {
-    context.bus.clock = &fake;
-    context.bus.backendFactory = [this](const std::string& name, int) -> std::unique_ptr<platform::ByteLink> {
+    context.bus.link.clock = &fake;
+    context.bus.link.backendFactory = [this](const std::string& name,
+                                             int) -> std::unique_ptr<platform::ByteLink> {
         if (name != "COM1") {
             return nullptr;
         }

@@ -70,8 +70,8 @@ TEST(MonitorDialog, RecordsTheVirtualTesterInContinuousDisplay) {
 
     Click(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isHidden(); }, 20000));
-    EXPECT_FALSE(bench.context.bus.link.connection);
-    EXPECT_EQ(bench.context.bus.link.UsbReadTimeout, platform::Milliseconds(30));
+    EXPECT_FALSE(bench.context.bus.link.link.connection);
+    EXPECT_EQ(bench.context.bus.link.link.UsbReadTimeout, platform::Milliseconds(30));
 }
 
 TEST(MonitorDialog, AutomaticRestartRecordsWithoutAClickAndTheOptionsAreSaved) {
@@ -94,12 +94,12 @@ TEST(MonitorDialog, AutomaticRestartRecordsWithoutAClickAndTheOptionsAreSaved) {
     EXPECT_NE(bench.settingsFile().find("Monrestart=2"), std::string::npos);
     dialog.reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isHidden(); }, 20000));
-    EXPECT_FALSE(bench.context.bus.link.connection);
+    EXPECT_FALSE(bench.context.bus.link.link.connection);
 }
 
 TEST(MonitorDialog, NoConnectionShowsTheMessageAndStaysIdle) {
     MonitorBench bench(SettingsWith("Comport", "Comport=COM5"));
-    bench.context.bus.ports[4] = "/nonexistent/ttyNone";
+    bench.context.bus.link.ports[4] = "/nonexistent/ttyNone";
     CMonitor dialog(bench.context, 4, nullptr);
     dialog.show();
     EXPECT_FALSE(FindByCtrlId<QComboBox>(&dialog, 1735)->isEnabled()) << "the baud rate is MDB's";
@@ -119,10 +119,10 @@ TEST(TalkMonitorDialog, StartAndStopTellTheTesterToRecordOnItsOwn) {
     Click(dialog, 2112);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busBusy(); }, 20000));
     EXPECT_TRUE(bench.messages.empty());
-    EXPECT_TRUE(bench.context.bus.link.connection);
+    EXPECT_TRUE(bench.context.bus.link.link.connection);
 
     bench.context.state.Settings.Comport = "COM5";
-    bench.context.bus.ports[4] = "/nonexistent/ttyNone";
+    bench.context.bus.link.ports[4] = "/nonexistent/ttyNone";
     Click(dialog, 2110);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bench.saw(154); }, 20000));
     Click(dialog, 1);

@@ -70,7 +70,7 @@ TEST(ChangerDialog, CoinsAndAVendByControlId) {
 
     ChangerWindow::Click(dialog, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
-    EXPECT_FALSE(w.context.bus.link.connection) << "the port is closed when the window goes";
+    EXPECT_FALSE(w.context.bus.link.link.connection) << "the port is closed when the window goes";
 }
 
 TEST(ChangerDialog, NewLogLinesKeepTheSelectionAndPicturesKeepTheirPlaces) {
@@ -125,7 +125,7 @@ TEST(ChangerDialog, ALostAnswerIsLoggedWithItsBytes) {
     dialog.show();
     ChangerWindow::Wait(dialog);
     const std::array<std::uint8_t, 2> coin{0x52, 0x0A};
-    link::ReportLostAnswer(w.context.bus, coin); // the link does this on the bus thread
+    link::ReportLostAnswer(w.context.bus.link, coin); // the link does this on the bus thread
     ChangerWindow::Tick(dialog);
     auto* commands = FindByCtrlId<QListWidget>(&dialog, 1071);
     auto* answers = FindByCtrlId<QListWidget>(&dialog, 1072);

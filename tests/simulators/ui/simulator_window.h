@@ -23,8 +23,8 @@ struct SimulatorWindow : app::ui::test::GuiFixture {
 
     explicit SimulatorWindow(sim::SimConfig config = sim::SimConfig::Default())
         : tester(fake, std::move(config)) {
-        context.bus.clock = &fake;
-        context.bus.backendFactory = [this](const std::string&, int) {
+        context.bus.link.clock = &fake;
+        context.bus.link.backendFactory = [this](const std::string&, int) {
             return std::make_unique<sim::InProcessLink>(tester);
         };
         context.bus.settings = app::VmcSettingsOf(context.state.Settings);
