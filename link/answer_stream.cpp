@@ -9,14 +9,19 @@ bool Sound(std::span<const std::uint8_t> data) {
     return data.size() == 1 || MdbChecksumMatches(data);
 }
 
-enum class Ahead { Sound, NotSound, NotYet };
+// Misaligned: a byte that cannot be a flag where the reading needs one.
+enum class Ahead { Sound, NotSound, NotYet, Misaligned };
+
+bool notSound(Ahead a) {
+    return a == Ahead::NotSound || a == Ahead::Misaligned;
+}
 
 // Whether a sound answer begins at from; NotYet when its end has not come.
 Ahead SoundAnswerAt(std::span<const std::uint8_t> bytes, std::size_t from) {
     std::vector<std::uint8_t> data;
     for (std::size_t i = from; i < bytes.size() && data.size() < kMaxAnswerPairs; i += 2) {
         if (bytes[i] > 1) {
-            return Ahead::NotSound; // not a flag: known before its data byte comes
+            return Ahead::Misaligned; // known before its data byte comes
         }
         if (i + 1 == bytes.size()) {
             break;
@@ -89,7 +94,7 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
             const Ahead shifted = SoundAnswerAt(bytes, i + 1);
             // A byte that cannot be a flag after the lone reading leaves only the shifted one:
             // whether it holds shows when its end comes.
-            if (!final && shifted == Ahead::NotYet && asLone == Ahead::NotSound) {
+            if (!final && shifted == Ahead::NotYet && notSound(asLone)) {
                 break;
             }
             // No peripheral answers the single byte 01: with a flag after it, what follows tells.
@@ -100,6 +105,16 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
                 if (!final && asLone == Ahead::NotYet) {
                     break;
                 }
+                data.clear();
+                start = ++i;
+                cut.consumed = start;
+                continue;
+            }
+            // Only the shifted reading keeps the pairs in step, though its answer lost a byte too:
+            // the flag was all that came of a one-byte answer.
+            if (asLone == Ahead::Misaligned && shifted != Ahead::Misaligned &&
+                (final || shifted != Ahead::NotYet)) {
+                cut.answers.push_back({StreamAnswer::End::Cut, {}, i, i + 1});
                 data.clear();
                 start = ++i;
                 cut.consumed = start;

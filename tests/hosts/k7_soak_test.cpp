@@ -349,10 +349,10 @@ TEST(K7SimulatorSoak, AValidatorResetTakesNoCoinUntilItsTypesAreEnabledAgain) {
     }
 }
 
-// Answers that come late, in pieces or without a byte (the link's handling of them): a coin goes
-// neither credited nor reported lost, or is both. Two coins of type 0 whose answer lost its
-// checksum byte read as a whole answer (80 60 80 sums to 60) and are also reported lost.
-TEST(K7SimulatorSoak, DISABLED_ACutOrLateCoinAnswerIsCreditedOrReportedLostOnce) {
+// Answers that come late, in pieces or without a byte: a coin is credited or reported lost, once.
+// Two coins of type 0 whose answer lost its checksum byte must not read as a whole answer (80 60 80
+// sums to 60).
+TEST(K7SimulatorSoak, ACutOrLateCoinAnswerIsCreditedOrReportedLostOnce) {
     const std::pair<const char*, std::vector<Step>> cases[] = {
         {"two coins of type 0, the answer's checksum byte dropped",
          {{Op::Coin, 0, 0}, {Op::Fault, 3, 1}, {Op::Coin, 0, 0}, {Op::Ticks, 1, 0}}},

@@ -375,10 +375,10 @@ TEST(ChangerPollScenarios, CoinsPollsAndFaultsCreditEachCoinOnceOrReportItLostAt
     ExpectNoViolation(6, sim::FaultMode::Single);
 }
 
-// Answers cut or held back (the link's handling of them) at 2.7: coins neither credited later nor
-// reported lost. Nine coins waiting while every attempt of one POLL loses a byte; dropped bytes
-// around late answers before a coin.
-TEST(ChangerPollScenarios, DISABLED_ACutOrLateAnswerIsCreditedLaterOrReportedLost) {
+// Answers cut or held back at 2.7: coins are credited later or reported lost. Nine coins waiting
+// while every attempt of one POLL loses a byte; dropped bytes around late answers before a coin
+// (a lone ACK flag, then a coin answer without its checksum).
+TEST(ChangerPollScenarios, ACutOrLateAnswerIsCreditedLaterOrReportedLost) {
     const std::vector<Step> cases[] = {
         {{Op::Coin, 2, 0},
          {Op::Coin, 3, 0},
