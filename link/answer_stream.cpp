@@ -133,7 +133,10 @@ StreamCut CutPairStream(std::span<const std::uint8_t> bytes, std::size_t seam, b
         if (atSeam != Ahead::Sound && !final && (dangling == Ahead::NotYet || atSeam == Ahead::NotYet)) {
             break; // which it is shows when more bytes come
         }
-        if (atSeam != Ahead::Sound && dangling == Ahead::Sound) {
+        // A flag 1 last in the stream for a data byte: the end flag of a one-byte answer whose
+        // byte was lost, after an answer that lost its checksum byte.
+        const bool loneFlagLast = final && i + 2 == bytes.size() && bytes[i + 1] == 1;
+        if (atSeam != Ahead::Sound && (dangling == Ahead::Sound || loneFlagLast)) {
             // The flag was all that came of a pair whose checksum byte was lost.
             data.pop_back();
             emit(StreamAnswer::End::Cut, i + 1);

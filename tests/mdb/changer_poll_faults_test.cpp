@@ -397,6 +397,8 @@ TEST(ChangerPollScenarios, ACutOrLateAnswerIsCreditedLaterOrReportedLost) {
          {Op::Polls, 2, 0},
          {Op::Coin, 3, 0},
          {Op::Polls, 1, 0}},
+        // The coin answer without its checksum before a lone ACK without its byte, both last.
+        {{Op::Fault, 5, 2}, {Op::Fault, 3, 3}, {Op::Polls, 1, 0}, {Op::Coin, 1, 0}, {Op::Polls, 1, 0}},
     };
     for (const std::vector<Step>& steps : cases) {
         const std::optional<soak::Violation> v = Play(steps, 7, sim::FaultMode::Single);
