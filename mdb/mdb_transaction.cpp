@@ -86,8 +86,10 @@ int sendOnce(link::LinkContext& context, std::span<const std::uint8_t> message,
         }
     }
     const int n = transfer(context, frame, answer, use, ended);
+    // Only on a quiet line: behind answers still owed, the confirming answer would come late and
+    // be taken for the next command's.
     if (use == link::AnswerUse::Events && context.tester.TesterAcksMdb != 1 && ended &&
-        takenEvents(answer.first(static_cast<std::size_t>(n)))) {
+        context.exchanges.owed.empty() && takenEvents(answer.first(static_cast<std::size_t>(n)))) {
         confirmTaken(context, frame);
     }
     return n;
