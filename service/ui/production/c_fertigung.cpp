@@ -151,7 +151,7 @@ QHBoxLayout* CFertigung::buildOptions() {
     for (QCheckBox* c : {paySecurity_, noCorrection_, blockCashbox_, permanentReturn_, reroute_}) {
         o->addWidget(c);
     }
-    middle->addWidget(options);
+    middle->addWidget(options); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     auto* values = new QFormLayout;
     wakeUp_ = Field(this, 1769);
     stringAddition_ = Field(this, 1770);
@@ -172,7 +172,7 @@ QGroupBox* CFertigung::buildInhibits() {
         inhibit_[c]->setAutoExclusive(false);
         i->addWidget(inhibit_[c], static_cast<int>(c / 10), static_cast<int>(c % 10));
     }
-    return inhibit;
+    return inhibit; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
 }
 
 // Receive and send over the bus, save and load the two records, OK.
