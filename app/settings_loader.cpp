@@ -62,6 +62,46 @@ int programModeOf(std::string_view value) {
     return kProgramModeCustomer;
 }
 
+// One key's value into the settings; a digit field keeps the built-in value for a wrong digit.
+void applySetting(AppState& state, std::string_view key, std::string_view v) {
+    const SettingsRecord builtIn;
+    SettingsRecord& s = state.Settings;
+    if (key == "Comport") {
+        applyComport(state, v);
+    } else if (key == "Price1") {
+        s.Price1 = firstChars(v, 6);
+    } else if (key == "Price2") {
+        s.Price2 = firstChars(v, 6);
+    } else if (key == "Price3") {
+        s.Price3 = firstChars(v, 6);
+    } else if (key == "Cointype") {
+        s.Cointype = firstChars(v, 16);
+    } else if (key == "Sprache") {
+        s.Language = v.front() == '0' ? 0 : 1;
+    } else if (key == "Version") {
+        state.ProgramMode = programModeOf(v);
+    } else if (key == "Simulator") {
+        setDigitField(s.Simulator, v, builtIn.Simulator);
+    } else if (key == "Monitor") {
+        setDigitField(s.Monitor, v, builtIn.Monitor);
+    } else if (key == "BattMode") {
+        setDigitField(s.BattMode, v, builtIn.BattMode);
+    } else if (key == "Monrestart") {
+        setDigitField(s.Monrestart, v, builtIn.Monrestart);
+    } else if (key == "SimplexV") {
+        setDigitField(s.SimplexV, v, builtIn.SimplexV);
+    } else if (key == "TokenA") {
+        s.TokenA = firstChars(v, 6);
+        s.TokenAValue = platform::DecimalValue(s.TokenA);
+    } else if (key == "TokenB") {
+        s.TokenB = firstChars(v, 6);
+        s.TokenBValue = platform::DecimalValue(s.TokenB);
+    } else if (key == "TokenC") {
+        s.TokenC = firstChars(v, 6);
+        s.TokenCValue = platform::DecimalValue(s.TokenC);
+    }
+}
+
 } // namespace
 
 void LoadSettings(AppState& state) {
@@ -87,9 +127,6 @@ void LoadSettings(AppState& state) {
         check.problem = SettingsProblem::Unreadable;
     }
     const platform::IniFile& file = loaded.file;
-    const SettingsRecord builtIn;
-    SettingsRecord& s = state.Settings;
-
     static constexpr std::string_view kKeys[] = {"Comport",    "Price1",   "Price2",    "Price3",  "Cointype",
                                                  "Sprache",    "Version",  "Simulator", "Monitor", "BattMode",
                                                  "Monrestart", "SimplexV", "TokenA",    "TokenB",  "TokenC"};
@@ -104,46 +141,13 @@ void LoadSettings(AppState& state) {
             check.absentKeys.emplace_back(key);
             continue;
         }
-        if (key == "Comport") {
-            applyComport(state, v);
-        } else if (key == "Price1") {
-            s.Price1 = firstChars(v, 6);
-        } else if (key == "Price2") {
-            s.Price2 = firstChars(v, 6);
-        } else if (key == "Price3") {
-            s.Price3 = firstChars(v, 6);
-        } else if (key == "Cointype") {
-            s.Cointype = firstChars(v, 16);
-        } else if (key == "Sprache") {
-            s.Language = v.front() == '0' ? 0 : 1;
-        } else if (key == "Version") {
-            state.ProgramMode = programModeOf(v);
-        } else if (key == "Simulator") {
-            setDigitField(s.Simulator, v, builtIn.Simulator);
-        } else if (key == "Monitor") {
-            setDigitField(s.Monitor, v, builtIn.Monitor);
-        } else if (key == "BattMode") {
-            setDigitField(s.BattMode, v, builtIn.BattMode);
-        } else if (key == "Monrestart") {
-            setDigitField(s.Monrestart, v, builtIn.Monrestart);
-        } else if (key == "SimplexV") {
-            setDigitField(s.SimplexV, v, builtIn.SimplexV);
-        } else if (key == "TokenA") {
-            s.TokenA = firstChars(v, 6);
-            s.TokenAValue = platform::DecimalValue(s.TokenA);
-        } else if (key == "TokenB") {
-            s.TokenB = firstChars(v, 6);
-            s.TokenBValue = platform::DecimalValue(s.TokenB);
-        } else if (key == "TokenC") {
-            s.TokenC = firstChars(v, 6);
-            s.TokenCValue = platform::DecimalValue(s.TokenC);
-        }
+        applySetting(state, key, v);
     }
     if (check.problem == SettingsProblem::None && state.ConfigState == kConfigIncomplete) {
         check.problem = SettingsProblem::Incomplete;
     }
     if (state.LanguageOverride) {
-        s.Language = *state.LanguageOverride;
+        state.Settings.Language = *state.LanguageOverride;
     }
 }
 

@@ -219,6 +219,97 @@ private:
     mdb::CashlessReader& reader_;
 };
 
+// The vend's JSON object, finished with the reader's states and events when the vend ends.
+class VendReport {
+public:
+    VendReport(const CliContext& context, const VendRun& vend, const mdb::CashlessReader& reader)
+        : context_(context), vend_(vend), reader_(reader) {}
+
+    int operator()(const std::string& headline, int result, const char* outcome, ExitCode exit) {
+        fields.add("Result", result)
+            .add("Vend", outcome)
+            .addRaw("States", JsonTexts(vend_.states))
+            .addRaw("Events", JsonTexts(vend_.events));
+        AddCashlessState(fields, reader_);
+        if (exit != ExitSuccess && !context_.json) {
+            std::cout << fields.text();
+        }
+        return Report(context_, fields, headline, exit);
+    }
+
+    JsonObject fields;
+
+private:
+    const CliContext& context_;
+    const VendRun& vend_;
+    const mdb::CashlessReader& reader_;
+};
+
+// Starts the reader up; the reported exit code when it cannot take an amount.
+std::optional<int> startUpFailure(DeviceSession& session, mdb::CashlessReader& reader, VendReport& report,
+                                  const std::string& port) {
+    int result = session.open;
+    if (result == 0) {
+        result = reader.CashlessStartup();
+    }
+    // The start-up stops at the price range already when the reader's configuration has no scale.
+    if (session.open == 0 && reader.readerState >= 2 && reader.scaleFactor <= 0) {
+        return report("the cashless reader on " + port +
+                          " reports a scale factor of 0: no amount can be sent; nothing was sent",
+                      result == 0 ? mdb::kCashlessOther : result, "not sent", ExitDevice);
+    }
+    if (result != 0) {
+        const ExitCode exit = session.open != 0 ? SessionExitCode(result) : ExitDevice;
+        return report(
+            "cashless reader start-up failed: " +
+                SessionResultText(result, session.bus().link.ports, session.link.port, Peer::CashlessReader),
+            result, "not sent", exit);
+    }
+    return std::nullopt;
+}
+
+// What came of a vend request: the outcome, the headline and the result code.
+struct VendAnswer {
+    const char* outcome = "denied";
+    std::string headline;
+    int result = 0;
+};
+
+// Settles the reader's answer to the vend request: VEND SUCCESS after an approval, VEND CANCEL
+// when it neither approved nor denied.
+VendAnswer settleVend(mdb::CashlessReader& reader, const std::optional<mdb::CashlessPollItem>& answer,
+                      const std::string& price, const std::string& port, double fundsAtStart) {
+    const int code = answer ? answer->code : -1;
+    VendAnswer a;
+    if (code == 0x05) {
+        a.outcome = "approved";
+        reader.sessionFunds -= mdb::CashlessItemAmount(reader, *answer);
+        a.result = reader.CashlessVendSuccess();
+        a.headline = "card vend of " + price + " approved on " + port + ": funds " + Amount(fundsAtStart) +
+                     ", " + Amount(reader.sessionFunds) + " left";
+        if (a.result != 0) {
+            a.headline += ", but VEND SUCCESS failed: " + DeviceResultText(a.result, Peer::CashlessReader);
+        }
+    } else if (code == 0x06) {
+        a.headline = "the cashless reader on " + port + " denied the vend of " + price + " (funds " +
+                     Amount(fundsAtStart) + ")";
+    } else if (code == 0x04) {
+        a.outcome = "cancelled";
+        a.headline =
+            "the card was taken out of the cashless reader on " + port + " before the vend was answered";
+    } else if (code == 0x00) {
+        a.outcome = "lost";
+        a.headline = "the cashless reader on " + port + " reset itself during the vend";
+    } else {
+        a.outcome = "cancelled";
+        a.result = mdb::kCashlessNoAnswer;
+        (void)reader.CashlessVendCancel();
+        a.headline = "the cashless reader on " + port + " neither approved nor denied the vend of " + price +
+                     "; the vend was cancelled";
+    }
+    return a;
+}
+
 int run(const CliContext& context, const Options& options) {
     const auto amount = ParseAmount(options.amount);
     if (!amount) {
@@ -233,35 +324,11 @@ int run(const CliContext& context, const Options& options) {
     mdb::Bus& bus = session.bus();
     mdb::CashlessReader reader{bus};
     VendRun vend{bus, reader};
-    JsonObject o;
-    o.add("Port", session.link.port).add("Amount", Cents(amount->value()));
-    const auto report = [&](const std::string& headline, int result, const char* outcome, ExitCode exit) {
-        o.add("Result", result)
-            .add("Vend", outcome)
-            .addRaw("States", JsonTexts(vend.states))
-            .addRaw("Events", JsonTexts(vend.events));
-        AddCashlessState(o, reader);
-        if (exit != ExitSuccess && !context.json) {
-            std::cout << o.text();
-        }
-        return Report(context, o, headline, exit);
-    };
-    int result = session.open;
-    if (result == 0) {
-        result = reader.CashlessStartup();
-    }
+    VendReport report{context, vend, reader};
+    report.fields.add("Port", session.link.port).add("Amount", Cents(amount->value()));
     const std::string port = PortLabel(bus.link.ports, session.link.port);
-    // The start-up stops at the price range already when the reader's configuration has no scale.
-    if (session.open == 0 && reader.readerState >= 2 && reader.scaleFactor <= 0) {
-        return report("the cashless reader on " + port +
-                          " reports a scale factor of 0: no amount can be sent; nothing was sent",
-                      result == 0 ? mdb::kCashlessOther : result, "not sent", ExitDevice);
-    }
-    if (result != 0) {
-        const ExitCode exit = session.open != 0 ? SessionExitCode(result) : ExitDevice;
-        return report("cashless reader start-up failed: " +
-                          SessionResultText(result, bus.link.ports, session.link.port, Peer::CashlessReader),
-                      result, "not sent", exit);
+    if (const auto failed = startUpFailure(session, reader, report, port)) {
+        return *failed;
     }
     vend.enter(Enabled);
     // The reader counts in units of its scale factor; an amount between two of them has no price.
@@ -272,7 +339,7 @@ int run(const CliContext& context, const Options& options) {
         return ExitUsage;
     }
     const long long units = *exact;
-    o.add("AmountUnits", units);
+    report.fields.add("AmountUnits", units);
     if (units > mdb::kCashlessMostUnits) {
         return report(options.amount + " is more units of the reader than a vend can carry (65535); nothing "
                                        "was sent",
@@ -289,54 +356,26 @@ int run(const CliContext& context, const Options& options) {
     }
     reader.sessionFunds = mdb::CashlessItemAmount(reader, *begin);
     const double fundsAtStart = reader.sessionFunds;
-    o.add("SessionFunds", Cents(fundsAtStart));
+    report.fields.add("SessionFunds", Cents(fundsAtStart));
     vend.enter(SessionIdle);
-    result = reader.CashlessVendRequest(priceValue, 1);
-    if (result != 0) {
+    if (const int result = reader.CashlessVendRequest(priceValue, 1); result != 0) {
         (void)vend.complete();
         return report("VEND REQUEST failed: " + DeviceResultText(result, Peer::CashlessReader), result,
                       "failed", ExitDevice);
     }
     vend.enter(Vend);
     const auto answer = vend.await({0x05, 0x06}, vend.answerTime());
-    const int code = answer ? answer->code : -1;
-    std::string headline;
-    const char* outcome = "denied";
-    if (code == 0x05) {
-        outcome = "approved";
-        reader.sessionFunds -= mdb::CashlessItemAmount(reader, *answer);
-        result = reader.CashlessVendSuccess();
-        headline = "card vend of " + price + " approved on " + port + ": funds " + Amount(fundsAtStart) +
-                   ", " + Amount(reader.sessionFunds) + " left";
-        if (result != 0) {
-            headline += ", but VEND SUCCESS failed: " + DeviceResultText(result, Peer::CashlessReader);
-        }
-    } else if (code == 0x06) {
-        headline = "the cashless reader on " + port + " denied the vend of " + price + " (funds " +
-                   Amount(fundsAtStart) + ")";
-    } else if (code == 0x04) {
-        outcome = "cancelled";
-        headline =
-            "the card was taken out of the cashless reader on " + port + " before the vend was answered";
-    } else if (code == 0x00) {
-        outcome = "lost";
-        headline = "the cashless reader on " + port + " reset itself during the vend";
-    } else {
-        outcome = "cancelled";
-        result = mdb::kCashlessNoAnswer;
-        (void)reader.CashlessVendCancel();
-        headline = "the cashless reader on " + port + " neither approved nor denied the vend of " + price +
-                   "; the vend was cancelled";
-    }
-    o.add("FundsAfterVend", Cents(reader.sessionFunds));
+    VendAnswer settled = settleVend(reader, answer, price, port, fundsAtStart);
+    report.fields.add("FundsAfterVend", Cents(reader.sessionFunds));
     // A reset reader has no session left to complete.
-    const int completed = code == 0x00 ? 0 : vend.complete();
-    o.add("SessionCompleteResult", completed);
+    const bool reset = answer && answer->code == 0x00;
+    const int completed = reset ? 0 : vend.complete();
+    report.fields.add("SessionCompleteResult", completed);
     if (completed != 0) {
-        headline += "; SESSION COMPLETE failed: " + DeviceResultText(completed, Peer::CashlessReader);
+        settled.headline += "; SESSION COMPLETE failed: " + DeviceResultText(completed, Peer::CashlessReader);
     }
-    const bool done = code == 0x05 && result == 0 && completed == 0;
-    return report(headline, result, outcome, done ? ExitSuccess : ExitDevice);
+    const bool done = answer && answer->code == 0x05 && settled.result == 0 && completed == 0;
+    return report(settled.headline, settled.result, settled.outcome, done ? ExitSuccess : ExitDevice);
 }
 
 } // namespace

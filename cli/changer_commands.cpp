@@ -163,6 +163,108 @@ PollRun pollReader(mdb::Bus& bus, mdb::CashlessReader& reader, int count, std::v
     return run;
 }
 
+// A command's result code, exit code and headline.
+struct Outcome {
+    int result = 0;
+    ExitCode exit = ExitSuccess;
+    std::string headline;
+};
+
+// The reader polled as often as asked, with the failed polls and a Tester gone told.
+Outcome pollCashless(DeviceSession& session, mdb::CashlessReader& reader, int count, PollRun& polls,
+                     std::vector<int>& readerItems) {
+    mdb::Bus& bus = session.bus();
+    const Peer peer = Peer::CashlessReader;
+    polls = pollReader(bus, reader, count, readerItems);
+    Outcome out;
+    out.result = polls.codes.empty() ? 0 : polls.codes.back();
+    const auto failed = std::count_if(polls.codes.begin(), polls.codes.end(), readerPollFailed);
+    out.headline = "cashless reader polled " + std::to_string(polls.codes.size()) + " times on " +
+                   PortLabel(bus.link.ports, session.link.port) + ": " + std::to_string(readerItems.size()) +
+                   " items reported";
+    if (failed > 0) {
+        const auto last = std::find_if(polls.codes.rbegin(), polls.codes.rend(), readerPollFailed);
+        out.headline +=
+            ", " + std::to_string(failed) + " polls failed (last " + DeviceResultText(*last, peer) + ")";
+    }
+    if (polls.stopped) {
+        out.headline +=
+            ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer" +
+            (polls.testerGone
+                 ? ": " + SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
+                 : "");
+    }
+    out.exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
+    return out;
+}
+
+// The changer or bill validator polled as often as asked: the coins lost on the link, the bills
+// stacked and one left in escrow told.
+Outcome pollChangerOrBill(DeviceSession& session, Device device, const Options& options, PollRun& polls,
+                          BillEvents& bills, JsonObject& o) {
+    mdb::Bus& bus = session.bus();
+    const Peer peer = peerOf(device);
+    // What the coins in answers lost on the link were worth, as far as their bytes tell.
+    double lostCoins = 0;
+    if (device == Device::Changer) {
+        bus.link.lost.observer = [&bus, &lostCoins](std::span<const std::uint8_t> data) {
+            for (const double coin : mdb::CoinsOfLostAnswer(data, bus.changer)) {
+                lostCoins += coin;
+            }
+        };
+    }
+    polls = pollRepeatedly(bus, device, options.count, bills);
+    bus.link.lost.observer = nullptr;
+    Outcome out;
+    out.headline = PeerName(peer) + " polled " + std::to_string(polls.codes.size()) + " times on " +
+                   PortLabel(bus.link.ports, session.link.port);
+    if (device == Device::Changer) {
+        o.addFixed("LostCoinValue", lostCoins, 2);
+        if (bus.link.lost.count > 0) {
+            std::array<char, 32> value{};
+            std::snprintf(value.data(), value.size(), "%.2f", lostCoins);
+            out.headline += "; " + std::to_string(bus.link.lost.count) +
+                            " answers lost on the link after the Tester acknowledged them, with coins of " +
+                            value.data() + " in them";
+        }
+    }
+    if (device == Device::Bill) {
+        out.headline += ": " + std::to_string(bills.stacked()) + " bills stacked, escrow " + options.escrow;
+        if (bus.bv.UncreditedBills > 0) {
+            out.headline +=
+                "; " + std::to_string(bus.bv.UncreditedBills) + " bills stacked of no known value";
+        }
+        if (const int waiting = bus.bv.escrow.bill; waiting >= 0) {
+            out.headline += "; bill type " + std::to_string(waiting) + " still waits in escrow";
+            out.exit = ExitDevice;
+        }
+    }
+    if (polls.stopped) {
+        out.headline +=
+            ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer: " +
+            (polls.testerGone
+                 ? SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
+                 : DeviceResultText(polls.codes.back(), peer));
+        out.exit = polls.testerGone ? ExitTester : ExitDevice;
+    }
+    return out;
+}
+
+// DISPENSE of the coins from the tube of a coin type the changer has a tube for.
+Outcome dispense(mdb::Bus& bus, const Options& options, int tube, const std::string& port, Peer peer) {
+    Outcome out;
+    out.result = mdb::ChangerDispense(bus, options.coins, options.tube, tube);
+    out.headline = out.result == 0
+                       ? "DISPENSE " + std::to_string(options.coins) + " of coin type " +
+                             std::to_string(options.tube) + " accepted by the changer on " + port
+                       : "DISPENSE failed: " + DeviceResultText(out.result, peer) +
+                             // Only a refusal is certain; a lost answer may hide a payout.
+                             (out.result == 1 ? "; nothing was paid"
+                                              : "; whether coins were paid is not known (see tubes)");
+    out.exit = out.result == 0 ? ExitSuccess : ExitDevice;
+    return out;
+}
+
 int run(const CliContext& context, Device device, Action action, const Options& options) {
     DeviceSession session(context, options.port,
                           [device](mdb::Bus& bus, int reserved) { return startFor(device, bus, reserved); });
@@ -191,77 +293,19 @@ int run(const CliContext& context, Device device, Action action, const Options& 
         return Report(context, o, headline, exit);
     }
     const std::string port = PortLabel(bus.link.ports, session.link.port);
-    std::string headline = PeerName(peerOf(device)) + " ready on " + port;
+    Outcome out{result, exit, PeerName(peerOf(device)) + " ready on " + port};
     PollRun polls;
     BillEvents bills{options.escrow == "accept"};
     bus.bv.escrow.choice = options.escrow == "accept" ? 1 : 0;
     std::vector<int> readerItems;
     if (action == Action::Poll && device == Device::Cashless) {
-        polls = pollReader(bus, reader, options.count, readerItems);
-        result = polls.codes.empty() ? 0 : polls.codes.back();
-        const auto failed = std::count_if(polls.codes.begin(), polls.codes.end(), readerPollFailed);
-        headline = "cashless reader polled " + std::to_string(polls.codes.size()) + " times on " + port +
-                   ": " + std::to_string(readerItems.size()) + " items reported";
-        if (failed > 0) {
-            const auto last = std::find_if(polls.codes.rbegin(), polls.codes.rend(), readerPollFailed);
-            headline +=
-                ", " + std::to_string(failed) + " polls failed (last " + DeviceResultText(*last, peer) + ")";
-        }
-        if (polls.stopped) {
-            headline +=
-                ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer" +
-                (polls.testerGone
-                     ? ": " + SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
-                     : "");
-        }
-        exit = polls.testerGone ? ExitTester : failed > 0 ? ExitDevice : ExitSuccess;
+        out = pollCashless(session, reader, options.count, polls, readerItems);
     } else if (action == Action::Poll) {
-        // What the coins in answers lost on the link were worth, as far as their bytes tell.
-        double lostCoins = 0;
-        if (device == Device::Changer) {
-            bus.link.lost.observer = [&bus, &lostCoins](std::span<const std::uint8_t> data) {
-                for (const double coin : mdb::CoinsOfLostAnswer(data, bus.changer)) {
-                    lostCoins += coin;
-                }
-            };
-        }
-        polls = pollRepeatedly(bus, device, options.count, bills);
-        bus.link.lost.observer = nullptr;
-        headline =
-            PeerName(peerOf(device)) + " polled " + std::to_string(polls.codes.size()) + " times on " + port;
-        if (device == Device::Changer) {
-            o.addFixed("LostCoinValue", lostCoins, 2);
-            if (bus.link.lost.count > 0) {
-                std::array<char, 32> value{};
-                std::snprintf(value.data(), value.size(), "%.2f", lostCoins);
-                headline += "; " + std::to_string(bus.link.lost.count) +
-                            " answers lost on the link after the Tester acknowledged them, with coins of " +
-                            value.data() + " in them";
-            }
-        }
-        if (device == Device::Bill) {
-            headline += ": " + std::to_string(bills.stacked()) + " bills stacked, escrow " + options.escrow;
-            if (bus.bv.UncreditedBills > 0) {
-                headline +=
-                    "; " + std::to_string(bus.bv.UncreditedBills) + " bills stacked of no known value";
-            }
-            if (const int waiting = bus.bv.escrow.bill; waiting >= 0) {
-                headline += "; bill type " + std::to_string(waiting) + " still waits in escrow";
-                exit = ExitDevice;
-            }
-        }
-        if (polls.stopped) {
-            headline +=
-                ", stopped after " + std::to_string(kMaxFailedPolls) + " polls in a row without an answer: " +
-                (polls.testerGone
-                     ? SessionResultText(link::kTesterMissing, bus.link.ports, session.link.port, peer)
-                     : DeviceResultText(polls.codes.back(), peer));
-            exit = polls.testerGone ? ExitTester : ExitDevice;
-        }
+        out = pollChangerOrBill(session, device, options, polls, bills, o);
     } else if (action == Action::Tubes) {
-        result = mdb::ChangerTubeStatus(bus, true);
-        headline = "TUBE STATUS on " + port + ": " + DeviceResultText(result, peer);
-        exit = result == 0 ? ExitSuccess : ExitDevice;
+        out.result = mdb::ChangerTubeStatus(bus, true);
+        out.headline = "TUBE STATUS on " + port + ": " + DeviceResultText(out.result, peer);
+        out.exit = out.result == 0 ? ExitSuccess : ExitDevice;
     } else if (action == Action::Dispense) {
         const int tube = mdb::TubeIndexOf(bus.changer, options.tube);
         if (tube < 0) {
@@ -271,16 +315,9 @@ int run(const CliContext& context, Device device, Action action, const Options& 
                               " has no tube in this changer: nothing was paid",
                           ExitData);
         }
-        result = mdb::ChangerDispense(bus, options.coins, options.tube, tube);
-        headline = result == 0 ? "DISPENSE " + std::to_string(options.coins) + " of coin type " +
-                                     std::to_string(options.tube) + " accepted by the changer on " + port
-                               : "DISPENSE failed: " + DeviceResultText(result, peer) +
-                                     // Only a refusal is certain; a lost answer may hide a payout.
-                                     (result == 1 ? "; nothing was paid"
-                                                  : "; whether coins were paid is not known (see tubes)");
-        exit = result == 0 ? ExitSuccess : ExitDevice;
+        out = dispense(bus, options, tube, port, peer);
     }
-    o.add("Result", result);
+    o.add("Result", out.result);
     if (!polls.codes.empty()) {
         o.addRaw("PollCodes", JsonList(polls.codes, polls.codes.size()));
     }
@@ -294,10 +331,10 @@ int run(const CliContext& context, Device device, Action action, const Options& 
             .add("StackedValue", bills.stackedValue());
     }
     addState(o, device, bus, reader);
-    if (exit != ExitSuccess && !context.json) {
+    if (out.exit != ExitSuccess && !context.json) {
         std::cout << o.text();
     }
-    return Report(context, o, headline, exit);
+    return Report(context, o, out.headline, out.exit);
 }
 
 void add(CLI::App& parent, CliContext& context, Device device, Action action, const std::string& name,

@@ -62,6 +62,48 @@ monitor::MicroSeconds wallMicroseconds() {
         .count();
 }
 
+// Opens the link, checks the Tester and puts it into MDB monitor mode; an exit code when it fails.
+int startMonitor(const CliContext& context, const ExtcapCapture& capture, LinkSession& session,
+                 std::ostream& err) {
+    std::string error;
+    if (const int open = OpenLinkSession(context, capture.port, session, error); open != 0) {
+        err << "tolvan-extcap: "
+            << (error.empty() ? SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb)
+                              : error)
+            << '\n';
+        return error.empty() ? SessionExitCode(open) : ExitUsage;
+    }
+    if (const int check = link::TesterCheckAtSessionStart(session.bus.link); check != 0) {
+        err << "tolvan-extcap: " << SessionResultText(check, session.bus.link.ports, session.port, Peer::Mdb)
+            << '\n';
+        return ExitTester;
+    }
+    session.bus.link.tester.TesterReadMode = 1;
+    monitor::SendMonitorDialogOpen(session.bus.link);
+    if (!monitor::SendMonitorStart(session.bus.link, monitor::MonitorVariant::Mdb, capture.baudIndex)) {
+        err << "tolvan-extcap: the Tester on " << PortLabel(session.bus.link.ports, session.port)
+            << " does not take the monitor start\n";
+        return ExitTester;
+    }
+    return ExitSuccess;
+}
+
+// Silence: the Tester must still be there to go on; out of monitor mode and back in. False, said
+// on err, when it is not.
+bool restartAfterSilence(link::LinkContext& link, int baudIndex, const std::string& label,
+                         std::ostream& err) {
+    if (monitor::MonitorOff(link) != 0) {
+        err << "tolvan-extcap: the Tester on " << label
+            << " does not answer after the bus fell silent: the capture ends\n";
+        return false;
+    }
+    if (!monitor::SendMonitorStart(link, monitor::MonitorVariant::Mdb, baudIndex)) {
+        err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, std::ostream& err) {
@@ -72,26 +114,10 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
         return ExitData;
     }
     LinkSession session;
-    std::string error;
-    if (const int open = OpenLinkSession(context, capture.port, session, error); open != 0) {
-        err << "tolvan-extcap: "
-            << (error.empty() ? SessionResultText(open, session.bus.link.ports, session.port, Peer::Mdb)
-                              : error)
-            << '\n';
-        return error.empty() ? SessionExitCode(open) : ExitUsage;
+    if (const int rc = startMonitor(context, capture, session, err); rc != ExitSuccess) {
+        return rc;
     }
     const std::string label = PortLabel(session.bus.link.ports, session.port);
-    if (const int check = link::TesterCheckAtSessionStart(session.bus.link); check != 0) {
-        err << "tolvan-extcap: " << SessionResultText(check, session.bus.link.ports, session.port, Peer::Mdb)
-            << '\n';
-        return ExitTester;
-    }
-    session.bus.link.tester.TesterReadMode = 1;
-    monitor::SendMonitorDialogOpen(session.bus.link);
-    if (!monitor::SendMonitorStart(session.bus.link, monitor::MonitorVariant::Mdb, capture.baudIndex)) {
-        err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
-        return ExitTester;
-    }
     monitor::analysis::LiveMdbPcap pcap(wallMicroseconds());
     monitor::RecordPieces pieces;
     auto lastRecord = session.clock.now();
@@ -122,16 +148,7 @@ int RunExtcapCapture(const CliContext& context, const ExtcapCapture& capture, st
                 pcap.idle();
             }
             if (capture.restart && now - lastRecord >= capture.silence) {
-                // Silence: the Tester must still be there to go on; out of monitor mode and back in.
-                if (monitor::MonitorOff(session.bus.link) != 0) {
-                    err << "tolvan-extcap: the Tester on " << label
-                        << " does not answer after the bus fell silent: the capture ends\n";
-                    result = ExitTester;
-                    break;
-                }
-                if (!monitor::SendMonitorStart(session.bus.link, monitor::MonitorVariant::Mdb,
-                                               capture.baudIndex)) {
-                    err << "tolvan-extcap: the Tester on " << label << " does not take the monitor start\n";
+                if (!restartAfterSilence(session.bus.link, capture.baudIndex, label, err)) {
                     result = ExitTester;
                     break;
                 }

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <ostream>
 
 namespace tolvan::cli {
@@ -91,35 +93,13 @@ private:
     std::FILE* file_;
 };
 
-} // namespace
+using FindingSink = std::function<void(const Finding&, const std::string& meaning)>;
+using DeviceStatisticsList = std::vector<monitor::analysis::DeviceStatistics>;
 
-int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err) {
-    RecordingBlocks file(request.blockBytes);
-    if (!file.open(request.file, {monitor::MonitorVariant::Mdb, monitor::MonitorVariant::CcTalk}, err)) {
-        return ExitData;
-    }
-    const bool json = request.format == "json";
-    const bool never = request.failOn == "never";
-    const Severity least = leastFailing(request.failOn);
-    bool failed = false;
-    long long count = 0;
-    SpooledLines lines;
-    if (!json && !lines.ok()) {
-        err << "tolvan-cli: no room for a temporary file: " << std::strerror(errno) << '\n';
-        return ExitData;
-    }
-    if (json) {
-        out << "{\"Findings\": [";
-    }
-    const auto found = [&](const Finding& f, const std::string& meaning) {
-        failed = failed || (!never && f.severity >= least);
-        if (json) {
-            out << (count == 0 ? "" : ", ") << findingJson(f, meaning);
-        } else {
-            lines.add(findingText(f, meaning));
-        }
-        ++count;
-    };
+// Runs the recording through its analysis, each finding to found as soon as it is settled; the
+// MDB devices' statistics (none for ccTalk), or nullopt when the file broke off.
+std::optional<DeviceStatisticsList> analyseRecording(RecordingBlocks& file, const FindingSink& found,
+                                                     std::ostream& err) {
     // A ccTalk recording has findings but no per-device statistics.
     const bool mdb = file.variant() == monitor::MonitorVariant::Mdb;
     RecordingAnalysis mdbAnalysis;
@@ -153,7 +133,7 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
         settle();
     }
     if (file.failed()) {
-        return ExitData;
+        return std::nullopt;
     }
     if (mdb) {
         mdbAnalysis.finish();
@@ -161,39 +141,83 @@ int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::os
         ccTalkAnalysis.finish();
     }
     settle();
-    const std::vector<monitor::analysis::DeviceStatistics> stats =
-        mdb ? tally.result() : std::vector<monitor::analysis::DeviceStatistics>{};
+    return mdb ? tally.result() : DeviceStatisticsList{};
+}
+
+// The statistics as the JSON list of one object per device.
+std::string statisticsJson(const DeviceStatisticsList& stats) {
+    std::string devices;
+    for (const auto& s : stats) {
+        JsonObject o;
+        o.add("Address", static_cast<long long>(s.address))
+            .add("Device", monitor::analysis::MdbDeviceName(s.address))
+            .add("Exchanges", static_cast<long long>(s.exchanges))
+            .add("Polls", static_cast<long long>(s.polls))
+            .add("Events", static_cast<long long>(s.events))
+            .add("Errors", static_cast<long long>(s.errors))
+            .add("ResponseMinUs", s.minUs)
+            .add("ResponseMedianUs", s.medianUs)
+            .add("ResponseP99Us", s.p99Us)
+            .add("ResponseMaxUs", s.maxUs);
+        devices += (devices.empty() ? "" : ", ") + o.str();
+    }
+    return devices;
+}
+
+// The statistics as text, a line per device; the heading for any MDB recording.
+void printStatistics(std::ostream& out, const DeviceStatisticsList& stats, bool mdb) {
+    if (mdb) {
+        out << "Statistics (response times in us after the command's last byte):\n";
+    }
+    for (const auto& s : stats) {
+        out << "  " << deviceText(s.address) << ": " << s.exchanges << " exchanges, " << s.polls << " polls, "
+            << s.events << " events, " << s.errors << " errors, response min " << s.minUs << " median "
+            << s.medianUs << " p99 " << s.p99Us << " max " << s.maxUs << '\n';
+    }
+}
+
+} // namespace
+
+int AnalyseMonitorFile(const AnalyseRequest& request, std::ostream& out, std::ostream& err) {
+    RecordingBlocks file(request.blockBytes);
+    if (!file.open(request.file, {monitor::MonitorVariant::Mdb, monitor::MonitorVariant::CcTalk}, err)) {
+        return ExitData;
+    }
+    const bool json = request.format == "json";
+    const bool never = request.failOn == "never";
+    const Severity least = leastFailing(request.failOn);
+    bool failed = false;
+    long long count = 0;
+    SpooledLines lines;
+    if (!json && !lines.ok()) {
+        err << "tolvan-cli: no room for a temporary file: " << std::strerror(errno) << '\n';
+        return ExitData;
+    }
     if (json) {
-        std::string devices;
-        for (const auto& s : stats) {
-            JsonObject o;
-            o.add("Address", static_cast<long long>(s.address))
-                .add("Device", monitor::analysis::MdbDeviceName(s.address))
-                .add("Exchanges", static_cast<long long>(s.exchanges))
-                .add("Polls", static_cast<long long>(s.polls))
-                .add("Events", static_cast<long long>(s.events))
-                .add("Errors", static_cast<long long>(s.errors))
-                .add("ResponseMinUs", s.minUs)
-                .add("ResponseMedianUs", s.medianUs)
-                .add("ResponseP99Us", s.p99Us)
-                .add("ResponseMaxUs", s.maxUs);
-            devices += (devices.empty() ? "" : ", ") + o.str();
+        out << "{\"Findings\": [";
+    }
+    const auto found = [&](const Finding& f, const std::string& meaning) {
+        failed = failed || (!never && f.severity >= least);
+        if (json) {
+            out << (count == 0 ? "" : ", ") << findingJson(f, meaning);
+        } else {
+            lines.add(findingText(f, meaning));
         }
-        out << "], \"Statistics\": [" << devices << "]}\n";
+        ++count;
+    };
+    const std::optional<DeviceStatisticsList> stats = analyseRecording(file, found, err);
+    if (!stats) {
+        return ExitData;
+    }
+    if (json) {
+        out << "], \"Statistics\": [" << statisticsJson(*stats) << "]}\n";
     } else {
         out << "Findings: " << count << '\n';
         if (!lines.copyTo(out)) {
             err << "tolvan-cli: the findings could not be read back from their temporary file\n";
             return ExitData;
         }
-        if (mdb) {
-            out << "Statistics (response times in us after the command's last byte):\n";
-        }
-        for (const auto& s : stats) {
-            out << "  " << deviceText(s.address) << ": " << s.exchanges << " exchanges, " << s.polls
-                << " polls, " << s.events << " events, " << s.errors << " errors, response min " << s.minUs
-                << " median " << s.medianUs << " p99 " << s.p99Us << " max " << s.maxUs << '\n';
-        }
+        printStatistics(out, *stats, file.variant() == monitor::MonitorVariant::Mdb);
     }
     return failed ? ExitDevice : ExitSuccess;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -58,6 +59,37 @@ private:
     std::size_t written_ = 0;
 };
 
+struct RecordingHead {
+    monitor::MonitorVariant variant;
+    monitor::MonitorFileHead head;
+};
+
+// The first bytes of the file into block and its fixed part read from them: the bus from the
+// header unless one was asked for. Nullopt, said on err, for a file that is no recording.
+std::optional<RecordingHead> readRecordingHead(std::ifstream& in, const DecodeRequest& request,
+                                               std::string& block, std::ostream& err) {
+    const std::string name = request.file.string();
+    block.assign(kHeadBytes, '\0');
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    block.resize(static_cast<std::size_t>(in.gcount()));
+    const std::optional<monitor::MonitorVariant> variant =
+        request.bus.empty() ? monitor::VariantOfHeader(block) : monitor::VariantFromBusName(request.bus);
+    if (!variant) {
+        err << "tolvan-cli: " << name << " is not a monitor recording (unknown header)\n";
+        return std::nullopt;
+    }
+    monitor::MonitorFileHead head = monitor::ParseMonitorFileHead(*variant, block);
+    if (head.result == monitor::LoadResult::WrongHeader) {
+        err << "tolvan-cli: " << name << " is not a " << monitor::FileHeader(*variant) << " recording\n";
+        return std::nullopt;
+    }
+    if (head.result == monitor::LoadResult::NoData) {
+        err << "tolvan-cli: " << name << " has no \"Data - Coded:\" line within its first 500 bytes\n";
+        return std::nullopt;
+    }
+    return RecordingHead{*variant, std::move(head)};
+}
+
 } // namespace
 
 int DecodeMonitorFile(const DecodeRequest& request, std::ostream& out, std::ostream& err) {
@@ -67,28 +99,17 @@ int DecodeMonitorFile(const DecodeRequest& request, std::ostream& out, std::ostr
         err << "tolvan-cli: cannot read " << name << ": " << std::strerror(errno) << '\n';
         return ExitData;
     }
-    std::string block(kHeadBytes, '\0');
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    block.resize(static_cast<std::size_t>(in.gcount()));
-    const std::optional<monitor::MonitorVariant> variant =
-        request.bus.empty() ? monitor::VariantOfHeader(block) : monitor::VariantFromBusName(request.bus);
-    if (!variant) {
-        err << "tolvan-cli: " << name << " is not a monitor recording (unknown header)\n";
+    std::string block;
+    const std::optional<RecordingHead> recording = readRecordingHead(in, request, block, err);
+    if (!recording) {
         return ExitData;
     }
-    const monitor::MonitorFileHead head = monitor::ParseMonitorFileHead(*variant, block);
-    if (head.result == monitor::LoadResult::WrongHeader) {
-        err << "tolvan-cli: " << name << " is not a " << monitor::FileHeader(*variant) << " recording\n";
-        return ExitData;
-    }
-    if (head.result == monitor::LoadResult::NoData) {
-        err << "tolvan-cli: " << name << " has no \"Data - Coded:\" line within its first 500 bytes\n";
-        return ExitData;
-    }
+    const monitor::MonitorVariant variant = recording->variant;
+    const monitor::MonitorFileHead& head = recording->head;
     const bool json = request.format == "json";
     if (json) {
         JsonObject fixed;
-        fixed.add("Header", monitor::FileHeader(*variant))
+        fixed.add("Header", monitor::FileHeader(variant))
             .add("Remarks", head.recording.remarks)
             .add("DateLine", head.recording.dateLine);
         const std::string text = fixed.str();
@@ -96,7 +117,7 @@ int DecodeMonitorFile(const DecodeRequest& request, std::ostream& out, std::ostr
     }
 
     monitor::MonitorRows rows;
-    monitor::RowBuilder builder(*variant, rows);
+    monitor::RowBuilder builder(variant, rows);
     RowWriter writer(request.format, out);
     std::vector<monitor::CodedRecord> coded;
     long long records = 0;

@@ -158,21 +158,10 @@ void printSummary(const CliContext& context, const Totals& t, long long kept,
     }
 }
 
-int runRecord(const CliContext& context, const RecordOptions& o) {
-    const auto variant = monitor::VariantFromBusName(o.bus);
-    if (!variant) {
-        std::cerr << "tolvan-cli: unknown bus " << o.bus << '\n';
-        return ExitUsage;
-    }
-    const int storage = o.mode == "continuous" ? 0 : o.mode == "long-term" ? 2 : 1;
-    // Nothing is recorded that could not be kept.
-    if (const std::string why = FolderWriteProblem(o.dir); !why.empty()) {
-        std::cerr << "tolvan-cli: cannot record into " << o.dir << ": " << why << '\n';
-        return ExitData;
-    }
-    LinkSession session;
+// Opens the link to the Tester and checks that it is there; an exit code when it is not.
+int openRecordingLink(const CliContext& context, const std::string& port, LinkSession& session) {
     std::string error;
-    if (const int open = OpenLinkSession(context, o.port, session, error); open != 0) {
+    if (const int open = OpenLinkSession(context, port, session, error); open != 0) {
         if (!error.empty()) {
             std::cerr << "tolvan-cli: " << error << '\n';
             return ExitUsage;
@@ -187,6 +176,142 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
                   << SessionResultText(link::kTesterMissing, session.bus.link.ports, session.port, Peer::Mdb)
                   << '\n';
         return ExitTester;
+    }
+    return ExitSuccess;
+}
+
+// What the recording leaves when it ends.
+struct RecordingEnd {
+    int result = ExitSuccess;
+    Totals before; // the recordings a silence ended before the current one
+    int restarts = 0;
+    bool stoppedBySilence = false;
+};
+
+// Ticks the recorder until Ctrl-C, the duration, a failed file or a recording that ends for good.
+RecordingEnd recordUntilStopped(const CliContext& context, const RecordOptions& o, int storage, bool threaded,
+                                LinkSession& session, monitor::MonitorRecorder& recorder,
+                                GrowingMonitorFile& monitorFile) {
+    const auto start = session.clock.now();
+    auto lastReport = start;
+    const auto limit =
+        std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
+    RecordingEnd end;
+    int stoppedTicks = 0;
+    while (!platform::InterruptRequested() && (o.duration <= 0 || session.clock.now() - start < limit)) {
+        recorder.tick();
+        const monitor::RecorderStatus& s = recorder.status();
+        if (storage == 0 && !monitorFile.update(recorder.recording().coded, session.clock.now())) {
+            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
+            end.result = ExitData;
+            break;
+        }
+        if (!s.fileError.empty()) {
+            std::cerr << "tolvan-cli: " << s.fileError << '\n';
+            end.result = ExitData;
+            break;
+        }
+        if (recorder.running()) {
+            if (stoppedTicks > 0) {
+                std::cerr << "tolvan-cli: the recording starts again\n";
+                stoppedTicks = 0;
+            }
+        } else if (storage == 2 && !s.connectionError && !s.noDataStop) {
+            // A silent bus stops a long-term recording, and the recorder starts it again.
+            if (stoppedTicks == 0) {
+                end.before.add(s);
+                ++end.restarts;
+                std::cerr << "tolvan-cli: no bus traffic for more than 115 reads: the recording stops\n";
+            }
+            if (++stoppedTicks > kRestartTicks) {
+                std::cerr << "tolvan-cli: the recording did not start again\n";
+                end.result = ExitTester;
+                break;
+            }
+        } else {
+            break;
+        }
+        if (threaded) {
+            session.clock.sleep(50ms);
+        }
+        if (session.clock.now() - lastReport >= 1s && !context.json) {
+            lastReport = session.clock.now();
+            std::cerr << "records " << end.before.received + s.received << ", errors "
+                      << end.before.errors + s.errors << ", files "
+                      << recorder.filesWritten().size() + (monitorFile.kept() ? 1 : 0) << '\n';
+        }
+    }
+    end.stoppedBySilence = stoppedTicks > 0;
+    return end;
+}
+
+// Closes the Monitor.BIN and lists the files still there; result turns ExitData when one was lost.
+std::vector<std::filesystem::path> closeRecordingFiles(int storage, const monitor::MonitorRecorder& recorder,
+                                                       GrowingMonitorFile& monitorFile,
+                                                       platform::Milliseconds now, int& result) {
+    std::vector<std::filesystem::path> files;
+    // A file that already failed has been reported and closed.
+    if (storage != 2 && result != ExitData) {
+        if (!monitorFile.update(recorder.recording().coded, now, true) || !monitorFile.finish()) {
+            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
+            result = ExitData;
+        }
+    }
+    if (storage != 2 && monitorFile.kept()) {
+        files.push_back(monitorFile.path());
+    }
+    if (const std::string& fileError = recorder.status().fileError;
+        !fileError.empty() && result == ExitSuccess) {
+        std::cerr << "tolvan-cli: " << fileError << '\n';
+        result = ExitData;
+    }
+    // A long-term file removed under the recording (its folder deleted) holds nothing any more.
+    for (const std::filesystem::path& f : recorder.filesWritten()) {
+        std::error_code ec;
+        if (std::filesystem::exists(f, ec)) {
+            files.push_back(f);
+        } else {
+            std::cerr << "tolvan-cli: " << f.string()
+                      << " was removed while recording: its records are lost\n";
+            result = ExitData;
+        }
+    }
+    return files;
+}
+
+// The exit code of a recording whose files are fine: why the Tester or the bus ended it.
+int recordingEndCode(const LinkSession& session, const monitor::RecorderStatus& s, bool testerGone) {
+    if (testerGone) {
+        std::cerr << "tolvan-cli: the Tester on " << PortLabel(session.bus.link.ports, session.port)
+                  << " stopped answering during the recording\n";
+        return ExitTester;
+    }
+    if (s.connectionError) {
+        std::cerr << "tolvan-cli: the connection to the Tester on " << session.port << " was lost\n";
+        return ExitPort;
+    }
+    if (s.noDataStop) {
+        std::cerr << "tolvan-cli: no bus traffic for 1,500 reads: the recording stopped\n";
+        return ExitTester;
+    }
+    return ExitSuccess;
+}
+
+int runRecord(const CliContext& context, const RecordOptions& o) {
+    const auto variant = monitor::VariantFromBusName(o.bus);
+    if (!variant) {
+        std::cerr << "tolvan-cli: unknown bus " << o.bus << '\n';
+        return ExitUsage;
+    }
+    const int storage = o.mode == "continuous" ? 0 : o.mode == "long-term" ? 2 : 1;
+    // Nothing is recorded that could not be kept.
+    if (const std::string why = FolderWriteProblem(o.dir); !why.empty()) {
+        std::cerr << "tolvan-cli: cannot record into " << o.dir << ": " << why << '\n';
+        return ExitData;
+    }
+    LinkSession session;
+    if (const int rc = openRecordingLink(context, o.port, session); rc != ExitSuccess) {
+        return rc;
     }
     platform::InstallInterruptFlag();
     session.bus.link.tester.TesterReadMode = 1;
@@ -207,114 +332,26 @@ int runRecord(const CliContext& context, const RecordOptions& o) {
         return ExitTester;
     }
     const bool threaded = storage != 0 || *variant == monitor::MonitorVariant::CcTalk;
-    const auto start = session.clock.now();
-    auto lastReport = start;
-    const auto limit =
-        std::chrono::duration_cast<platform::Milliseconds>(std::chrono::duration<double>(o.duration));
-    int result = ExitSuccess;
-    Totals before; // the recordings a silence ended before the current one
-    int restarts = 0;
-    int stoppedTicks = 0;
-    while (!platform::InterruptRequested() && (o.duration <= 0 || session.clock.now() - start < limit)) {
-        recorder.tick();
-        const monitor::RecorderStatus& s = recorder.status();
-        if (storage == 0 && !monitorFile.update(recorder.recording().coded, session.clock.now())) {
-            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
-            result = ExitData;
-            break;
-        }
-        if (!s.fileError.empty()) {
-            std::cerr << "tolvan-cli: " << s.fileError << '\n';
-            result = ExitData;
-            break;
-        }
-        if (recorder.running()) {
-            if (stoppedTicks > 0) {
-                std::cerr << "tolvan-cli: the recording starts again\n";
-                stoppedTicks = 0;
-            }
-        } else if (storage == 2 && !s.connectionError && !s.noDataStop) {
-            // A silent bus stops a long-term recording, and the recorder starts it again.
-            if (stoppedTicks == 0) {
-                before.add(s);
-                ++restarts;
-                std::cerr << "tolvan-cli: no bus traffic for more than 115 reads: the recording stops\n";
-            }
-            if (++stoppedTicks > kRestartTicks) {
-                std::cerr << "tolvan-cli: the recording did not start again\n";
-                result = ExitTester;
-                break;
-            }
-        } else {
-            break;
-        }
-        if (threaded) {
-            session.clock.sleep(50ms);
-        }
-        if (session.clock.now() - lastReport >= 1s && !context.json) {
-            lastReport = session.clock.now();
-            std::cerr << "records " << before.received + s.received << ", errors " << before.errors + s.errors
-                      << ", files " << recorder.filesWritten().size() + (monitorFile.kept() ? 1 : 0) << '\n';
-        }
-    }
-    const bool stoppedBySilence = stoppedTicks > 0;
+    RecordingEnd end = recordUntilStopped(context, o, storage, threaded, session, recorder, monitorFile);
     recorder.stop();
     monitor::SendMonitorDialogEnd(session.bus.link);
     const bool testerGone = !testerAnswers(session.bus);
 
-    monitor::RecorderStatus s = recorder.status();
-    Totals totals = before;
-    if (!stoppedBySilence) {
+    const monitor::RecorderStatus s = recorder.status();
+    Totals totals = end.before;
+    if (!end.stoppedBySilence) {
         totals.add(s);
     }
-    std::vector<std::filesystem::path> files;
-    // A file that already failed has been reported and closed.
-    if (storage != 2 && result != ExitData) {
-        if (!monitorFile.update(recorder.recording().coded, session.clock.now(), true) ||
-            !monitorFile.finish()) {
-            std::cerr << "tolvan-cli: " << monitorFile.error() << '\n';
-            result = ExitData;
-        }
-    }
-    if (storage != 2 && monitorFile.kept()) {
-        files.push_back(monitorFile.path());
-    }
-    if (!s.fileError.empty() && result == ExitSuccess) {
-        std::cerr << "tolvan-cli: " << s.fileError << '\n';
-        result = ExitData;
-    }
-    // A long-term file removed under the recording (its folder deleted) holds nothing any more.
-    for (const std::filesystem::path& f : recorder.filesWritten()) {
-        std::error_code ec;
-        if (std::filesystem::exists(f, ec)) {
-            files.push_back(f);
-        } else {
-            std::cerr << "tolvan-cli: " << f.string()
-                      << " was removed while recording: its records are lost\n";
-            result = ExitData;
-        }
-    }
+    const std::vector<std::filesystem::path> files =
+        closeRecordingFiles(storage, recorder, monitorFile, session.clock.now(), end.result);
     const long long kept = storage != 2    ? monitorFile.records()
                            : files.empty() ? 0
                                            : recorder.recordsWritten();
-    printSummary(context, totals, kept, s, restarts, files);
-    if (result != ExitSuccess) {
-        return result;
+    printSummary(context, totals, kept, s, end.restarts, files);
+    if (end.result != ExitSuccess) {
+        return end.result;
     }
-    if (testerGone) {
-        std::cerr << "tolvan-cli: the Tester on " << PortLabel(session.bus.link.ports, session.port)
-                  << " stopped answering during the recording\n";
-        return ExitTester;
-    }
-    if (s.connectionError) {
-        std::cerr << "tolvan-cli: the connection to the Tester on " << session.port << " was lost\n";
-        return ExitPort;
-    }
-    if (s.noDataStop) {
-        std::cerr << "tolvan-cli: no bus traffic for 1,500 reads: the recording stopped\n";
-        return ExitTester;
-    }
-    return ExitSuccess;
+    return recordingEndCode(session, s, testerGone);
 }
 
 } // namespace

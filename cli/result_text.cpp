@@ -5,76 +5,74 @@
 #include "link/tester_checks.h"
 #include "mdb/sessions.h"
 
+#include <optional>
+
 namespace tolvan::cli {
 namespace {
 
 constexpr const char* kK7Example = "sim/examples/k7_validator.ini";
 constexpr const char* kMakersChangerExample = "sim/examples/v30_changer.ini";
 
-std::string meaning(int code, Peer peer) {
-    const std::string who = "the " + PeerName(peer);
+// The table exchange's own codes with the maker's changers.
+std::optional<std::string> tableExchangeMeaning(int code) {
     switch (code) {
-    case 0:
-        return "success";
-    case 1:
-        return who + " answered NAK";
-    case 2:
-        return who + " answered with another single byte";
+    case 1001:
+        return "the changer answered, but not as expected";
+    case 5100:
+        return "the changer does not answer the table exchange: only the maker's changers (V20/V30, "
+               "K5000, r2) keep tables (tester-sim plays one with " +
+               std::string(kMakersChangerExample) + ")";
+    case 5200:
+        return "the status record has the wrong layout for this model (try --variant)";
+    case 5300:
+        return "the changer refused (RETRY/DENY) every request";
+    case -1:
+        return "no buffer for a multi-block read";
     default:
-        break;
+        return std::nullopt;
     }
-    if (peer == Peer::ChangerTables) {
-        switch (code) {
-        case 1001:
-            return "the changer answered, but not as expected";
-        case 5100:
-            return "the changer does not answer the table exchange: only the maker's changers (V20/V30, "
-                   "K5000, r2) keep tables (tester-sim plays one with " +
-                   std::string(kMakersChangerExample) + ")";
-        case 5200:
-            return "the status record has the wrong layout for this model (try --variant)";
-        case 5300:
-            return "the changer refused (RETRY/DENY) every request";
-        case -1:
-            return "no buffer for a multi-block read";
-        default:
-            break;
-        }
+}
+
+// The K7 validator's own codes.
+std::optional<std::string> k7Meaning(int code) {
+    switch (code) {
+    case 4001:
+        return "no K7 validator answers at address 78 (tester-sim plays one only when its device file "
+               "has a [k7] section, e.g. " +
+               std::string(kK7Example) + ")";
+    case 3001:
+        return "the K7 validator does not answer SETUP";
+    case 3004:
+        return "the K7 validator sends no identification";
+    case 3100:
+        return "the K7 validator does not answer POLL";
+    default:
+        return std::nullopt;
     }
-    if (peer == Peer::K7) {
-        switch (code) {
-        case 4001:
-            return "no K7 validator answers at address 78 (tester-sim plays one only when its device file "
-                   "has a [k7] section, e.g. " +
-                   std::string(kK7Example) + ")";
-        case 3001:
-            return "the K7 validator does not answer SETUP";
-        case 3004:
-            return "the K7 validator sends no identification";
-        case 3100:
-            return "the K7 validator does not answer POLL";
-        default:
-            break;
-        }
+}
+
+// The cashless reader's own codes.
+std::optional<std::string> cashlessMeaning(int code) {
+    switch (code) {
+    case 3000:
+        return "the cashless reader answered POLL unexpectedly";
+    case 3001:
+        return "the cashless reader does not answer";
+    case 3002:
+        return "the cashless reader answered unexpectedly";
+    case 3100:
+        return "the cashless reader does not answer POLL";
+    case 1000:
+        return "the cashless reader answered with another single byte";
+    case 1100:
+        return "the cashless reader answered with other data";
+    default:
+        return std::nullopt;
     }
-    if (peer == Peer::CashlessReader) {
-        switch (code) {
-        case 3000:
-            return "the cashless reader answered POLL unexpectedly";
-        case 3001:
-            return "the cashless reader does not answer";
-        case 3002:
-            return "the cashless reader answered unexpectedly";
-        case 3100:
-            return "the cashless reader does not answer POLL";
-        case 1000:
-            return "the cashless reader answered with another single byte";
-        case 1100:
-            return "the cashless reader answered with other data";
-        default:
-            break;
-        }
-    }
+}
+
+// The changer's and bill validator's codes, and what any other failure is called.
+std::string mdbMeaning(int code, const std::string& who) {
     switch (code) {
     case 3001:
         return "the changer does not answer";
@@ -99,6 +97,29 @@ std::string meaning(int code, Peer peer) {
     default:
         return who + " failed";
     }
+}
+
+std::string meaning(int code, Peer peer) {
+    const std::string who = "the " + PeerName(peer);
+    switch (code) {
+    case 0:
+        return "success";
+    case 1:
+        return who + " answered NAK";
+    case 2:
+        return who + " answered with another single byte";
+    default:
+        break;
+    }
+    std::optional<std::string> own;
+    if (peer == Peer::ChangerTables) {
+        own = tableExchangeMeaning(code);
+    } else if (peer == Peer::K7) {
+        own = k7Meaning(code);
+    } else if (peer == Peer::CashlessReader) {
+        own = cashlessMeaning(code);
+    }
+    return own ? *own : mdbMeaning(code, who);
 }
 
 } // namespace

@@ -164,7 +164,6 @@ void RowBuilder::decodeDirection(const CaptureRecord& r, bool slaveWhenBit6) {
 }
 
 void RowBuilder::decodeCcTalk(const CaptureRecord& r) {
-    const int x = r.data;
     if (cc_.synchronised && cc_.state > 2 && (r.coarseTime() || (r.status & 0x0F) > 1)) {
         // A gap inside a message: it was cut short.
         writeRow(cc_.column, ResponseKind::TimeError);
@@ -172,61 +171,72 @@ void RowBuilder::decodeCcTalk(const CaptureRecord& r) {
         deferred_ = false;
         cc_.state = 0;
     }
-    if (!cc_.synchronised) {
-        switch (cc_.state) {
-        case 0:
-            if (r.fromSlave() && plausibleCcTalkDestination(x)) {
-                clearLine();
-                cc_.sum = x;
-                cc_.column = Column::Master;
-                defer(r);
-                cc_.state = 1;
-            }
-            break;
-        case 1:
-            cc_.sum += x;
-            cc_.remaining = x + 1; // header and data
-            cc_.state = 2;
-            break;
-        case 2:
-            cc_.sum += x;
-            cc_.state = x == 1 ? 3 : 0;
-            break;
-        case 3:
-            cc_.sum += x;
-            if (--cc_.remaining == 0) {
-                cc_.state = 4;
-            }
-            break;
-        default:
-            cc_.sum += x;
-            cc_.state = 0;
-            if (cc_.sum == 256 || cc_.sum == 512 || cc_.sum == 768 || cc_.sum == 1024) {
-                cc_.synchronised = true;
-                line_.push_back(static_cast<LineByte>(x));
-                writeMessageRow(cc_.column);
-                clearLine();
-                return;
-            }
-            break;
-        }
-        if (cc_.state == 0) {
+    if (cc_.synchronised) {
+        decodeCcTalkMessage(r);
+    } else {
+        synchroniseCcTalk(r);
+    }
+}
+
+// Until a first message adds up, each byte that could address a device starts a candidate.
+void RowBuilder::synchroniseCcTalk(const CaptureRecord& r) {
+    const int x = r.data;
+    switch (cc_.state) {
+    case 0:
+        if (r.fromSlave() && plausibleCcTalkDestination(x)) {
             clearLine();
-            deferred_ = false;
-            // The byte that broke the candidate may itself start the next message.
-            if (r.fromSlave() && plausibleCcTalkDestination(x)) {
-                cc_.sum = x;
-                cc_.column = Column::Master;
-                defer(r);
-                cc_.state = 1;
-                line_.push_back(static_cast<LineByte>(x));
-            }
-        } else {
+            cc_.sum = x;
+            cc_.column = Column::Master;
+            defer(r);
+            cc_.state = 1;
+        }
+        break;
+    case 1:
+        cc_.sum += x;
+        cc_.remaining = x + 1; // header and data
+        cc_.state = 2;
+        break;
+    case 2:
+        cc_.sum += x;
+        cc_.state = x == 1 ? 3 : 0;
+        break;
+    case 3:
+        cc_.sum += x;
+        if (--cc_.remaining == 0) {
+            cc_.state = 4;
+        }
+        break;
+    default:
+        cc_.sum += x;
+        cc_.state = 0;
+        if (cc_.sum == 256 || cc_.sum == 512 || cc_.sum == 768 || cc_.sum == 1024) {
+            cc_.synchronised = true;
+            line_.push_back(static_cast<LineByte>(x));
+            writeMessageRow(cc_.column);
+            clearLine();
+            return;
+        }
+        break;
+    }
+    if (cc_.state == 0) {
+        clearLine();
+        deferred_ = false;
+        // The byte that broke the candidate may itself start the next message.
+        if (r.fromSlave() && plausibleCcTalkDestination(x)) {
+            cc_.sum = x;
+            cc_.column = Column::Master;
+            defer(r);
+            cc_.state = 1;
             line_.push_back(static_cast<LineByte>(x));
         }
-        return;
+    } else {
+        line_.push_back(static_cast<LineByte>(x));
     }
+}
 
+// A message once in step: destination, length, source, header, data and checksum.
+void RowBuilder::decodeCcTalkMessage(const CaptureRecord& r) {
+    const int x = r.data;
     if (cc_.state == 0) {
         cc_.sum = x;
         defer(r);

@@ -27,6 +27,8 @@ private:
     void decodeMdb(const CaptureRecord& r);
     void decodeDirection(const CaptureRecord& r, bool slaveWhenBit6);
     void decodeCcTalk(const CaptureRecord& r);
+    void synchroniseCcTalk(const CaptureRecord& r);
+    void decodeCcTalkMessage(const CaptureRecord& r);
 
     // Writes the line: with the deferred response if any, else with the current record's when
     // current is set, else without times (a blank response on continuation rows).

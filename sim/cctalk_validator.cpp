@@ -158,8 +158,9 @@ std::vector<std::uint8_t> CcTalkValidator::answer(std::span<const std::uint8_t> 
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t header,
-                                                               std::span<const std::uint8_t> in) {
+// The answers about a coin: its id and its sorter paths, in[0] the coin 1..16.
+std::optional<std::vector<std::uint8_t>> CcTalkValidator::coinData(std::uint8_t header,
+                                                                   std::span<const std::uint8_t> in) {
     const auto coinIndex = [&]() -> std::optional<std::size_t> {
         if (in.empty() || in[0] < 1 || in[0] > 16) {
             return std::nullopt;
@@ -167,14 +168,6 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         return std::size_t{in[0]} - 1;
     };
     switch (header) {
-    case 254: // simple poll
-    case 240: // test solenoids
-        return Ack();
-    case 1: // reset device
-        powerUp();
-        return Ack();
-    case 4:
-        return std::vector<std::uint8_t>(settings_.commsRevision.begin(), settings_.commsRevision.end());
     case 184: {
         const auto c = coinIndex();
         if (!c) {
@@ -183,16 +176,6 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         const std::string& id = settings_.coinIds[*c];
         return Characters(id.empty() ? "......" : id, 6);
     }
-    case 188:
-        return std::vector<std::uint8_t>{defaultPath_};
-    case 189:
-        if (in.size() != 1 || in[0] < 1 || in[0] > 8) {
-            return std::nullopt;
-        }
-        defaultPath_ = in[0];
-        return Ack();
-    case 192:
-        return Characters(settings_.buildCode, 3);
     case 209: {
         const auto c = coinIndex();
         if (!c) {
@@ -209,8 +192,23 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         std::copy(in.begin() + 1, in.end(), paths_[*c].begin());
         return Ack();
     }
-    case 216:
-        return std::vector<std::uint8_t>(settings_.storage.begin(), settings_.storage.end());
+    default:
+        return std::nullopt;
+    }
+}
+
+// The inhibits, the master inhibit, the default sorter path and the sorter override: read and set.
+std::optional<std::vector<std::uint8_t>> CcTalkValidator::switchData(std::uint8_t header,
+                                                                     std::span<const std::uint8_t> in) {
+    switch (header) {
+    case 188:
+        return std::vector<std::uint8_t>{defaultPath_};
+    case 189:
+        if (in.size() != 1 || in[0] < 1 || in[0] > 8) {
+            return std::nullopt;
+        }
+        defaultPath_ = in[0];
+        return Ack();
     case 221:
         return std::vector<std::uint8_t>{override_};
     case 222:
@@ -227,14 +225,6 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         }
         masterEnabled_ = (in[0] & 1U) != 0;
         return Ack();
-    case 229: {
-        std::vector<std::uint8_t> out{counter_};
-        for (std::size_t i = 0; i < kEvents; ++i) {
-            const auto e = i < events_.size() ? events_[i] : std::array<std::uint8_t, 2>{};
-            out.insert(out.end(), e.begin(), e.end());
-        }
-        return out;
-    }
     case 230:
         return std::vector<std::uint8_t>{static_cast<std::uint8_t>(inhibits_ & 0xFFU),
                                          static_cast<std::uint8_t>(inhibits_ >> 8U)};
@@ -244,6 +234,30 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         }
         inhibits_ = static_cast<std::uint16_t>(in[0] | (in[1] << 8U));
         return Ack();
+    default:
+        return std::nullopt;
+    }
+}
+
+// The buffered credit or error codes: the event counter, then the last five events.
+std::vector<std::uint8_t> CcTalkValidator::eventBuffer() const {
+    std::vector<std::uint8_t> out{counter_};
+    for (std::size_t i = 0; i < kEvents; ++i) {
+        const auto e = i < events_.size() ? events_[i] : std::array<std::uint8_t, 2>{};
+        out.insert(out.end(), e.begin(), e.end());
+    }
+    return out;
+}
+
+// What the validator tells about itself from its settings; nothing to a header it does not know.
+std::optional<std::vector<std::uint8_t>> CcTalkValidator::identityData(std::uint8_t header) const {
+    switch (header) {
+    case 4:
+        return std::vector<std::uint8_t>(settings_.commsRevision.begin(), settings_.commsRevision.end());
+    case 192:
+        return Characters(settings_.buildCode, 3);
+    case 216:
+        return std::vector<std::uint8_t>(settings_.storage.begin(), settings_.storage.end());
     case 232:
         return std::vector<std::uint8_t>{settings_.selfCheck};
     case 236:
@@ -266,6 +280,35 @@ std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t head
         return std::vector<std::uint8_t>(settings_.pollingPriority.begin(), settings_.pollingPriority.end());
     default:
         return std::nullopt; // a header this validator does not know goes unanswered
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> CcTalkValidator::data(std::uint8_t header,
+                                                               std::span<const std::uint8_t> in) {
+    switch (header) {
+    case 254: // simple poll
+    case 240: // test solenoids
+        return Ack();
+    case 1: // reset device
+        powerUp();
+        return Ack();
+    case 184:
+    case 209:
+    case 210:
+        return coinData(header, in);
+    case 188:
+    case 189:
+    case 221:
+    case 222:
+    case 227:
+    case 228:
+    case 230:
+    case 231:
+        return switchData(header, in);
+    case 229:
+        return eventBuffer();
+    default:
+        return identityData(header);
     }
 }
 

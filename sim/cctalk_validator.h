@@ -44,6 +44,12 @@ public:
     [[nodiscard]] std::array<std::uint8_t, 4> paths(int coin) const;
 
 private:
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> coinData(std::uint8_t header,
+                                                                    std::span<const std::uint8_t> in);
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> switchData(std::uint8_t header,
+                                                                      std::span<const std::uint8_t> in);
+    [[nodiscard]] std::vector<std::uint8_t> eventBuffer() const;
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> identityData(std::uint8_t header) const;
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> data(std::uint8_t header,
                                                                 std::span<const std::uint8_t> in);
     void push(std::uint8_t a, std::uint8_t b);

@@ -264,6 +264,58 @@ MdbPeripheral::Reply CoinChanger::answer(std::uint8_t command, std::span<const s
     }
 }
 
+// ALTERNATIVE PAYOUT: the value in scaled units, paid largest coins first from the tubes.
+MdbPeripheral::Reply CoinChanger::alternativePayout(unsigned value, platform::Milliseconds now) {
+    std::vector<int> order;
+    for (std::size_t t = 0; t < settings_.coins.size(); ++t) {
+        if (settings_.coins[t].tube && settings_.coins[t].credit != kToken &&
+            settings_.coins[t].credit != 0) {
+            order.push_back(static_cast<int>(t));
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return settings_.coins[static_cast<std::size_t>(a)].credit >
+               settings_.coins[static_cast<std::size_t>(b)].credit;
+    });
+    unsigned remaining = value;
+    std::vector<int> coins;
+    for (const int t : order) {
+        const auto& coin = settings_.coins[static_cast<std::size_t>(t)];
+        int available = coin.count;
+        while (remaining >= coin.credit && available > 0) {
+            remaining -= coin.credit;
+            --available;
+            coins.push_back(t);
+        }
+    }
+    const std::span<const int> paid = payOut(coins, now);
+    // A short payout over-reports unless it is the truthful kind.
+    altPaid_.fill(0);
+    for (const int t : settings_.faultShortPayout ? std::span<const int>(coins) : paid) {
+        ++altPaid_[static_cast<std::size_t>(t)];
+    }
+    return {BusAnswer::Ack(), {}};
+}
+
+// The maker's commands: 12 security coin acceptance, 15 expansion tube status.
+MdbPeripheral::Reply CoinChanger::makersCommand(std::span<const std::uint8_t> data) {
+    if (data.size() == 4 && data[1] == 0x12) {
+        securityTypes_ = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+        return {BusAnswer::Ack(), {}};
+    }
+    if (data.size() != 2 || data[1] != 0x15) {
+        return {};
+    }
+    std::vector<std::uint8_t> d(32, 0);
+    for (std::size_t t = 0; t < settings_.coins.size(); ++t) {
+        if (settings_.coins[t].tube) {
+            d[t] = CountByte(settings_.coins[t].count);
+            d[16 + t] = CountByte(settings_.coins[t].capacity);
+        }
+    }
+    return Data(d);
+}
+
 MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, platform::Milliseconds now) {
     switch (data[0]) {
     case 0x00: // IDENTIFICATION
@@ -275,40 +327,11 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         featureEnable_ = (std::uint32_t{data[1]} << 24) | (std::uint32_t{data[2]} << 16) |
                          (std::uint32_t{data[3]} << 8) | data[4];
         return {BusAnswer::Ack(), {}};
-    case 0x02: { // ALTERNATIVE PAYOUT: the value in scaled units, largest coins first
+    case 0x02: // ALTERNATIVE PAYOUT
         if (data.size() != 2) {
             return {};
         }
-        std::vector<int> order;
-        for (std::size_t t = 0; t < settings_.coins.size(); ++t) {
-            if (settings_.coins[t].tube && settings_.coins[t].credit != kToken &&
-                settings_.coins[t].credit != 0) {
-                order.push_back(static_cast<int>(t));
-            }
-        }
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return settings_.coins[static_cast<std::size_t>(a)].credit >
-                   settings_.coins[static_cast<std::size_t>(b)].credit;
-        });
-        unsigned remaining = data[1];
-        std::vector<int> coins;
-        for (const int t : order) {
-            const auto& coin = settings_.coins[static_cast<std::size_t>(t)];
-            int available = coin.count;
-            while (remaining >= coin.credit && available > 0) {
-                remaining -= coin.credit;
-                --available;
-                coins.push_back(t);
-            }
-        }
-        const std::span<const int> paid = payOut(coins, now);
-        // A short payout over-reports unless it is the truthful kind.
-        altPaid_.fill(0);
-        for (const int t : settings_.faultShortPayout ? std::span<const int>(coins) : paid) {
-            ++altPaid_[static_cast<std::size_t>(t)];
-        }
-        return {BusAnswer::Ack(), {}};
-    }
+        return alternativePayout(data[1], now);
     case 0x03: // PAYOUT STATUS
         if (payoutBusy(now)) {
             return {BusAnswer::Ack(), {}};
@@ -335,23 +358,8 @@ MdbPeripheral::Reply CoinChanger::expansion(std::span<const std::uint8_t> data, 
         return Data(Counts(manualFilled_), [this] { manualFilled_.fill(0); });
     case 0x07: // MANUAL PAYOUT REPORT
         return Data(Counts(manualDispensed_), [this] { manualDispensed_.fill(0); });
-    case 0xFF: { // maker's commands: 12 security coin acceptance, 15 expansion tube status
-        if (data.size() == 4 && data[1] == 0x12) {
-            securityTypes_ = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
-            return {BusAnswer::Ack(), {}};
-        }
-        if (data.size() != 2 || data[1] != 0x15) {
-            return {};
-        }
-        std::vector<std::uint8_t> d(32, 0);
-        for (std::size_t t = 0; t < settings_.coins.size(); ++t) {
-            if (settings_.coins[t].tube) {
-                d[t] = CountByte(settings_.coins[t].count);
-                d[16 + t] = CountByte(settings_.coins[t].capacity);
-            }
-        }
-        return Data(d);
-    }
+    case 0xFF: // maker's commands
+        return makersCommand(data);
     default:
         return {};
     }

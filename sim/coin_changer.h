@@ -37,6 +37,8 @@ private:
     Reply answer(std::uint8_t command, std::span<const std::uint8_t> data,
                  platform::Milliseconds now) override;
     Reply expansion(std::span<const std::uint8_t> data, platform::Milliseconds now);
+    Reply alternativePayout(unsigned value, platform::Milliseconds now);
+    Reply makersCommand(std::span<const std::uint8_t> data);
     Reply fileTransfer(std::span<const std::uint8_t> data);
     [[nodiscard]] std::vector<std::uint8_t> setupData() const;
     [[nodiscard]] std::vector<std::uint8_t> tubeStatusData() const;

@@ -248,6 +248,13 @@ struct Serving {
     }
 };
 
+// Answers still queued go out before the end (a scenario's last step may be "stop").
+void SendQueuedAnswers(tolvan::sim::VirtualTester& tester, tolvan::platform::PseudoTerminal& pty) {
+    std::array<std::uint8_t, 512> rest{};
+    const std::size_t left = tester.takeReady(rest);
+    (void)pty.write(std::span(rest).first(left));
+}
+
 int run(int argc, char** argv) {
     using namespace tolvan;
     CLI::App app{
@@ -316,10 +323,7 @@ int run(int argc, char** argv) {
     }
     std::cout << pty->slavePath() << std::endl;
     serving.serve();
-    // Answers still queued go out before the end (a scenario's last step may be "stop").
-    std::array<std::uint8_t, 512> rest{};
-    const std::size_t left = tester.takeReady(rest);
-    (void)pty->write(std::span(rest).first(left));
+    SendQueuedAnswers(tester, *pty);
     std::error_code ec;
     if (linked) {
         std::filesystem::remove(linkPath, ec);

@@ -117,6 +117,9 @@ private:
     void hexLines(const std::string& hex, bool threeLines);
 
     void ShowCredit(mdb::Bus& bus);
+    void identifyByExpansion(mdb::Bus& bus);
+    void logManualReport(mdb::Bus& bus, bool payout);
+    void logExpansionTubeStatus(mdb::Bus& bus);
     void ShowTubes(const mdb::Bus& bus);
     void ShowChangerData(mdb::Bus& bus, bool keepCredit);
     void ShowCashbox(const mdb::Bus& bus);

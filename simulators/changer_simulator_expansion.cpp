@@ -35,32 +35,83 @@ int SendSecurityCoinAcceptance(mdb::Bus& bus, std::uint8_t typesHigh, std::uint8
     return r == 1 || r == 3 ? 0 : 1;
 }
 
+// EXPANSION IDENTIFICATION, with the changer's data and tubes shown and its model recognised.
+void ChangerSimulator::identifyByExpansion(mdb::Bus& bus) {
+    const mdb::ChangerState& c = bus.changer;
+    log_.command(" ");
+    log_.command(" ");
+    log_.command(" ");
+    log_.command(texts_(250));
+    if (mdb::ChangerExpansionId(bus) == 0) {
+        log_.answer(c.ChangerSoftware);
+        log_.answer(c.ChangerModel);
+        log_.answer(c.ChangerSerial);
+        log_.answer(c.ChangerManufacturer);
+        ShowChangerData(bus, false);
+        ShowTubes(bus);
+        RecogniseModel(bus);
+    } else {
+        log_.command(" ");
+        log_.command(" ");
+        log_.command(" ");
+        log_.command("ERROR");
+    }
+    log_.endEntry();
+}
+
+// The controlled manual payout or fill report: a line per coin type the changer counted.
+void ChangerSimulator::logManualReport(mdb::Bus& bus, bool payout) {
+    const std::string name = payout ? "SendControlledManualPayoutReport" : "SendControlledManualFillReport";
+    const int r = payout ? mdb::ChangerManualPayoutReport(bus) : mdb::ChangerManualFillReport(bus);
+    if (r != 0) {
+        log_.pair(name, ErrorOrTimeOut(r));
+        return;
+    }
+    int lines = 0;
+    for (int t = mdb::kCoinTypes - 1; t >= 0; --t) {
+        const int n = bus.changer.PayoutCoins[static_cast<std::size_t>(t)];
+        if (n > 0) {
+            log_.answer(std::to_string(n) + " x " + texts_(314) + " " + std::to_string(t));
+            ++lines;
+        }
+    }
+    for (int i = 1; i < lines; ++i) {
+        log_.command(" "); // keeps the two logs in step
+    }
+    if (lines == 0) {
+        log_.answer("Nothing reported");
+    }
+    log_.command(name);
+    log_.endEntry();
+}
+
+// The expansion tube status: the tubes' counts and their security stock, eight types a line.
+void ChangerSimulator::logExpansionTubeStatus(mdb::Bus& bus) {
+    if (mdb::ChangerExpansionTubeStatus(bus) != 0) {
+        log_.pair("Expansion tube status", "ERROR");
+        return;
+    }
+    const mdb::ChangerState& c = bus.changer;
+    for (int i = 0; i < 5; ++i) {
+        log_.command(" ");
+    }
+    log_.command("Expansion tube status:");
+    log_.answer(TwoDigitValues(c.ExpansionTubeStatusB, 8));
+    log_.answer(TwoDigitValues(c.ExpansionTubeStatusB, 0));
+    log_.answer("Security stock:");
+    log_.answer(TwoDigitValues(c.ExpansionTubeStatusA, 8));
+    log_.answer(TwoDigitValues(c.ExpansionTubeStatusA, 0));
+    log_.answer("Tube status:");
+    log_.endEntry();
+}
+
 void ChangerSimulator::expansion(mdb::Bus& bus, int choice, const std::string& value, int securityResult) {
     if (!running()) {
         return;
     }
-    mdb::ChangerState& c = bus.changer;
     switch (choice) {
     case kExpansionIdentification:
-        log_.command(" ");
-        log_.command(" ");
-        log_.command(" ");
-        log_.command(texts_(250));
-        if (mdb::ChangerExpansionId(bus) == 0) {
-            log_.answer(c.ChangerSoftware);
-            log_.answer(c.ChangerModel);
-            log_.answer(c.ChangerSerial);
-            log_.answer(c.ChangerManufacturer);
-            ShowChangerData(bus, false);
-            ShowTubes(bus);
-            RecogniseModel(bus);
-        } else {
-            log_.command(" ");
-            log_.command(" ");
-            log_.command(" ");
-            log_.command("ERROR");
-        }
-        log_.endEntry();
+        identifyByExpansion(bus);
         break;
     case kExpansionDiagnostics: {
         log_.command(texts_(95));
@@ -93,49 +144,11 @@ void ChangerSimulator::expansion(mdb::Bus& bus, int choice, const std::string& v
         break;
     }
     case kExpansionManualPayoutReport:
-    case kExpansionManualFillReport: {
-        const bool payout = choice == kExpansionManualPayoutReport;
-        const std::string name =
-            payout ? "SendControlledManualPayoutReport" : "SendControlledManualFillReport";
-        const int r = payout ? mdb::ChangerManualPayoutReport(bus) : mdb::ChangerManualFillReport(bus);
-        if (r != 0) {
-            log_.pair(name, ErrorOrTimeOut(r));
-            break;
-        }
-        int lines = 0;
-        for (int t = mdb::kCoinTypes - 1; t >= 0; --t) {
-            const int n = c.PayoutCoins[static_cast<std::size_t>(t)];
-            if (n > 0) {
-                log_.answer(std::to_string(n) + " x " + texts_(314) + " " + std::to_string(t));
-                ++lines;
-            }
-        }
-        for (int i = 1; i < lines; ++i) {
-            log_.command(" "); // keeps the two logs in step
-        }
-        if (lines == 0) {
-            log_.answer("Nothing reported");
-        }
-        log_.command(name);
-        log_.endEntry();
+    case kExpansionManualFillReport:
+        logManualReport(bus, choice == kExpansionManualPayoutReport);
         break;
-    }
     case kExpansionTubeStatus:
-        if (mdb::ChangerExpansionTubeStatus(bus) != 0) {
-            log_.pair("Expansion tube status", "ERROR");
-            break;
-        }
-        for (int i = 0; i < 5; ++i) {
-            log_.command(" ");
-        }
-        log_.command("Expansion tube status:");
-        log_.answer(TwoDigitValues(c.ExpansionTubeStatusB, 8));
-        log_.answer(TwoDigitValues(c.ExpansionTubeStatusB, 0));
-        log_.answer("Security stock:");
-        log_.answer(TwoDigitValues(c.ExpansionTubeStatusA, 8));
-        log_.answer(TwoDigitValues(c.ExpansionTubeStatusA, 0));
-        log_.answer("Tube status:");
-        log_.endEntry();
+        logExpansionTubeStatus(bus);
         break;
     default:
         break;

@@ -11,6 +11,51 @@ namespace {
 constexpr int kProductionRetries = 6;
 constexpr platform::Milliseconds kPollPause{200};
 
+// What reading the changer's table before the write and the write itself gave.
+struct TableWrite {
+    int read = 0;
+    int written = 0;
+};
+
+// The record into the changer's tables: all 28 bytes of table 35 of a V20/V30 (model code 5), the
+// first eight into tables 39 and 40 of a K5000 (4). Each is read first; nothing is written when
+// that fails.
+TableWrite WriteRecordTables(mdb::Bus& bus, const std::array<int, 28>& data, int changerModelCode) {
+    auto& store = bus.store;
+    TableWrite t;
+    if (changerModelCode == 5) {
+        t.read = service::ReadChangerTable(bus, 5, service::kVariantV20V30, nullptr);
+        if (t.read == 0) {
+            std::copy(data.begin(), data.end(), store.TableAreaE.begin());
+            t.written = service::WriteChangerTable(bus, 4);
+        }
+        return t;
+    }
+    t.read = service::ReadChangerTable(bus, 23, service::kVariantV20V30, nullptr);
+    if (t.read == 0) {
+        t.read = service::ReadChangerTable(bus, 19, service::kVariantV20V30, nullptr);
+    }
+    if (t.read == 0) {
+        std::copy_n(data.begin(), 6, store.TableAreaE.begin());
+        std::copy_n(data.begin() + 6, 2, store.TableAreaC.begin());
+        t.written = service::WriteChangerTable(bus, 10);
+        if (t.written == 0) {
+            t.written = service::WriteChangerTable(bus, 12);
+        }
+    }
+    return t;
+}
+
+// The changer restarts with the new tables; a few polls give it the time.
+void PollUntilAnswered(mdb::Bus& bus) {
+    for (int i = 0; i < kProductionRetries; ++i) {
+        if (mdb::ChangerPoll(bus) == 0) {
+            break;
+        }
+        bus.clock().sleep(kPollPause);
+    }
+}
+
 } // namespace
 
 void ProductionWriter::settingsDone() {
@@ -70,31 +115,10 @@ void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confir
         return;
     }
     const std::array<int, 28>& data = goodsOut ? records_->goodsOut : records_->customer;
-    auto& store = bus.store;
-    int read = 0;
-    int written = 0;
-    if (changerModelCode == 5) {
-        read = service::ReadChangerTable(bus, 5, service::kVariantV20V30, nullptr);
-        if (read == 0) {
-            std::copy(data.begin(), data.end(), store.TableAreaE.begin()); // all 28 bytes of table 35
-            written = service::WriteChangerTable(bus, 4);
-        }
-    } else if (changerModelCode == 4) {
-        read = service::ReadChangerTable(bus, 23, service::kVariantV20V30, nullptr);
-        if (read == 0) {
-            read = service::ReadChangerTable(bus, 19, service::kVariantV20V30, nullptr);
-        }
-        if (read == 0) {
-            std::copy_n(data.begin(), 6, store.TableAreaE.begin());
-            std::copy_n(data.begin() + 6, 2, store.TableAreaC.begin());
-            written = service::WriteChangerTable(bus, 10);
-            if (written == 0) {
-                written = service::WriteChangerTable(bus, 12);
-            }
-        }
-    } else {
+    if (changerModelCode != 5 && changerModelCode != 4) {
         return;
     }
+    const auto [read, written] = WriteRecordTables(bus, data, changerModelCode);
     if (read != 0) {
         AddMessage(view_, "Fehler beim Datenladen ! ", "Tolvan", MessageIcon::Error);
         return;
@@ -105,12 +129,7 @@ void ProductionWriter::write(mdb::Bus& bus, ProductionRecord record, bool confir
     }
     AddMessage(view_, goodsOut ? "Warenausgang Daten geschrieben !" : "Kundeneinstellungsdaten geschrieben !",
                "Tolvan", MessageIcon::Information);
-    for (int i = 0; i < kProductionRetries; ++i) {
-        if (mdb::ChangerPoll(bus) == 0) {
-            break;
-        }
-        bus.clock().sleep(kPollPause);
-    }
+    PollUntilAnswered(bus);
     if (goodsOut) {
         ++goodsOutWrites_;
     } else {

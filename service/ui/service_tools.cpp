@@ -127,98 +127,116 @@ std::unique_ptr<QWidget> FinishedEndTest(app::ui::ProgramContext& context, Produ
         test);
 }
 
+// The diagnostics, the changer settings and the end test, and production's settings for the desk.
+void RegisterServiceTools(app::ui::ToolRegistry& tools, app::ui::ProgramContext& context,
+                          const std::shared_ptr<ProductionDesk>& production) {
+    production->openSettings = [&context, records = &production->records](QWidget* parent,
+                                                                          int changerModelCode) {
+        OpenFertigung(context, *records, parent, changerModelCode);
+    };
+    tools.add(app::Tool::Diagnostics,
+              {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                   OpenDiagnostics(context, parent, result);
+               },
+               [](mdb::Bus& bus, int argument) { return mdb::OpenDiagnosticSession(bus, argument); }});
+    auto legend = std::make_shared<std::string>();
+    tools.add(app::Tool::ChangerSettings,
+              {[&context, legend](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
+                   OpenSettings(context, parent, result, *legend);
+               },
+               [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
+    // The run opens its own changer session; "E&instell." opens the production settings.
+    tools.add(app::Tool::EndTest,
+              {[&context, production](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
+                   ProductionRecords& records = production->records;
+                   CAutomatikTest dialog(
+                       context, records,
+                       [&context, &records](QWidget* owner) { OpenFertigung(context, records, owner); },
+                       parent);
+                   dialog.exec();
+               },
+               {}});
+}
+
+// A settings window for --screenshot, over a settings session; nullptr for any other name.
+std::unique_ptr<QWidget> SettingsScreenshot(const std::string& name, app::ui::ProgramContext& context) {
+    // CSettings, or CSettings0..CSettings8 for one of its pages.
+    if (name.starts_with("CSettings") && name.size() <= 10) {
+        mdb::SetTesterReadMode(context.bus, 0);
+        std::string legend;
+        (void)SettingsSession(context.bus, 1, legend);
+        auto dialog = std::make_unique<CSettings>(context, legend, nullptr);
+        dialog->showPage(name.size() == 10 ? name[9] - '0' : 0);
+        dialog->setProperty("screenshotDelay", 4000);
+        return dialog;
+    }
+    // CSetting_K5000 (CSetting_K50000..8 for a page), CPropertySheetR2Settings (..0..3).
+    if (name.starts_with("CSetting_K5000") && name.size() <= 15) {
+        mdb::SetTesterReadMode(context.bus, 0);
+        (void)mdb::OpenSettingsSession(context.bus, 1);
+        auto dialog = std::make_unique<CSetting_K5000>(context, nullptr);
+        dialog->showPage(name.size() == 15 ? name[14] - '0' : 0);
+        dialog->setProperty("screenshotDelay", 4000);
+        return dialog;
+    }
+    if (name.starts_with("CPropertySheetR2Settings") && name.size() <= 25) {
+        mdb::SetTesterReadMode(context.bus, 0);
+        (void)mdb::OpenSettingsSession(context.bus, 1);
+        auto sheet = std::make_unique<CPropertySheetR2Settings>(context, nullptr);
+        sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
+        sheet->setProperty("screenshotDelay", 3000);
+        return sheet;
+    }
+    return nullptr;
+}
+
+// A service window for --screenshot by its class name; nullptr for a name not of this package.
+std::unique_ptr<QWidget> ServiceScreenshot(const std::string& name, app::ui::ProgramContext& context,
+                                           ProductionDesk& production) {
+    if (auto settings = SettingsScreenshot(name, context)) {
+        return settings;
+    }
+    if (name == "CAutomatikTest") {
+        return FinishedEndTest(context, production.records);
+    }
+    if (name == "CFertigung") {
+        mdb::SetTesterReadMode(context.bus, 0);
+        (void)mdb::OpenSettingsSession(context.bus, 1);
+        auto dialog = std::make_unique<CFertigung>(context, production.records, 5, nullptr);
+        dialog->receive();
+        dialog->setProperty("screenshotDelay", 2000);
+        return dialog;
+    }
+    if (name == "CSendData") {
+        mdb::SetTesterReadMode(context.bus, 0);
+        (void)mdb::OpenSettingsSession(context.bus, 1);
+        return std::make_unique<CSendData>(context, V20V30Settings(), nullptr);
+    }
+    app::ModelChoice choice = app::ModelChoice::None;
+    if (name == "CDiagnostic") {
+        choice = app::ModelChoice::KapTo;
+    } else if (name == "CDiagnose_K5000") {
+        choice = app::ModelChoice::K5000;
+    } else if (name == "CDiagnostic_R2") {
+        choice = app::ModelChoice::R2;
+    } else {
+        return nullptr;
+    }
+    mdb::SetTesterReadMode(context.bus, 0);
+    (void)mdb::OpenDiagnosticSession(context.bus, 1);
+    return MakeDiagnostics(choice, context, nullptr);
+}
+
 } // namespace
 
 app::ui::ToolPackage ServiceTools(const std::shared_ptr<ProductionDesk>& production) {
     app::ui::ToolPackage package;
     package.registerTools = [production](app::ui::ToolRegistry& tools, app::ui::ProgramContext& context) {
-        production->openSettings = [&context, records = &production->records](QWidget* parent,
-                                                                              int changerModelCode) {
-            OpenFertigung(context, *records, parent, changerModelCode);
-        };
-        tools.add(app::Tool::Diagnostics,
-                  {[&context](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
-                       OpenDiagnostics(context, parent, result);
-                   },
-                   [](mdb::Bus& bus, int argument) { return mdb::OpenDiagnosticSession(bus, argument); }});
-        auto legend = std::make_shared<std::string>();
-        tools.add(
-            app::Tool::ChangerSettings,
-            {[&context, legend](QWidget* parent, const app::ToolRequest& /*request*/, int result) {
-                 OpenSettings(context, parent, result, *legend);
-             },
-             [legend](mdb::Bus& bus, int argument) { return SettingsSession(bus, argument, *legend); }});
-        // The run opens its own changer session; "E&instell." opens the production settings.
-        tools.add(
-            app::Tool::EndTest,
-            {[&context, production](QWidget* parent, const app::ToolRequest& /*request*/, int /*result*/) {
-                 ProductionRecords& records = production->records;
-                 CAutomatikTest dialog(
-                     context, records,
-                     [&context, &records](QWidget* owner) { OpenFertigung(context, records, owner); },
-                     parent);
-                 dialog.exec();
-             },
-             {}});
+        RegisterServiceTools(tools, context, production);
     };
     package.screenshotWindow = [production](const std::string& name, app::ui::ProgramContext& context,
                                             bool /*demo*/) -> std::unique_ptr<QWidget> {
-        // CSettings, or CSettings0..CSettings8 for one of its pages.
-        if (name.starts_with("CSettings") && name.size() <= 10) {
-            mdb::SetTesterReadMode(context.bus, 0);
-            std::string legend;
-            (void)SettingsSession(context.bus, 1, legend);
-            auto dialog = std::make_unique<CSettings>(context, legend, nullptr);
-            dialog->showPage(name.size() == 10 ? name[9] - '0' : 0);
-            dialog->setProperty("screenshotDelay", 4000);
-            return dialog;
-        }
-        // CSetting_K5000 (CSetting_K50000..8 for a page), CPropertySheetR2Settings (..0..3).
-        if (name.starts_with("CSetting_K5000") && name.size() <= 15) {
-            mdb::SetTesterReadMode(context.bus, 0);
-            (void)mdb::OpenSettingsSession(context.bus, 1);
-            auto dialog = std::make_unique<CSetting_K5000>(context, nullptr);
-            dialog->showPage(name.size() == 15 ? name[14] - '0' : 0);
-            dialog->setProperty("screenshotDelay", 4000);
-            return dialog;
-        }
-        if (name.starts_with("CPropertySheetR2Settings") && name.size() <= 25) {
-            mdb::SetTesterReadMode(context.bus, 0);
-            (void)mdb::OpenSettingsSession(context.bus, 1);
-            auto sheet = std::make_unique<CPropertySheetR2Settings>(context, nullptr);
-            sheet->showPage(name.size() == 25 ? name[24] - '0' : 0);
-            sheet->setProperty("screenshotDelay", 3000);
-            return sheet;
-        }
-        if (name == "CAutomatikTest") {
-            return FinishedEndTest(context, production->records);
-        }
-        if (name == "CFertigung") {
-            mdb::SetTesterReadMode(context.bus, 0);
-            (void)mdb::OpenSettingsSession(context.bus, 1);
-            auto dialog = std::make_unique<CFertigung>(context, production->records, 5, nullptr);
-            dialog->receive();
-            dialog->setProperty("screenshotDelay", 2000);
-            return dialog;
-        }
-        if (name == "CSendData") {
-            mdb::SetTesterReadMode(context.bus, 0);
-            (void)mdb::OpenSettingsSession(context.bus, 1);
-            return std::make_unique<CSendData>(context, V20V30Settings(), nullptr);
-        }
-        app::ModelChoice choice = app::ModelChoice::None;
-        if (name == "CDiagnostic") {
-            choice = app::ModelChoice::KapTo;
-        } else if (name == "CDiagnose_K5000") {
-            choice = app::ModelChoice::K5000;
-        } else if (name == "CDiagnostic_R2") {
-            choice = app::ModelChoice::R2;
-        } else {
-            return nullptr;
-        }
-        mdb::SetTesterReadMode(context.bus, 0);
-        (void)mdb::OpenDiagnosticSession(context.bus, 1);
-        return MakeDiagnostics(choice, context, nullptr);
+        return ServiceScreenshot(name, context, *production);
     };
     package.screenshotClasses = {"CDiagnostic",
                                  "CDiagnose_K5000",

@@ -41,6 +41,20 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
       start_(StartSetup(script_, places_, systemLanguage)), registry_(registry), clock_(clock),
       versionLine_(ReadVersionLine(places_.source / "version.txt")) {
     setWindowTitle(QStringLiteral("Setup"));
+    QLabel* logo = makeLogo();
+    makeControls();
+    layOut(logo);
+    applyScriptColours();
+    for (const std::string& line : start_.lines) {
+        addLine(QString::fromStdString(line));
+    }
+    connectControls();
+    addAboutToMenu();
+    applyLanguage();
+}
+
+// The script's logo beside the text, from logo.bmp or logo.png in the source folder.
+QLabel* CSetupDlg::makeLogo() {
     auto* logo = control(new QLabel(this), 1006);
     QPixmap picture;
     for (const char* name : {"logo.bmp", "logo.png"}) {
@@ -51,6 +65,10 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     if (!picture.isNull()) {
         logo->setPixmap(picture.scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+    return logo;
+}
+
+void CSetupDlg::makeControls() {
     info_ = control(new QLabel(this), 1000);
     info_->setWordWrap(true);
     info_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -83,7 +101,9 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     startButton_ = control(new QPushButton(tr("&Start"), this), 1);
     startButton_->setDefault(true);
     startButton_->setEnabled(start_.destination.has_value());
+}
 
+void CSetupDlg::layOut(QLabel* logo) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(logo, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(info_, 0, 1, 1, 3);
@@ -101,7 +121,9 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     grid->addLayout(buttons, 5, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     resize(560, 420);
+}
 
+void CSetupDlg::applyScriptColours() {
     // Few colours cannot show the script's: black on grey then.
     const bool fewColours = screen() != nullptr && screen()->depth() <= 8;
     const QString text = fewColours ? QStringLiteral("#000000") : colourName(script_.textColour());
@@ -109,10 +131,9 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     setStyleSheet(QStringLiteral("QListWidget, QPushButton { color: %1; background: %2; }"
                                  "QPushButton:disabled { color: palette(mid); }")
                       .arg(text, back));
+}
 
-    for (const std::string& line : start_.lines) {
-        addLine(QString::fromStdString(line));
-    }
+void CSetupDlg::connectControls() {
     tick_ = new QTimer(this);
     tick_->setInterval(1000);
     connect(tick_, &QTimer::timeout, this, [this] { progress_->setValue((progress_->value() + 1) % 100); });
@@ -127,6 +148,9 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     chooseFolder_ = [](QWidget* owner, const QString& current) {
         return QFileDialog::getExistingDirectory(owner, QString(), current);
     };
+}
+
+void CSetupDlg::addAboutToMenu() {
     // The window's menu (its context menu here): a separator and the About box.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* separator = new QAction(this);
@@ -136,7 +160,6 @@ CSetupDlg::CSetupDlg(SetupPlaces places, int systemLanguage, platform::RegistryS
     app::ui::SetCtrlId(about, 101);
     connect(about, &QAction::triggered, this, &CSetupDlg::showAbout);
     addAction(about);
-    applyLanguage();
 }
 
 CSetupDlg::~CSetupDlg() {

@@ -47,6 +47,12 @@ Q_SIGNALS:
     void runEnded(int error, const QString& closeText);
 
 private:
+    QLabel* makeLogo();
+    void makeControls();
+    void layOut(QLabel* logo);
+    void applyScriptColours();
+    void connectControls();
+    void addAboutToMenu();
     void applyLanguage();
     void addLine(const QString& line);
     void endRun(const QString& closeText);

@@ -92,7 +92,16 @@ CFertigung::~CFertigung() {
 void CFertigung::build() {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
+    top->addWidget(buildKeyboard());
+    top->addWidget(buildTubes());
+    layout->addLayout(top);
+    layout->addLayout(buildOptions());
+    layout->addWidget(buildInhibits());
+    layout->addLayout(buildButtons());
+}
 
+// The inventory keys: free, locked, or locked but freed by the vending machine.
+QGroupBox* CFertigung::buildKeyboard() {
     auto* keys = new QGroupBox(QStringLiteral("Tastatur"), this);
     auto* k = new QVBoxLayout(keys);
     keyboard_[0] = Make<QRadioButton>(keys, 1620, QStringLiteral("Inventurtasten freigeschaltet"));
@@ -105,8 +114,11 @@ void CFertigung::build() {
     second->setIndent(22);
     k->addWidget(second);
     k->addStretch();
-    top->addWidget(keys);
+    return keys;
+}
 
+// Maximum count, security stock and float level of the four tubes.
+QGroupBox* CFertigung::buildTubes() {
     auto* tubes = new QGroupBox(QStringLiteral("Tubendaten"), this);
     auto* g = new QGridLayout(tubes);
     g->addWidget(new QLabel(QStringLiteral("Maximale Anzahl :"), tubes), 1, 0);
@@ -123,9 +135,11 @@ void CFertigung::build() {
         g->addWidget(security_[t], 2, c);
         g->addWidget(floatLevel_[t], 3, c);
     }
-    top->addWidget(tubes);
-    layout->addLayout(top);
+    return tubes;
+}
 
+// The option boxes beside the wake-up value, the string addition and the hopper.
+QHBoxLayout* CFertigung::buildOptions() {
     auto* middle = new QHBoxLayout;
     auto* options = new QGroupBox(QStringLiteral("Optionen"), this);
     auto* o = new QVBoxLayout(options);
@@ -137,7 +151,7 @@ void CFertigung::build() {
     for (QCheckBox* c : {paySecurity_, noCorrection_, blockCashbox_, permanentReturn_, reroute_}) {
         o->addWidget(c);
     }
-    middle->addWidget(options);
+    middle->addWidget(options); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its layout
     auto* values = new QFormLayout;
     wakeUp_ = Field(this, 1769);
     stringAddition_ = Field(this, 1770);
@@ -146,8 +160,10 @@ void CFertigung::build() {
     hopper_ = Make<QCheckBox>(this, 1293, QStringLiteral("Hopper aktiviert"));
     values->addRow(hopper_);
     middle->addLayout(values);
-    layout->addLayout(middle);
+    return middle;
+}
 
+QGroupBox* CFertigung::buildInhibits() {
     // Each click toggles one channel on its own.
     auto* inhibit = new QGroupBox(QStringLiteral("Einzelsperrung Münzkanäle"), this);
     auto* i = new QGridLayout(inhibit);
@@ -156,8 +172,11 @@ void CFertigung::build() {
         inhibit_[c]->setAutoExclusive(false);
         i->addWidget(inhibit_[c], static_cast<int>(c / 10), static_cast<int>(c % 10));
     }
-    layout->addWidget(inhibit);
+    return inhibit; // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the box owns its grid
+}
 
+// Receive and send over the bus, save and load the two records, OK.
+QGridLayout* CFertigung::buildButtons() {
     auto* buttons = new QGridLayout;
     busButtons_[0] = Make<QPushButton>(this, 1656, QStringLiteral("Daten vom GW &empfangen"));
     busButtons_[1] = Make<QPushButton>(this, 1657, QStringLiteral("Daten zum GW &senden"));
@@ -173,7 +192,6 @@ void CFertigung::build() {
     buttons->addWidget(loadGoodsOut, 0, 2);
     buttons->addWidget(loadCustomer, 1, 2);
     buttons->addWidget(ok, 1, 3);
-    layout->addLayout(buttons);
 
     connect(busButtons_[0], &QPushButton::clicked, this, [this] { receive(); });
     connect(busButtons_[1], &QPushButton::clicked, this, [this] { send(); });
@@ -182,6 +200,7 @@ void CFertigung::build() {
     connect(loadGoodsOut, &QPushButton::clicked, this, [this] { load(ProductionSlot::GoodsOut); });
     connect(loadCustomer, &QPushButton::clicked, this, [this] { load(ProductionSlot::Customer); });
     connect(ok, &QPushButton::clicked, this, [this] { closeAfterBus(QDialog::Accepted); });
+    return buttons;
 }
 
 void CFertigung::fill() {

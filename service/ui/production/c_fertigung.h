@@ -10,6 +10,9 @@
 #include <optional>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -41,6 +44,11 @@ public:
 
 private:
     void build();
+    QGroupBox* buildKeyboard();
+    QGroupBox* buildTubes();
+    QHBoxLayout* buildOptions();
+    QGroupBox* buildInhibits();
+    QGridLayout* buildButtons();
     void fill();
     [[nodiscard]] ProductionForm form() const;
     void takeFields();
