@@ -364,6 +364,14 @@ void ExpectNoViolation(int firmwareMinor) {
     EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
 }
 
+// At 2.6 a silent ESCROW behind two late POLL answers: the ACK of the poll that confirmed the
+// escrow event came after them and must not be taken for the ESCROW's, or the bill stays in escrow.
+TEST(BillSoakScenarios, AnEscrowIsNotTakenAsAcknowledgedByAnotherFramesAck) {
+    const std::optional<soak::Violation> v =
+        Play({{Op::Fault, 8, 0}, {Op::Fault, 8, 0}, {Op::EscrowFault, 2, 0}, {Op::Bill, 1, 0}}, 6);
+    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+}
+
 // Dropped bytes, split and late answers in a row before a bill at 2.7 (the link's handling of
 // answers that come late): the stacked bill is neither booked nor counted as of no known value, or
 // stays in escrow.
