@@ -56,14 +56,25 @@ void creditStackerGain(Bus& bus, std::vector<int>& unaccounted, int stackerBefor
 // The stacker read after an idle POLL.
 void readBack(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
     BillEscrow& e = bus.bv.escrow;
-    settleSentBill(e);
     if (BvStacker(bus, false) != 0) {
         return; // at the next idle poll
     }
+    const bool sentUnseen = e.bill >= 0 && e.sent >= 0;
+    const bool sentToStacker = e.sent == 1;
+    settleSentBill(e);
     const int stackerBefore = e.stackerBills;
     e.stackerBills = bus.bv.BvStackerStatus & kStackerCountBits;
     e.readBackDue = false;
+    const int gained = stackerBefore >= 0 ? e.stackerBills - stackerBefore : 0;
+    const bool unexplained =
+        sentUnseen && (!sentToStacker || gained < static_cast<int>(e.unaccounted.size()));
     creditStackerGain(bus, e.unaccounted, stackerBefore, each);
+    // An ESCROW taken as acknowledged may never have reached the validator (an answer of another
+    // frame read as its ACK): the bill may still wait in escrow. Sent once more, it acts on a bill
+    // still there; with none there it changes nothing.
+    if (unexplained && bus.bv.BvEscrowCapable != 0) {
+        e.probeDue = true;
+    }
 }
 
 } // namespace

@@ -366,10 +366,17 @@ void ExpectNoViolation(int firmwareMinor) {
 
 // At 2.6 a silent ESCROW behind two late POLL answers: the ACK of the poll that confirmed the
 // escrow event came after them and must not be taken for the ESCROW's, or the bill stays in escrow.
+// At 2.7 the ACKs of two polls behind late answers read as a silent ESCROW's: the stacker read back
+// shows the bill never went there, and the ESCROW goes once more.
 TEST(BillSoakScenarios, AnEscrowIsNotTakenAsAcknowledgedByAnotherFramesAck) {
-    const std::optional<soak::Violation> v =
-        Play({{Op::Fault, 8, 0}, {Op::Fault, 8, 0}, {Op::EscrowFault, 2, 0}, {Op::Bill, 1, 0}}, 6);
-    EXPECT_FALSE(v.has_value()) << (v ? v->what : "");
+    const std::pair<int, std::vector<Step>> cases[] = {
+        {6, {{Op::Fault, 8, 0}, {Op::Fault, 8, 0}, {Op::EscrowFault, 2, 0}, {Op::Bill, 1, 0}}},
+        {7, {{Op::EscrowFault, 2, 0}, {Op::Fault, 8, 0}, {Op::Fault, 8, 0}, {Op::Bill, 3, 0}}},
+    };
+    for (const auto& [firmwareMinor, steps] : cases) {
+        const std::optional<soak::Violation> v = Play(steps, firmwareMinor);
+        EXPECT_FALSE(v.has_value()) << "firmware 2." << firmwareMinor << ": " << (v ? v->what : "");
+    }
 }
 
 // Dropped bytes, split and late answers in a row before a bill at 2.7 (the link's handling of
