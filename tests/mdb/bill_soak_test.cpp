@@ -379,10 +379,9 @@ TEST(BillSoakScenarios, AnEscrowIsNotTakenAsAcknowledgedByAnotherFramesAck) {
     }
 }
 
-// Dropped bytes, split and late answers in a row before a bill at 2.7 (the link's handling of
-// answers that come late): the stacked bill is neither booked nor counted as of no known value, or
-// stays in escrow.
-TEST(BillSoakScenarios, DISABLED_ABillAfterCutSplitAndLateAnswersIsBookedOrCounted) {
+// Dropped bytes, split and late answers in a row before a bill at 2.7: the stacked bill is booked
+// or counted as of no known value, and none stays in escrow.
+TEST(BillSoakScenarios, ABillAfterCutSplitAndLateAnswersIsBookedOrCounted) {
     const std::vector<Step> cases[] = {
         {{Op::Fault, 6, 0},
          {Op::Fault, 7, 0},
