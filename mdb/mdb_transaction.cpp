@@ -44,10 +44,13 @@ void confirmTaken(link::LinkContext& context, const link::TesterFrame& frame) {
         const auto n =
             static_cast<std::size_t>(transfer(context, frame, answer, link::AnswerUse::Events, ended));
         const auto got = std::span{answer}.first(n);
-        if (!ended || !takenEvents(got)) {
-            return;
+        if (ended && takenEvents(got)) {
+            link::HoldAnswer(context, frame, got);
+        } else if (!ended || context.exchanges.lastTaken.empty()) {
+            return; // no answer, or the peripheral has nothing
         }
-        link::HoldAnswer(context, frame, got);
+        // Else the copy a lost ACK made, acknowledged now: once more until the peripheral has
+        // nothing, so that an answer alike to it afterwards is new.
     }
 }
 
@@ -86,10 +89,8 @@ int sendOnce(link::LinkContext& context, std::span<const std::uint8_t> message,
         }
     }
     const int n = transfer(context, frame, answer, use, ended);
-    // Only on a quiet line: behind answers still owed, the confirming answer would come late and
-    // be taken for the next command's.
     if (use == link::AnswerUse::Events && context.tester.TesterAcksMdb != 1 && ended &&
-        context.exchanges.owed.empty() && takenEvents(answer.first(static_cast<std::size_t>(n)))) {
+        takenEvents(answer.first(static_cast<std::size_t>(n)))) {
         confirmTaken(context, frame);
     }
     return n;
