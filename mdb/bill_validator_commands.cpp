@@ -192,7 +192,8 @@ int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
     }
     std::array<int, kPollEventCapacity> events = bus.changer.PollEvents;
     const auto count = std::min(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
-    const bool idle = first == kBvPollIdle && count == 1;
+    // Only an ACK says that no event waits: a POLL NAK'd at every send leaves it queued.
+    const bool idle = first == kBvPollIdle && count == 1 && a.ack();
     for (std::size_t i = 0; i < count; ++i) {
         const int code = i == 0 ? first : BillEvent(bus, events[i]);
         const bool bill = i == 0 ? a.size() > 0 && (a.at(0) & kBvBillRouting) != 0

@@ -178,6 +178,27 @@ TEST(VendingMachineSoak, ABillStackedBeforeAValidatorResetIsBookedOnce) {
     }
 }
 
+// A POLL the validator NAKs every time is no idle poll: after runs of NAKs the stacker was read
+// back while the bill's "stacked" event still waited in the validator, and the event booked the
+// bill a second time when it came.
+TEST(VendingMachineSoak, ABillIsReadBackFromTheStackerOnlyAfterTheValidatorIsIdle) {
+    const Steps found[] = {
+        {"bill 0", "ticks 16", "fault nak next 4 at bill", "fault silence next 5 at changer",
+         "fault nak next 6 at bill", "fault nak next 5 at bill", "ticks 80"},
+        {"ticks 661", "bill 1", "ticks 4", "fault nak next 4 at bill", "fault nak next 3 at bill",
+         "fault nak next 5 at bill", "ticks 40", "fault nak next 4 at bill", "ticks 40"},
+    };
+    for (const Steps& steps : found) {
+        EXPECT_EQ(Play(steps, 0), "") << steps.size() << " steps";
+        Steps later = steps;
+        later.emplace_back("ticks 80"); // the event comes: still booked once
+        EXPECT_EQ(Play(later, 0), "") << later.size() << " steps";
+    }
+    for (const std::uint32_t seed : {29U, 35U}) {
+        SoakSeed(seed);
+    }
+}
+
 // The same steps on the scenario engine, in shorter scenarios: random seeds from scripts/soak.sh,
 // failures shrunk by the engine (waits halved as well as steps left out).
 namespace soak = tolvan::test::soak;
