@@ -245,8 +245,9 @@ TEST(VendingMachineSoak, AlternativePayoutScenariosKeepEveryUnitOfMoneyAccounted
 
 // Found on a random seed (148016024012543, change by alternative payout): resets of every device,
 // NAKs and silences at a rate at the changer and the reader, then the machine sells nothing once
-// every device answers again (a coin of 1.00 and product 2).
-TEST(VendingMachineSoak, DISABLED_AfterResetsAndFaultsAtARateTheMachineStillSells) {
+// every device answers again (a coin of 1.00 and product 2): a SETUP the changer NAK'd at every
+// send had been read as a changer without scaling, so no change could be paid.
+TEST(VendingMachineSoak, AfterResetsAndFaultsAtARateTheMachineStillSells) {
     const Steps steps{"ticks 40",
                       "ticks 16",
                       "ticks 16",
