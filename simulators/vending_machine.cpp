@@ -2,14 +2,11 @@
 #include "simulators/vending_machine.h"
 
 #include "mdb/bill_validator_commands.h"
-#include "mdb/cashless_poll_items.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "platform/decimal_text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 
 namespace tolvan::simulators {
 namespace {
@@ -18,17 +15,8 @@ constexpr int kChangerPhase = 4;
 constexpr int kValidatorPhase = 8;
 constexpr int kReaderPhase = 12;
 constexpr int kPhases = 16;
-constexpr int kReaderTries = 5;
-constexpr int kReaderProbes = 2;
-constexpr int kReaderPollData = 50; // poll results below carry items
-constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
 constexpr double kChangeSlack = 1e-8;
-constexpr int kReaderSessionIdle = 4;
-constexpr int kReaderVend = 5;
-constexpr int kReaderEnabled = 3;
-constexpr int kRevalueLevel = 2;
-constexpr double kMostScaledUnits = 0xFFFF;
 constexpr platform::Milliseconds kBeforeClose{100};
 
 } // namespace
@@ -42,7 +30,7 @@ VendingMachine::VendingMachine(VendingMachineSettings settings)
 
 void VendingMachine::start(mdb::Bus& bus, int linkState) {
     linkState_ = linkState;
-    reader_.emplace(bus);
+    reader_.attach(bus);
     bus.changer.VmcCredit = 0;
     view_.prices = {bus.settings.Price1, bus.settings.Price2, bus.settings.Price3};
     connectDevices(bus, 0);
@@ -73,40 +61,22 @@ void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
         foundInStacker_ = bills_.start(bus, mode);
     }
     if (linkState_ < kVendOutOfOrder) {
-        startCashless(bus, mode);
+        reader_.start(bus, mode);
     }
     announceDevices(mode);
-}
-
-void VendingMachine::startCashless(mdb::Bus& bus, int mode) {
-    readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
-    readerActive_ = kDeviceAbsent;
-    if (reader_->CashlessTesterCheck() == 0) {
-        mdb::SetTesterReadMode(bus, 1);
-        // Later its events may carry a session's funds: they are handled, not dropped.
-        if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
-            readerActive_ = kDeviceRunning;
-            readerDropped_ = false;
-            if (startReader(bus) != 0 && mode == 0) {
-                enqueue(kMsgCashlessError);
-            }
-        } else if (mode == 0) {
-            enqueue(kMsgCashlessNotConnected);
-        }
-    }
 }
 
 // The devices that run now, shown (and named at the start).
 void VendingMachine::announceDevices(int mode) {
     if (changer_.active() == kDeviceAbsent && bills_.active() == kDeviceAbsent &&
-        readerActive_ == kDeviceAbsent) {
+        reader_.active() == kDeviceAbsent) {
         linkState_ = std::max(linkState_, int{kVendOutOfOrder});
         return;
     }
     const std::array<std::pair<int, std::pair<int, int>>, 3> devices{{
         {changer_.active(), {kMsgChangerConnected, kVendChangerPicture}},
         {bills_.active(), {kMsgValidatorConnected, kVendValidatorPicture}},
-        {readerActive_, {kMsgCashlessConnected, kVendReaderPicture}},
+        {reader_.active(), {kMsgCashlessConnected, kVendReaderPicture}},
     }};
     for (const auto& [active, what] : devices) {
         if (active == kDeviceRunning) {
@@ -218,10 +188,10 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
             pollValidator(bus);
         } else if (pollPhase_ == kValidatorPhase && bills_.probeDue(pollCycle_)) {
             bills_.probe(bus);
-        } else if (pollPhase_ == kReaderPhase && readerActive_ == kDeviceRunning) {
-            pollReader(bus);
-        } else if (pollPhase_ == kReaderPhase && VendProbeDue(readerActive_, readerDropped_, pollCycle_)) {
-            probeReader(bus);
+        } else if (pollPhase_ == kReaderPhase && reader_.running()) {
+            reader_.poll(bus);
+        } else if (pollPhase_ == kReaderPhase && reader_.probeDue(pollCycle_)) {
+            reader_.probe(bus);
         }
     }
     pollPhase_ = (pollPhase_ + 1) % kPhases;
@@ -263,217 +233,6 @@ void VendingMachine::pollValidator(mdb::Bus& bus) {
     }
 }
 
-bool VendingMachine::revalueCash(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    // A REVALUE carries 16 bits of scaled units; more cash stays cash.
-    const double most = kMostScaledUnits * reader.scaleFactor / std::pow(10.0, reader.decimalPlaces);
-    const double cash = std::min(bus.changer.VmcCredit - reader.sessionFunds, most);
-    // A denied REVALUE is not asked again until the credit changes.
-    const bool denied =
-        deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
-    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied ||
-        reader.readerLevel < kRevalueLevel) {
-        return false;
-    }
-    revaluePending_ = true;
-    const double before = reader.revalueTotal;
-    const int r = reader.CashlessRevalue(cash);
-    if (r != 0 && r != 2) {
-        // Refused or unanswered: the reader is polled now and asked again at its next phase.
-        revaluePending_ = false;
-        return false;
-    }
-    if (r == 2) {
-        revaluePending_ = false;
-        if (reader.revalueTotal > before) {
-            reader.sessionFunds += reader.revalueAmount; // approved in the answer itself
-            reader.revalueAmount = 0;
-            deniedRevalueCredit_ = -1;
-        } else {
-            deniedRevalueCredit_ = bus.changer.VmcCredit;
-        }
-    }
-    return true;
-}
-
-void VendingMachine::pollReader(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    if (vendSuccessPending_) {
-        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
-    }
-    if (sessionEnding_) {
-        endSession(bus);
-    }
-    if (revalueCash(bus)) {
-        return;
-    }
-    const int r = reader.CashlessPoll();
-    if (r < 1 || r >= kReaderPollData) {
-        return;
-    }
-    for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
-        readerItem(bus, item.code, item.data);
-    }
-    // A reader that reset itself takes no card until it is started again.
-    if (restartReader_) {
-        restartReader_ = false;
-        static_cast<void>(startReader(bus));
-    }
-}
-
-void VendingMachine::probeReader(mdb::Bus& bus) {
-    if (!readerAnswers(bus)) {
-        return;
-    }
-    readerActive_ = kDeviceRunning;
-    readerDropped_ = false;
-    panel_.showDevice(kVendReaderPicture, true);
-    enqueue(kMsgCashlessConnected);
-    static_cast<void>(startReader(bus));
-}
-
-// A POLL that looks for the reader, two tries; what it reports is handled.
-bool VendingMachine::readerAnswers(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    for (int i = 0; i < kReaderProbes; ++i) {
-        const int r = reader.CashlessPoll();
-        if (r > 0 && r < kReaderPollData) {
-            for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
-                readerItem(bus, item.code, item.data);
-            }
-        }
-        if (r != mdb::kCashlessPollNoAnswer) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int VendingMachine::startReader(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    restartReader_ = false;
-    reader.readerState = 0;
-    const int r = reader.CashlessStartup();
-    if (reader.readerState > 0) {
-        endCardSession(bus); // the reader took its RESET: a session it had is over
-    }
-    return r;
-}
-
-// A few tries at once for what the reader must hear (the card is charged at VEND SUCCESS, the
-// session ends at SESSION COMPLETE); true once it did.
-bool VendingMachine::tellReader(const std::function<bool()>& send) {
-    for (int i = 0; i < kReaderTries; ++i) {
-        if (send()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The card keeps its funds in the credit until the reader confirmed the session's end; it is asked
-// again at its next phase.
-void VendingMachine::endSession(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    if (tellReader([&reader] {
-            const int r = reader.CashlessSessionComplete();
-            return r == 0 || r == 2;
-        })) {
-        endCardSession(bus);
-    }
-}
-
-// The card part of the credit leaves with the card; a card vend or a revalue under way ends with
-// the session.
-void VendingMachine::endCardSession(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    double& credit = bus.changer.VmcCredit;
-    if (reader.sessionFunds != 0) {
-        credit -= reader.sessionFunds;
-        if (credit < kCashSlack) {
-            credit = 0;
-        }
-        panel_.queueCredit();
-    }
-    reader.sessionFunds = 0;
-    reader.revalueAmount = 0;
-    revaluePending_ = false;
-    vendBusy_ = false;
-    sessionEnding_ = false;
-    vendSuccessPending_ = false;
-    panel_.showDevice(kVendCardPicture, false);
-}
-
-void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
-    mdb::CashlessReader& reader = *reader_;
-    double& credit = bus.changer.VmcCredit;
-    switch (code) {
-    case mdb::kCashlessJustReset:
-        endCardSession(bus);
-        reader.readerState = 1;
-        restartReader_ = true;
-        break;
-    case mdb::kCashlessConfigData:
-        mdb::ApplyReaderConfig(reader, {code, data});
-        break;
-    case mdb::kCashlessBeginSession: {
-        reader.readerState = kReaderSessionIdle;
-        reader.sessionFunds = mdb::CashlessItemAmount(reader, {code, data});
-        credit += reader.sessionFunds;
-        panel_.announceCredit();
-        panel_.showDevice(kVendCardPicture, true);
-        // Cash inserted before the card goes onto it with the session, not a poll later.
-        static_cast<void>(revalueCash(bus));
-        vendBusy_ = false;
-        break;
-    }
-    case mdb::kCashlessSessionCancelRequest:
-        reader.readerState = kReaderEnabled;
-        vendBusy_ = false;
-        sessionEnding_ = true;
-        endSession(bus);
-        panel_.announceCredit();
-        break;
-    case mdb::kCashlessVendApproved: {
-        if (reader.readerState != kReaderVend) {
-            // No vend waits for it (the session ended first): the reader keeps the funds.
-            static_cast<void>(reader.CashlessVendFailure());
-            break;
-        }
-        const double amount = mdb::CashlessItemAmount(reader, {code, data});
-        credit -= amount;
-        reader.sessionFunds -= amount;
-        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
-        reader.readerState = kReaderSessionIdle;
-        productVended(selectedProduct_);
-        panel_.announceCredit();
-        vendBusy_ = false;
-        break;
-    }
-    case mdb::kCashlessVendDenied:
-        enqueue(kMsgCashlessVendDenied);
-        if (reader.readerState == kReaderVend) {
-            reader.readerState = kReaderSessionIdle;
-        }
-        vendBusy_ = false;
-        break;
-    case mdb::kCashlessRevalueApproved:
-        reader.sessionFunds += reader.revalueAmount;
-        reader.revalueAmount = 0;
-        revaluePending_ = false;
-        break;
-    case mdb::kCashlessRevalueDenied:
-        revaluePending_ = false;
-        deniedRevalueCredit_ = credit;
-        break;
-    case mdb::kCashlessTimeDateRequest:
-        static_cast<void>(reader.CashlessWriteTimeDate());
-        break;
-    default:
-        break;
-    }
-}
-
 void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     if (vendBusy_ || product < 1 || product > 3 || !view_.running) {
         return;
@@ -487,9 +246,9 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         return;
     }
     vendBusy_ = true;
-    const double funds = reader_ ? reader_->sessionFunds : 0.0;
-    if (price <= funds && readerActive_ == kDeviceRunning && reader_->readerState == kReaderSessionIdle) {
-        cashlessVend(price, product);
+    const double funds = reader_.sessionFunds();
+    if (price <= funds && reader_.running() && reader_.sessionIdle()) {
+        reader_.vend(price, product);
         return;
     }
     if (price > credit - funds) {
@@ -530,15 +289,6 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     vendBusy_ = false;
 }
 
-void VendingMachine::cashlessVend(double price, int product) {
-    // A reader without a scale factor gets no request: the vend is dropped, the credit kept.
-    if (reader_->CashlessVendRequest(price, product) == 0) {
-        reader_->readerState = kReaderVend;
-    } else {
-        vendBusy_ = false;
-    }
-}
-
 int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
     const double before = bus.changer.VmcCredit;
     int r = 0;
@@ -562,7 +312,7 @@ void VendingMachine::payCreditBack(mdb::Bus& bus) {
     if (mdb::ChangerTubeStatus(bus, false) > 0) {
         enqueue(kMsgChangerError);
     }
-    const double funds = reader_ ? reader_->sessionFunds : 0.0;
+    const double funds = reader_.sessionFunds();
     const int r = payOut(bus, bus.changer.VmcCredit - funds, true);
     if (r > 0) {
         enqueue(kMsgChangerError);

@@ -4,7 +4,6 @@
 #include "kit/simulator_log.h"
 #include "kit/simulator_texts.h"
 #include "mdb/bus.h"
-#include "mdb/cashless_reader.h"
 #include "simulators/changer_payout.h"
 #include "simulators/vending_bills.h"
 #include "simulators/vending_changer.h"
@@ -12,9 +11,9 @@
 #include "simulators/vending_machine_view.h"
 #include "simulators/vending_messages.h"
 #include "simulators/vending_panel.h"
+#include "simulators/vending_reader.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace tolvan::simulators {
@@ -31,10 +30,10 @@ struct VendingMachineSettings {
 // cashless reader, each polled in its phase of a 25 ms tick when it answered at start. Credit
 // from coins, bills and card funds buys a product; change is paid highest coin first; the escrow
 // lever pays the cash back; a two-line display reports everything. Change by DISPENSE or
-// ALTERNATIVE PAYOUT is the changer simulator's ChangerPayout. The changer's and the validator's
-// start, poll and events are VendingChanger's and VendingBills', the display queue and the
-// pictures VendingPanel's; the machine keeps the credit, the products, the card session and the
-// display. Every method runs on the bus thread; the window renders view().
+// ALTERNATIVE PAYOUT is the changer simulator's ChangerPayout. Each device's start, poll and events
+// are VendingChanger's, VendingBills' and VendingReader's (with the card session), the display
+// queue and the pictures VendingPanel's; the machine keeps the credit, the products, the payouts
+// and the display. Every method runs on the bus thread; the window renders view().
 class VendingMachine {
 public:
     static constexpr int kTickMs = 25;
@@ -67,47 +66,33 @@ public:
     [[nodiscard]] int linkState() const { return linkState_; }
     [[nodiscard]] int changerActive() const { return changer_.active(); }
     [[nodiscard]] int validatorActive() const { return bills_.active(); }
-    [[nodiscard]] int readerActive() const { return readerActive_; }
-    [[nodiscard]] double sessionFunds() const { return reader_ ? reader_->sessionFunds : 0.0; }
+    [[nodiscard]] int readerActive() const { return reader_.active(); }
+    [[nodiscard]] double sessionFunds() const { return reader_.sessionFunds(); }
     [[nodiscard]] bool vendBusy() const { return vendBusy_; }
     // Products handed out since the start.
-    [[nodiscard]] int productsVended() const { return productsVended_; }
+    [[nodiscard]] int productsVended() const { return productsVended_ + reader_.productsVended(); }
     // What the products sold for cash cost, in currency units.
     [[nodiscard]] double cashSales() const { return cashSales_; }
 
 private:
     void connectDevices(mdb::Bus& bus, int mode);
     void startDevices(mdb::Bus& bus, int mode);
-    void startCashless(mdb::Bus& bus, int mode);
     void announceDevices(int mode);
     int reopenAll(mdb::Bus& bus);
     int reopenDevices(mdb::Bus& bus);
     void reconnect(mdb::Bus& bus);
     void pollChanger(mdb::Bus& bus);
     void pollValidator(mdb::Bus& bus);
-    void pollReader(mdb::Bus& bus);
-    // One REVALUE of the cash part of the credit onto the card, when a session is idle and the
-    // cash was not refused at this credit; true when it was asked.
-    bool revalueCash(mdb::Bus& bus);
-    void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
-    void endCardSession(mdb::Bus& bus);
-    bool tellReader(const std::function<bool()>& send);
-    void endSession(mdb::Bus& bus);
-    // The reader's start-up; its result.
-    int startReader(mdb::Bus& bus);
-    bool readerAnswers(mdb::Bus& bus);
 
     void payCreditBack(mdb::Bus& bus);
     // Change or cash by DISPENSE (escrow: the card funds stay) or ALTERNATIVE PAYOUT.
     int payOut(mdb::Bus& bus, double amount, bool escrow);
-    void cashlessVend(double price, int product);
     void showNextMessage(const mdb::Bus& bus);
     void productVended(int product) {
         ++productsVended_;
         panel_.productVended(product);
     }
     void showDisplay(std::string text);
-    void probeReader(mdb::Bus& bus);
     void enqueue(int code) { panel_.enqueue(code); }
 
     VendingMachineSettings settings_;
@@ -119,28 +104,21 @@ private:
     SimulatorLog payoutLog_{payoutView_};
     SimulatorTexts noTexts_;
     ChangerPayout payout_{payoutLog_, noTexts_, cancelled_, {200, 200, true}};
-    std::optional<mdb::CashlessReader> reader_;
     VendingPanel panel_{view_};
 
     int linkState_ = 0;
     VendingChanger changer_{panel_, linkState_};
     VendingBills bills_{panel_, linkState_};
-    int readerActive_ = kDeviceAbsent;
+    bool vendBusy_ = false;
+    int selectedProduct_ = 1;
+    VendingReader reader_{panel_, vendBusy_, selectedProduct_};
     int pollPhase_ = 0;
     int pollCycle_ = 0; // poll cycles since the start
     int displayTick_ = 0;
     bool payoutRequested_ = false;
-    bool vendBusy_ = false;
-    int selectedProduct_ = 1;
-    bool revaluePending_ = false;
-    bool restartReader_ = false;      // the reader reported JUST RESET
-    bool sessionEnding_ = false;      // SESSION COMPLETE not confirmed yet
-    bool vendSuccessPending_ = false; // VEND SUCCESS not acknowledged yet
-    double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
     bool outOfOrderShown_ = false;
     bool testerLost_ = false;
-    bool readerDropped_ = false;
     bool hasFocus_ = true;
     bool focused_ = true;
     int productsVended_ = 0;
