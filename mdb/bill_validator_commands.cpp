@@ -119,6 +119,11 @@ int BvStacker(Bus& bus, bool makeHex) {
     if (a.none()) {
         return kBvNoAnswer;
     }
+    if (a.single()) {
+        // NAK'd at every send, or an ACK: no count, which read as an empty stacker would lose the
+        // bills sent there unseen.
+        return a.first() == kMdbNak ? 1 : 2;
+    }
     if (makeHex) {
         const std::array<std::uint8_t, 2> two{a.at(0), a.at(1)};
         bus.changer.HexAnswer = HexText(two);

@@ -199,6 +199,77 @@ TEST(VendingMachineSoak, ABillIsReadBackFromTheStackerOnlyAfterTheValidatorIsIdl
     }
 }
 
+// A bill stacked while the validator was silent, then reset: the start-up's STACKER was NAK'd at
+// every send and read as an empty stacker, and the bill was forgotten.
+TEST(VendingMachineSoak, ABillStackedBeforeAResetIsBookedAfterANakdStackerRead) {
+    struct Found {
+        int payoutMode;
+        Steps steps;
+    };
+    const Found found[] = {
+        {2,
+         {"fault nak prob 0.2 at bill", "reset changer", "ticks 20", "bill 1", "ticks 16",
+          "fault silence prob 0.2 at changer", "fault silence next 6 at bill", "fault nak prob 0.2 at bill",
+          "reset bill", "ticks 40", "ticks 16", "reset bill"}},
+        {0,
+         {"fault nak prob 0.2 at changer", "coin 5", "ticks 10", "vend 3", "reset changer", "ticks 20",
+          "bill 0", "fault nak prob 0.2 at bill", "fault nak prob 0.2 at bill", "ticks 16",
+          "fault nak prob 0.2 at bill", "reset changer", "ticks 10"}},
+        {2,
+         {"fault nak prob 0.2 at bill",
+          "ticks 40",
+          "ticks 40",
+          "ticks 1",
+          "ticks 16",
+          "ticks 40",
+          "bill 0",
+          "ticks 40",
+          "ticks 4",
+          "ticks 1",
+          "ticks 1",
+          "ticks 40",
+          "fault nak prob 0.2 at changer",
+          "ticks 40",
+          "ticks 1",
+          "ticks 16",
+          "vend 3",
+          "ticks 1",
+          "coin 3",
+          "ticks 16",
+          "ticks 16",
+          "ticks 4",
+          "coin 0",
+          "coin 0",
+          "coin 2",
+          "coin 1",
+          "ticks 40",
+          "ticks 40",
+          "ticks 1",
+          "vend 2",
+          "ticks 1",
+          "ticks 1",
+          "ticks 1",
+          "reset bill",
+          "ticks 1",
+          "fault silence next 5 at changer",
+          "ticks 16",
+          "ticks 16",
+          "fault silence next 2 at changer",
+          "ticks 1",
+          "ticks 16",
+          "fault nak prob 0.2 at bill",
+          "ticks 1",
+          "ticks 1",
+          "bill 1",
+          "reset changer",
+          "ticks 20",
+          "reset bill"}},
+    };
+    for (const Found& f : found) {
+        EXPECT_EQ(Play(f.steps, f.payoutMode), "") << f.steps.size() << " steps";
+    }
+}
+
 // The same steps on the scenario engine, in shorter scenarios: random seeds from scripts/soak.sh,
 // failures shrunk by the engine (waits halved as well as steps left out).
 namespace soak = tolvan::test::soak;
