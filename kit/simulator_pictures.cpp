@@ -15,6 +15,9 @@ SimulatorPictures::SimulatorPictures(SimulatorView& view, PictureSet set)
         ages_[p] = set_.eventTicks;
         show(p, false);
     }
+    if (!set_.strip) {
+        return;
+    }
     for (const int p : set_.animation) {
         show(p, false);
     }
@@ -27,6 +30,19 @@ void SimulatorPictures::showEvent(int picture) {
 }
 
 void SimulatorPictures::step() {
+    if (set_.strip) {
+        animate();
+    }
+    for (auto& [picture, age] : ages_) {
+        if (age < set_.eventTicks) {
+            ++age;
+        } else {
+            show(picture, false);
+        }
+    }
+}
+
+void SimulatorPictures::animate() {
     const auto& a = set_.animation;
     // A ball rolls across the four pictures, the strip stays empty for a step, and it starts again.
     switch (animationStep_) {
@@ -53,13 +69,6 @@ void SimulatorPictures::step() {
         break;
     }
     animationStep_ = (animationStep_ + 1) % kAnimationSteps;
-    for (auto& [picture, age] : ages_) {
-        if (age < set_.eventTicks) {
-            ++age;
-        } else {
-            show(picture, false);
-        }
-    }
 }
 
 void SimulatorPictures::showConnected() {
@@ -68,6 +77,9 @@ void SimulatorPictures::showConnected() {
 }
 
 void SimulatorPictures::showNoConnection() {
+    if (!set_.strip) {
+        return;
+    }
     for (const int p : set_.animation) {
         show(p, false);
     }

@@ -16,6 +16,7 @@ struct PictureSet {
     int noConnection = 0;
     std::vector<int> events;
     int eventTicks = 15; // how long an event picture stays
+    bool strip = true;   // false: no animation and no no-connection picture, event pictures only
 };
 
 class SimulatorPictures {
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] bool noConnectionShown() const;
 
 private:
+    void animate();
+
     SimulatorView& view_;
     PictureSet set_;
     std::map<int, int> ages_;

@@ -33,6 +33,10 @@ int DecodeChangerSetup(std::span<const std::uint8_t> received, ChangerState& c, 
     if (a.none()) {
         return kChangerNoAnswer;
     }
+    if (a.single()) {
+        // NAK'd at every send, or an ACK: no setup, and the changer's picture stays.
+        return a.first() == kMdbNak ? 1 : 2;
+    }
     c.HexAnswer = HexText(a.data());
     c.ChangerLevel = a.at(0);
     if (c.ChangerLevel < 3) {

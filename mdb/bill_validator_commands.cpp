@@ -130,6 +130,11 @@ int BvStacker(Bus& bus, bool makeHex) {
     if (a.none()) {
         return kBvNoAnswer;
     }
+    if (a.single()) {
+        // NAK'd at every send, or an ACK: no count, which read as an empty stacker would lose the
+        // bills sent there unseen.
+        return a.first() == kMdbNak ? 1 : 2;
+    }
     if (makeHex) {
         const std::array<std::uint8_t, 2> two{a.at(0), a.at(1)};
         bus.changer.HexAnswer = HexText(two);
@@ -203,7 +208,8 @@ int BvPollEvents(Bus& bus, const std::function<bool(const BvEvent&)>& each) {
     }
     std::array<int, kPollEventCapacity> events = bus.changer.PollEvents;
     const auto count = std::min(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
-    const bool idle = first == kBvPollIdle && count == 1;
+    // Only an ACK says that no event waits: a POLL NAK'd at every send leaves it queued.
+    const bool idle = first == kBvPollIdle && count == 1 && a.ack();
     for (std::size_t i = 0; i < count; ++i) {
         const int code = i == 0 ? first : BillEvent(bus, events[i]);
         const bool bill = i == 0 ? a.size() > 0 && (a.at(0) & kBvBillRouting) != 0

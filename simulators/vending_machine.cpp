@@ -1,15 +1,12 @@
-// The vending machine: devices, phases of the tick, the display queue and the pictures.
+// The vending machine: devices, phases of the tick, the display, the credit and the products.
 #include "simulators/vending_machine.h"
 
 #include "mdb/bill_validator_commands.h"
-#include "mdb/cashless_poll_items.h"
 #include "mdb/changer_commands.h"
 #include "mdb/sessions.h"
 #include "platform/decimal_text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 
 namespace tolvan::simulators {
 namespace {
@@ -18,32 +15,9 @@ constexpr int kChangerPhase = 4;
 constexpr int kValidatorPhase = 8;
 constexpr int kReaderPhase = 12;
 constexpr int kPhases = 16;
-constexpr int kPictureTicks = 100;
-constexpr int kDisabledMessage = 40;
-constexpr int kDisabledCeiling = 50;
-constexpr int kValidatorMisses = 3;
-constexpr int kProbeCycles = 8;
-constexpr int kReaderTries = 5;
-constexpr int kReaderProbes = 2;
-constexpr int kReaderPollData = 50; // poll results below carry items
-constexpr int kNoAnswer = 100;      // poll results above this got no answer
-constexpr double kCashSlack = 0.005;
 constexpr double kPriceSlack = 1e-10;
 constexpr double kChangeSlack = 1e-8;
-constexpr int kReaderSessionIdle = 4;
-constexpr int kReaderVend = 5;
-constexpr int kReaderEnabled = 3;
-constexpr int kRevalueLevel = 2;
-constexpr double kMostScaledUnits = 0xFFFF;
 constexpr platform::Milliseconds kBeforeClose{100};
-constexpr platform::Milliseconds kBeforeReopen{100};
-
-enum PictureSlot : std::size_t { kCoinSlot, kLeverSlot, kChangeSlot, kBillSlot };
-constexpr std::array kSlotPictures{kVendCoinPicture, kVendLeverPicture, kVendChangePicture, kVendBillPicture};
-
-bool PortFailure(int result) {
-    return result > 1000 && result < 2000;
-}
 
 } // namespace
 
@@ -52,18 +26,11 @@ VendingMachine::VendingMachine(VendingMachineSettings settings)
     view_.batteryVisible = battery_.shown();
     view_.darkDisplay = settings_.darkDisplay;
     view_.german = settings_.german;
-    for (const int p : {kVendChangerPicture, kVendValidatorPicture, kVendReaderPicture, kVendCardPicture,
-                        kVendCoinPicture, kVendLeverPicture, kVendChangePicture, kVendBillPicture}) {
-        view_.pictures[p] = false;
-    }
-    for (const int p : kVendProductPictures) {
-        view_.pictures[p] = false;
-    }
 }
 
 void VendingMachine::start(mdb::Bus& bus, int linkState) {
     linkState_ = linkState;
-    reader_.emplace(bus);
+    reader_.attach(bus);
     bus.changer.VmcCredit = 0;
     view_.prices = {bus.settings.Price1, bus.settings.Price2, bus.settings.Price3};
     connectDevices(bus, 0);
@@ -88,107 +55,35 @@ void VendingMachine::connectDevices(mdb::Bus& bus, int mode) {
 
 void VendingMachine::startDevices(mdb::Bus& bus, int mode) {
     linkState_ = kVendAllRunning;
-    startChanger(bus, mode);
+    changer_.start(bus, mode);
     if (linkState_ < kVendOutOfOrder) {
-        startValidator(bus, mode);
+        // Bills stacked whose events a reset threw away: booked once all devices are started.
+        foundInStacker_ = bills_.start(bus, mode);
     }
     if (linkState_ < kVendOutOfOrder) {
-        startCashless(bus, mode);
+        reader_.start(bus, mode);
     }
     announceDevices(mode);
 }
 
-void VendingMachine::startChanger(mdb::Bus& bus, int mode) {
-    int changer = 0;
-    if (mode < 2) {
-        changer = mdb::ChangerStartup(bus);
-    } else {
-        bus.clock().sleep(kBeforeReopen);
-        changer = mdb::ReopenSession(bus, mdb::OpenChangerSession);
-    }
-    // A device that ran and is silent now is looked for again.
-    changerDropped_ = changerDropped_ || changerActive_ == kDeviceRunning;
-    changerActive_ = kDeviceAbsent;
-    if (changer == 0) {
-        changerActive_ = kDeviceRunning;
-        changerDropped_ = false;
-    } else if (changer == mdb::kChangerNoAnswer) {
-        if (mode == 0) {
-            linkState_ = kVendNoChanger;
-            enqueue(kMsgChangerNotConnected);
-        }
-    } else if (changer == mdb::kTesterMissing || PortFailure(changer)) {
-        // Without the Tester or the port nothing else can be started.
-        linkState_ = kVendTesterFailure;
-        enqueue(kMsgTesterError);
-    } else {
-        changerActive_ = kDeviceFailed;
-        enqueue(kMsgChangerError);
-    }
-}
-
-void VendingMachine::startValidator(mdb::Bus& bus, int mode) {
-    const int validator = mdb::BvStartup(bus);
-    // Bills stacked whose events a reset threw away: booked once all devices are started.
-    foundInStacker_ = bus.changer.VmcCredit;
-    bus.changer.VmcCredit = 0;
-    validatorDropped_ = validatorDropped_ || validatorActive_ == kDeviceRunning;
-    validatorActive_ = kDeviceAbsent;
-    if (validator == 0) {
-        validatorActive_ = kDeviceRunning;
-        validatorDropped_ = false;
-    } else if (validator == mdb::kBvNoAnswer) {
-        if (mode == 0) {
-            linkState_ = kVendNoValidator;
-            enqueue(kMsgValidatorNotConnected);
-        }
-    } else if (validator == mdb::kTesterMissing) {
-        linkState_ = kVendTesterFailure;
-        enqueue(kMsgTesterError);
-    } else if (PortFailure(validator)) {
-        linkState_ = kVendTesterFailure;
-    } else {
-        validatorActive_ = kDeviceFailed;
-        enqueue(kMsgValidatorError);
-    }
-}
-
-void VendingMachine::startCashless(mdb::Bus& bus, int mode) {
-    readerDropped_ = readerDropped_ || readerActive_ == kDeviceRunning;
-    readerActive_ = kDeviceAbsent;
-    if (reader_->CashlessTesterCheck() == 0) {
-        mdb::SetTesterReadMode(bus, 1);
-        // Later its events may carry a session's funds: they are handled, not dropped.
-        if ((mode == 0 ? reader_->CashlessProbe() == 0 : readerAnswers(bus))) {
-            readerActive_ = kDeviceRunning;
-            readerDropped_ = false;
-            if (startReader(bus) != 0 && mode == 0) {
-                enqueue(kMsgCashlessError);
-            }
-        } else if (mode == 0) {
-            enqueue(kMsgCashlessNotConnected);
-        }
-    }
-}
-
 // The devices that run now, shown (and named at the start).
 void VendingMachine::announceDevices(int mode) {
-    if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent &&
-        readerActive_ == kDeviceAbsent) {
+    if (changer_.active() == kDeviceAbsent && bills_.active() == kDeviceAbsent &&
+        reader_.active() == kDeviceAbsent) {
         linkState_ = std::max(linkState_, int{kVendOutOfOrder});
         return;
     }
     const std::array<std::pair<int, std::pair<int, int>>, 3> devices{{
-        {changerActive_, {kMsgChangerConnected, kVendChangerPicture}},
-        {validatorActive_, {kMsgValidatorConnected, kVendValidatorPicture}},
-        {readerActive_, {kMsgCashlessConnected, kVendReaderPicture}},
+        {changer_.active(), {kMsgChangerConnected, kVendChangerPicture}},
+        {bills_.active(), {kMsgValidatorConnected, kVendValidatorPicture}},
+        {reader_.active(), {kMsgCashlessConnected, kVendReaderPicture}},
     }};
     for (const auto& [active, what] : devices) {
         if (active == kDeviceRunning) {
             if (mode == 0) {
                 enqueue(what.first);
             }
-            view_.pictures[what.second] = true;
+            panel_.showDevice(what.second, true);
         }
     }
 }
@@ -206,24 +101,24 @@ int VendingMachine::reopenDevices(mdb::Bus& bus) {
     linkState_ = kVendAllRunning;
     int result = mdb::ReopenSession(bus, mdb::OpenChangerSession);
     if (result != 0) {
-        changerActive_ = kDeviceAbsent;
+        changer_.setActive(kDeviceAbsent);
         result = mdb::ReopenSession(bus, mdb::OpenBillValidatorSession);
-        validatorActive_ = result == 0 ? kDeviceRunning : kDeviceAbsent;
+        bills_.setActive(result == 0 ? kDeviceRunning : kDeviceAbsent);
     } else {
-        changerActive_ = kDeviceRunning;
-        validatorActive_ = mdb::BvStartup(bus) == 0 ? kDeviceRunning : kDeviceAbsent;
+        changer_.setActive(kDeviceRunning);
+        bills_.setActive(mdb::BvStartup(bus) == 0 ? kDeviceRunning : kDeviceAbsent);
     }
-    if (changerActive_ == kDeviceAbsent && validatorActive_ == kDeviceAbsent) {
+    if (changer_.active() == kDeviceAbsent && bills_.active() == kDeviceAbsent) {
         linkState_ = kVendOutOfOrder;
         return result;
     }
-    if (changerActive_ == kDeviceRunning) {
+    if (changer_.running()) {
         enqueue(kMsgChangerConnected);
-        view_.pictures[kVendChangerPicture] = true;
+        panel_.showDevice(kVendChangerPicture, true);
     }
-    if (validatorActive_ == kDeviceRunning) {
+    if (bills_.running()) {
         enqueue(kMsgValidatorConnected);
-        view_.pictures[kVendValidatorPicture] = true;
+        panel_.showDevice(kVendValidatorPicture, true);
     }
     return result;
 }
@@ -255,7 +150,7 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
     } else if (!hasFocus_ && focused_) {
         hasFocus_ = true;
         ++view_.panelGeneration;
-        queue_.repeatLast();
+        panel_.repeatLast();
     }
     // Asleep, the machine stands still: no device is polled and the display keeps its message.
     if (battery_.asleep(batteryPaused)) {
@@ -275,7 +170,7 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
         }
         polled = true;
     } else if (displayTick_ == kMessageTicks) {
-        if (queue_.count() > 0) {
+        if (panel_.waiting() > 0) {
             showNextMessage(bus);
         }
         displayTick_ = 1;
@@ -285,18 +180,18 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
         polled = true;
     }
     if (!polled) {
-        if (pollPhase_ == kChangerPhase && changerActive_ == kDeviceRunning) {
+        if (pollPhase_ == kChangerPhase && changer_.running()) {
             pollChanger(bus);
-        } else if (pollPhase_ == kChangerPhase && probeDue(changerActive_, changerDropped_)) {
-            probeChanger(bus);
-        } else if (pollPhase_ == kValidatorPhase && validatorActive_ == kDeviceRunning) {
+        } else if (pollPhase_ == kChangerPhase && changer_.probeDue(pollCycle_)) {
+            changer_.probe(bus);
+        } else if (pollPhase_ == kValidatorPhase && bills_.running()) {
             pollValidator(bus);
-        } else if (pollPhase_ == kValidatorPhase && probeDue(validatorActive_, validatorDropped_)) {
-            probeValidator(bus);
-        } else if (pollPhase_ == kReaderPhase && readerActive_ == kDeviceRunning) {
-            pollReader(bus);
-        } else if (pollPhase_ == kReaderPhase && probeDue(readerActive_, readerDropped_)) {
-            probeReader(bus);
+        } else if (pollPhase_ == kValidatorPhase && bills_.probeDue(pollCycle_)) {
+            bills_.probe(bus);
+        } else if (pollPhase_ == kReaderPhase && reader_.running()) {
+            reader_.poll(bus);
+        } else if (pollPhase_ == kReaderPhase && reader_.probeDue(pollCycle_)) {
+            reader_.probe(bus);
         }
     }
     pollPhase_ = (pollPhase_ + 1) % kPhases;
@@ -304,41 +199,9 @@ void VendingMachine::tick(mdb::Bus& bus, bool batteryPaused) {
         ++pollCycle_;
     }
     ++displayTick_;
-    agePictures();
+    panel_.step();
     view_.linkState = linkState_;
     view_.credit = bus.changer.VmcCredit;
-}
-
-void VendingMachine::agePictures() {
-    if (++productPictureAge_ > kPictureTicks) {
-        for (const int p : kVendProductPictures) {
-            view_.pictures[p] = false;
-        }
-        productPictureAge_ = 0;
-    }
-    for (std::size_t i = 0; i < pictureAges_.size(); ++i) {
-        if (++pictureAges_[i] > kPictureTicks) {
-            view_.pictures[kSlotPictures[i]] = false;
-            pictureAges_[i] = 0;
-        }
-    }
-}
-
-void VendingMachine::showPicture(int picture) {
-    for (std::size_t i = 0; i < kSlotPictures.size(); ++i) {
-        if (kSlotPictures[i] == picture) {
-            pictureAges_[i] = 0;
-        }
-    }
-    view_.pictures[picture] = true;
-    productPictureAge_ = 0;
-}
-
-void VendingMachine::queueCredit() {
-    if (!creditQueued_) {
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
-    }
 }
 
 void VendingMachine::showDisplay(std::string text) {
@@ -346,422 +209,27 @@ void VendingMachine::showDisplay(std::string text) {
 }
 
 void VendingMachine::showNextMessage(const mdb::Bus& bus) {
-    const int code = queue_.next();
-    if (code >= kMsgProduct1 && code < kMsgProduct1 + 3) {
-        view_.pictures[kVendProductPictures[static_cast<std::size_t>(code - kMsgProduct1)]] = true;
-        productPictureAge_ = 0;
-    }
-    if (code == kMsgCredit) {
-        creditQueued_ = false;
-    }
+    const int code = panel_.nextMessage();
     showDisplay(VendingMessageText(code, settings_.german, bus.changer.VmcCredit));
 }
 
-void VendingMachine::dropChanger() {
-    view_.pictures[kVendChangerPicture] = false;
-    changerActive_ = kDeviceAbsent;
-    changerDropped_ = true;
-}
-
-// A device dropped for its silence or failed at its start-up is tried again every few cycles.
-bool VendingMachine::probeDue(int active, bool dropped) const {
-    return (dropped || active == kDeviceFailed) && pollCycle_ % kProbeCycles == 0;
-}
-
-// Such a changer is started again once it answers a POLL.
-void VendingMachine::probeChanger(mdb::Bus& bus) {
-    if (mdb::ChangerPoll(bus) >= mdb::kFailureResults || mdb::ChangerStartup(bus) != 0) {
-        return;
-    }
-    changerActive_ = kDeviceRunning;
-    changerDropped_ = false;
-    view_.pictures[kVendChangerPicture] = true;
-    enqueue(kMsgChangerConnected);
-}
-
+// The last cash device gone silent puts the machine out of order.
 void VendingMachine::pollChanger(mdb::Bus& bus) {
-    const int first = mdb::ChangerPoll(bus);
-    std::array<int, mdb::kPollEventCapacity> events = bus.changer.PollEvents;
-    events[0] = first;
-    const auto count =
-        std::min<std::size_t>(static_cast<std::size_t>(bus.changer.PollEventCount) + 1, events.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        changerEvent(events[i]);
-    }
-    // A coin event tells the tube's count when the coin came: before a payout that ran since, the
-    // tubes are read again so that the next change asks no coin the tube no longer has.
-    const bool coinToTube =
-        std::find(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count),
-                  mdb::kPollCoinToTube) != events.begin() + static_cast<std::ptrdiff_t>(count);
-    if (std::exchange(paidSincePoll_, false) && coinToTube) {
-        static_cast<void>(mdb::ChangerTubeStatus(bus, false));
-    }
-    if (events[count - 1] > kNoAnswer) {
-        dropChanger();
-        if (validatorActive_ == kDeviceAbsent) {
-            validatorSeenIdle_ = false;
-            linkState_ = kVendOutOfOrder;
-        }
-        enqueue(kMsgChangerNoCommunication);
-    }
-}
-
-void VendingMachine::changerEvent(int code) {
-    switch (code) {
-    case mdb::kPollDispensedManually:
-        enqueue(kMsgManualPayout);
-        break;
-    case mdb::kPollCoinToCashbox:
-    case mdb::kPollCoinToTube:
-        queueCredit();
-        showPicture(kVendCoinPicture);
-        break;
-    case mdb::kPollEscrowRequest:
-        showPicture(kVendLeverPicture);
+    const bool dropped = changer_.poll(bus);
+    if (changer_.takeEscrowRequest()) {
         payoutRequested_ = true;
         view_.timerMs = 1; // the payout runs at once
-        break;
-    case mdb::kPollNoCredit:
-        enqueue(kMsgChangerNoCredit);
-        break;
-    case mdb::kPollTubeSensorDefect:
-        enqueue(kMsgChangerTubeSensor);
-        break;
-    case mdb::kPollAcceptorUnplugged:
-        enqueue(kMsgChangerAcceptorUnplugged);
-        break;
-    case mdb::kPollTubeJam:
-        enqueue(kMsgChangerTubeJam);
-        break;
-    case mdb::kPollRomChecksumError:
-        enqueue(kMsgChangerRomChecksum);
-        break;
-    case mdb::kPollRoutingError:
-        enqueue(kMsgChangerRoutingError);
-        break;
-    case mdb::kPollJustReset:
-        enqueue(kMsgChangerReset);
+    }
+    if (dropped && bills_.active() == kDeviceAbsent) {
+        bills_.forgetIdle();
         linkState_ = kVendOutOfOrder;
-        break;
-    case mdb::kPollCoinJam:
-        enqueue(kMsgChangerCoinJam);
-        break;
-    default:
-        break;
     }
-}
-
-void VendingMachine::dropValidator() {
-    view_.pictures[kVendValidatorPicture] = false;
-    validatorActive_ = kDeviceAbsent;
-    validatorDropped_ = true;
-}
-
-// The same for the validator; its start-up would clear the credit.
-void VendingMachine::probeValidator(mdb::Bus& bus) {
-    if (mdb::BvPoll(bus) >= mdb::kFailureResults) {
-        return;
-    }
-    const double credit = bus.changer.VmcCredit;
-    const int r = mdb::BvStartup(bus);
-    bus.changer.VmcCredit += credit; // the start-up credits only bills the stacker held unseen
-    if (r != 0) {
-        return;
-    }
-    validatorActive_ = kDeviceRunning;
-    validatorDropped_ = false;
-    validatorMissCount_ = 0;
-    view_.pictures[kVendValidatorPicture] = true;
-    enqueue(kMsgValidatorConnected);
 }
 
 void VendingMachine::pollValidator(mdb::Bus& bus) {
-    int last = 0;
-    mdb::BvPollEvents(bus, [&](int code) {
-        last = code;
-        return validatorEvent(bus, code);
-    });
-    if (last != mdb::kBvPollValidatorDisabled) {
-        disabledCount_ = 0;
-    }
-    if (last <= kNoAnswer) {
-        validatorMissCount_ = 0;
-        return;
-    }
-    if (++validatorMissCount_ < kValidatorMisses) {
-        return;
-    }
-    validatorMissCount_ = 0;
-    dropValidator();
-    if (changerActive_ == kDeviceAbsent) {
-        validatorSeenIdle_ = false;
+    if (bills_.poll(bus) && changer_.active() == kDeviceAbsent) {
+        bills_.forgetIdle();
         linkState_ = kVendOutOfOrder;
-    }
-    enqueue(kMsgValidatorNoCommunication);
-}
-
-bool VendingMachine::validatorEvent(mdb::Bus& bus, int code) {
-    switch (code) {
-    case mdb::kBvPollIdle:
-        validatorSeenIdle_ = true;
-        break;
-    case mdb::kBvPollBillStacked:
-        queueCredit();
-        showPicture(kVendBillPicture);
-        break;
-    case mdb::kBvPollBillInEscrow:
-        showPicture(kVendBillPicture);
-        static_cast<void>(mdb::BvEscrow(bus, 1)); // every bill is taken
-        break;
-    case mdb::kBvPollDefectiveMotor:
-        enqueue(kMsgValidatorMotor);
-        break;
-    case mdb::kBvPollSensorProblem:
-        enqueue(kMsgValidatorSensor);
-        break;
-    case mdb::kBvPollRomChecksumError:
-        enqueue(kMsgValidatorRomChecksum);
-        break;
-    case mdb::kBvPollValidatorJammed:
-        enqueue(kMsgValidatorJammed);
-        break;
-    case mdb::kBvPollJustReset:
-        enqueue(kMsgValidatorReset);
-        if (validatorSeenIdle_) {
-            linkState_ = kVendOutOfOrder;
-            validatorSeenIdle_ = false;
-        } else {
-            validatorSeenIdle_ = true;
-        }
-        break;
-    case mdb::kBvPollCashboxOutOfPosition:
-        enqueue(kMsgValidatorBoxOut);
-        break;
-    case mdb::kBvPollValidatorDisabled:
-        if (++disabledCount_ == kDisabledMessage) {
-            enqueue(kMsgValidatorDisabled);
-        }
-        if (disabledCount_ > kDisabledCeiling) {
-            disabledCount_ = kDisabledMessage;
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool VendingMachine::revalueCash(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    // A REVALUE carries 16 bits of scaled units; more cash stays cash.
-    const double most = kMostScaledUnits * reader.scaleFactor / std::pow(10.0, reader.decimalPlaces);
-    const double cash = std::min(bus.changer.VmcCredit - reader.sessionFunds, most);
-    // A denied REVALUE is not asked again until the credit changes.
-    const bool denied =
-        deniedRevalueCredit_ >= 0 && std::abs(bus.changer.VmcCredit - deniedRevalueCredit_) < 1e-9;
-    if (cash < kCashSlack || revaluePending_ || reader.readerState != kReaderSessionIdle || denied ||
-        reader.readerLevel < kRevalueLevel) {
-        return false;
-    }
-    revaluePending_ = true;
-    const double before = reader.revalueTotal;
-    const int r = reader.CashlessRevalue(cash);
-    if (r != 0 && r != 2) {
-        // Refused or unanswered: the reader is polled now and asked again at its next phase.
-        revaluePending_ = false;
-        return false;
-    }
-    if (r == 2) {
-        revaluePending_ = false;
-        if (reader.revalueTotal > before) {
-            reader.sessionFunds += reader.revalueAmount; // approved in the answer itself
-            reader.revalueAmount = 0;
-            deniedRevalueCredit_ = -1;
-        } else {
-            deniedRevalueCredit_ = bus.changer.VmcCredit;
-        }
-    }
-    return true;
-}
-
-void VendingMachine::pollReader(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    if (vendSuccessPending_) {
-        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
-    }
-    if (sessionEnding_) {
-        endSession(bus);
-    }
-    if (revalueCash(bus)) {
-        return;
-    }
-    const int r = reader.CashlessPoll();
-    if (r < 1 || r >= kReaderPollData) {
-        return;
-    }
-    for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
-        readerItem(bus, item.code, item.data);
-    }
-    // A reader that reset itself takes no card until it is started again.
-    if (restartReader_) {
-        restartReader_ = false;
-        static_cast<void>(startReader(bus));
-    }
-}
-
-void VendingMachine::probeReader(mdb::Bus& bus) {
-    if (!readerAnswers(bus)) {
-        return;
-    }
-    readerActive_ = kDeviceRunning;
-    readerDropped_ = false;
-    view_.pictures[kVendReaderPicture] = true;
-    enqueue(kMsgCashlessConnected);
-    static_cast<void>(startReader(bus));
-}
-
-// A POLL that looks for the reader, two tries; what it reports is handled.
-bool VendingMachine::readerAnswers(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    for (int i = 0; i < kReaderProbes; ++i) {
-        const int r = reader.CashlessPoll();
-        if (r > 0 && r < kReaderPollData) {
-            for (const mdb::CashlessPollItem& item : mdb::CashlessPollItems(reader)) {
-                readerItem(bus, item.code, item.data);
-            }
-        }
-        if (r != mdb::kCashlessPollNoAnswer) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int VendingMachine::startReader(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    restartReader_ = false;
-    reader.readerState = 0;
-    const int r = reader.CashlessStartup();
-    if (reader.readerState > 0) {
-        endCardSession(bus); // the reader took its RESET: a session it had is over
-    }
-    return r;
-}
-
-// A few tries at once for what the reader must hear (the card is charged at VEND SUCCESS, the
-// session ends at SESSION COMPLETE); true once it did.
-bool VendingMachine::tellReader(const std::function<bool()>& send) {
-    for (int i = 0; i < kReaderTries; ++i) {
-        if (send()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The card keeps its funds in the credit until the reader confirmed the session's end; it is asked
-// again at its next phase.
-void VendingMachine::endSession(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    if (tellReader([&reader] {
-            const int r = reader.CashlessSessionComplete();
-            return r == 0 || r == 2;
-        })) {
-        endCardSession(bus);
-    }
-}
-
-// The card part of the credit leaves with the card; a card vend or a revalue under way ends with
-// the session.
-void VendingMachine::endCardSession(mdb::Bus& bus) {
-    mdb::CashlessReader& reader = *reader_;
-    double& credit = bus.changer.VmcCredit;
-    if (reader.sessionFunds != 0) {
-        credit -= reader.sessionFunds;
-        if (credit < kCashSlack) {
-            credit = 0;
-        }
-        queueCredit();
-    }
-    reader.sessionFunds = 0;
-    reader.revalueAmount = 0;
-    revaluePending_ = false;
-    vendBusy_ = false;
-    sessionEnding_ = false;
-    vendSuccessPending_ = false;
-    view_.pictures[kVendCardPicture] = false;
-}
-
-void VendingMachine::readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data) {
-    mdb::CashlessReader& reader = *reader_;
-    double& credit = bus.changer.VmcCredit;
-    switch (code) {
-    case mdb::kCashlessJustReset:
-        endCardSession(bus);
-        reader.readerState = 1;
-        restartReader_ = true;
-        break;
-    case mdb::kCashlessConfigData:
-        mdb::ApplyReaderConfig(reader, {code, data});
-        break;
-    case mdb::kCashlessBeginSession: {
-        reader.readerState = kReaderSessionIdle;
-        reader.sessionFunds = mdb::CashlessItemAmount(reader, {code, data});
-        credit += reader.sessionFunds;
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
-        view_.pictures[kVendCardPicture] = true;
-        // Cash inserted before the card goes onto it with the session, not a poll later.
-        static_cast<void>(revalueCash(bus));
-        vendBusy_ = false;
-        break;
-    }
-    case mdb::kCashlessSessionCancelRequest:
-        reader.readerState = kReaderEnabled;
-        vendBusy_ = false;
-        sessionEnding_ = true;
-        endSession(bus);
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
-        break;
-    case mdb::kCashlessVendApproved: {
-        if (reader.readerState != kReaderVend) {
-            // No vend waits for it (the session ended first): the reader keeps the funds.
-            static_cast<void>(reader.CashlessVendFailure());
-            break;
-        }
-        const double amount = mdb::CashlessItemAmount(reader, {code, data});
-        credit -= amount;
-        reader.sessionFunds -= amount;
-        vendSuccessPending_ = !tellReader([&reader] { return reader.CashlessVendSuccess() == 0; });
-        reader.readerState = kReaderSessionIdle;
-        productVended(selectedProduct_);
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
-        vendBusy_ = false;
-        break;
-    }
-    case mdb::kCashlessVendDenied:
-        enqueue(kMsgCashlessVendDenied);
-        if (reader.readerState == kReaderVend) {
-            reader.readerState = kReaderSessionIdle;
-        }
-        vendBusy_ = false;
-        break;
-    case mdb::kCashlessRevalueApproved:
-        reader.sessionFunds += reader.revalueAmount;
-        reader.revalueAmount = 0;
-        revaluePending_ = false;
-        break;
-    case mdb::kCashlessRevalueDenied:
-        revaluePending_ = false;
-        deniedRevalueCredit_ = credit;
-        break;
-    case mdb::kCashlessTimeDateRequest:
-        static_cast<void>(reader.CashlessWriteTimeDate());
-        break;
-    default:
-        break;
     }
 }
 
@@ -778,9 +246,9 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         return;
     }
     vendBusy_ = true;
-    const double funds = reader_ ? reader_->sessionFunds : 0.0;
-    if (price <= funds && readerActive_ == kDeviceRunning && reader_->readerState == kReaderSessionIdle) {
-        cashlessVend(price, product);
+    const double funds = reader_.sessionFunds();
+    if (price <= funds && reader_.running() && reader_.sessionIdle()) {
+        reader_.vend(price, product);
         return;
     }
     if (price > credit - funds) {
@@ -791,7 +259,7 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     const double change = std::max(credit - funds - price, 0.0);
     const double before = credit;
     credit = funds + change;
-    if (changerActive_ == kDeviceRunning) {
+    if (changer_.running()) {
         int r = 0;
         if (settings_.PayoutMode > 1 && change < kChangeSlack) {
             credit = funds;
@@ -805,10 +273,9 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
         } else {
             productVended(product);
             cashSales_ += price;
-            enqueue(kMsgCredit);
-            creditQueued_ = true;
+            panel_.announceCredit();
             if (coinsDispensed_) {
-                showPicture(kVendChangePicture);
+                panel_.showPicture(kVendChangePicture);
             }
         }
         if (mdb::ChangerTubeStatus(bus, false) > 0) {
@@ -817,19 +284,9 @@ void VendingMachine::selectProduct(mdb::Bus& bus, int product) {
     } else {
         productVended(product);
         cashSales_ += price;
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
+        panel_.announceCredit();
     }
     vendBusy_ = false;
-}
-
-void VendingMachine::cashlessVend(double price, int product) {
-    // A reader without a scale factor gets no request: the vend is dropped, the credit kept.
-    if (reader_->CashlessVendRequest(price, product) == 0) {
-        reader_->readerState = kReaderVend;
-    } else {
-        vendBusy_ = false;
-    }
 }
 
 int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
@@ -841,11 +298,11 @@ int VendingMachine::payOut(mdb::Bus& bus, double amount, bool escrow) {
         r = payout_.amount(bus, amount, escrow);
     }
     coinsDispensed_ = bus.changer.VmcCredit < before - 1e-9;
-    paidSincePoll_ = true;
+    changer_.paidOut();
     payoutView_.commandLog.clear();
     payoutView_.answerLog.clear();
     if (payout_.takeReset()) {
-        changerEvent(mdb::kPollJustReset); // swallowed by a busy poll: the changer needs its start-up
+        changer_.event(mdb::kPollJustReset); // swallowed by a busy poll: the changer needs its start-up
     }
     return r;
 }
@@ -855,16 +312,15 @@ void VendingMachine::payCreditBack(mdb::Bus& bus) {
     if (mdb::ChangerTubeStatus(bus, false) > 0) {
         enqueue(kMsgChangerError);
     }
-    const double funds = reader_ ? reader_->sessionFunds : 0.0;
+    const double funds = reader_.sessionFunds();
     const int r = payOut(bus, bus.changer.VmcCredit - funds, true);
     if (r > 0) {
         enqueue(kMsgChangerError);
     } else {
         if (coinsDispensed_) {
-            showPicture(kVendChangePicture);
+            panel_.showPicture(kVendChangePicture);
         }
-        enqueue(kMsgCredit);
-        creditQueued_ = true;
+        panel_.announceCredit();
     }
     if (mdb::ChangerTubeStatus(bus, false) > 0) {
         enqueue(kMsgChangerError);

@@ -4,14 +4,16 @@
 #include "kit/simulator_log.h"
 #include "kit/simulator_texts.h"
 #include "mdb/bus.h"
-#include "mdb/cashless_reader.h"
 #include "simulators/changer_payout.h"
-#include "simulators/display_queue.h"
+#include "simulators/vending_bills.h"
+#include "simulators/vending_changer.h"
+#include "simulators/vending_device_state.h"
 #include "simulators/vending_machine_view.h"
 #include "simulators/vending_messages.h"
+#include "simulators/vending_panel.h"
+#include "simulators/vending_reader.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace tolvan::simulators {
@@ -24,24 +26,14 @@ struct VendingMachineSettings {
     int BatteryMode = 0;      // above 0: the battery controls
 };
 
-// Device states of the machine: absent, polled, failed at start-up (never polled).
-enum VendingDevice : int { kDeviceAbsent = 0, kDeviceRunning = 1, kDeviceFailed = 2 };
-
-// LinkState values of the machine.
-enum VendingLink : int {
-    kVendAllRunning = 0,
-    kVendNoChanger = 1,
-    kVendNoValidator = 2,
-    kVendOutOfOrder = 3,
-    kVendTesterFailure = 4,
-};
-
 // A small vending machine with three products on the MDB bus: a changer, a bill validator and a
 // cashless reader, each polled in its phase of a 25 ms tick when it answered at start. Credit
 // from coins, bills and card funds buys a product; change is paid highest coin first; the escrow
 // lever pays the cash back; a two-line display reports everything. Change by DISPENSE or
-// ALTERNATIVE PAYOUT is the changer simulator's ChangerPayout. Every method runs on the bus
-// thread; the window renders view().
+// ALTERNATIVE PAYOUT is the changer simulator's ChangerPayout. Each device's start, poll and events
+// are VendingChanger's, VendingBills' and VendingReader's (with the card session), the display
+// queue and the pictures VendingPanel's; the machine keeps the credit, the products, the payouts
+// and the display. Every method runs on the bus thread; the window renders view().
 class VendingMachine {
 public:
     static constexpr int kTickMs = 25;
@@ -72,62 +64,36 @@ public:
     [[nodiscard]] const VendingMachineView& view() const { return view_; }
     [[nodiscard]] std::vector<UserMessage> takeMessages() { return TakeMessages(view_); }
     [[nodiscard]] int linkState() const { return linkState_; }
-    [[nodiscard]] int changerActive() const { return changerActive_; }
-    [[nodiscard]] int validatorActive() const { return validatorActive_; }
-    [[nodiscard]] int readerActive() const { return readerActive_; }
-    [[nodiscard]] double sessionFunds() const { return reader_ ? reader_->sessionFunds : 0.0; }
+    [[nodiscard]] int changerActive() const { return changer_.active(); }
+    [[nodiscard]] int validatorActive() const { return bills_.active(); }
+    [[nodiscard]] int readerActive() const { return reader_.active(); }
+    [[nodiscard]] double sessionFunds() const { return reader_.sessionFunds(); }
     [[nodiscard]] bool vendBusy() const { return vendBusy_; }
     // Products handed out since the start.
-    [[nodiscard]] int productsVended() const { return productsVended_; }
+    [[nodiscard]] int productsVended() const { return productsVended_ + reader_.productsVended(); }
     // What the products sold for cash cost, in currency units.
     [[nodiscard]] double cashSales() const { return cashSales_; }
 
 private:
     void connectDevices(mdb::Bus& bus, int mode);
     void startDevices(mdb::Bus& bus, int mode);
-    void startChanger(mdb::Bus& bus, int mode);
-    void startValidator(mdb::Bus& bus, int mode);
-    void startCashless(mdb::Bus& bus, int mode);
     void announceDevices(int mode);
     int reopenAll(mdb::Bus& bus);
     int reopenDevices(mdb::Bus& bus);
     void reconnect(mdb::Bus& bus);
     void pollChanger(mdb::Bus& bus);
     void pollValidator(mdb::Bus& bus);
-    void pollReader(mdb::Bus& bus);
-    // One REVALUE of the cash part of the credit onto the card, when a session is idle and the
-    // cash was not refused at this credit; true when it was asked.
-    bool revalueCash(mdb::Bus& bus);
-    void readerItem(mdb::Bus& bus, int code, const std::vector<std::uint8_t>& data);
-    void endCardSession(mdb::Bus& bus);
-    bool tellReader(const std::function<bool()>& send);
-    void endSession(mdb::Bus& bus);
-    // The reader's start-up; its result.
-    int startReader(mdb::Bus& bus);
-    bool readerAnswers(mdb::Bus& bus);
 
-    void changerEvent(int code);
-    bool validatorEvent(mdb::Bus& bus, int code);
     void payCreditBack(mdb::Bus& bus);
     // Change or cash by DISPENSE (escrow: the card funds stay) or ALTERNATIVE PAYOUT.
     int payOut(mdb::Bus& bus, double amount, bool escrow);
-    void cashlessVend(double price, int product);
     void showNextMessage(const mdb::Bus& bus);
-    void queueCredit();
-    void showPicture(int picture);
     void productVended(int product) {
         ++productsVended_;
-        queue_.add(kMsgProduct1 - 1 + product);
+        panel_.productVended(product);
     }
-    void agePictures();
     void showDisplay(std::string text);
-    void dropChanger();
-    void dropValidator();
-    [[nodiscard]] bool probeDue(int active, bool dropped) const;
-    void probeChanger(mdb::Bus& bus);
-    void probeValidator(mdb::Bus& bus);
-    void probeReader(mdb::Bus& bus);
-    void enqueue(int code) { queue_.add(code); }
+    void enqueue(int code) { panel_.enqueue(code); }
 
     VendingMachineSettings settings_;
     BatteryControl battery_;
@@ -138,37 +104,21 @@ private:
     SimulatorLog payoutLog_{payoutView_};
     SimulatorTexts noTexts_;
     ChangerPayout payout_{payoutLog_, noTexts_, cancelled_, {200, 200, true}};
-    std::optional<mdb::CashlessReader> reader_;
-    DisplayQueue queue_;
+    VendingPanel panel_{view_};
 
     int linkState_ = 0;
-    int changerActive_ = kDeviceAbsent;
-    int validatorActive_ = kDeviceAbsent;
-    int readerActive_ = kDeviceAbsent;
+    VendingChanger changer_{panel_, linkState_};
+    VendingBills bills_{panel_, linkState_};
+    bool vendBusy_ = false;
+    int selectedProduct_ = 1;
+    VendingReader reader_{panel_, vendBusy_, selectedProduct_};
     int pollPhase_ = 0;
     int pollCycle_ = 0; // poll cycles since the start
     int displayTick_ = 0;
-    bool creditQueued_ = false;
-    int productPictureAge_ = 0;
-    std::array<int, 4> pictureAges_{}; // coin, lever, change, bill
     bool payoutRequested_ = false;
-    bool vendBusy_ = false;
-    int selectedProduct_ = 1;
-    bool revaluePending_ = false;
-    bool restartReader_ = false;      // the reader reported JUST RESET
-    bool sessionEnding_ = false;      // SESSION COMPLETE not confirmed yet
-    bool vendSuccessPending_ = false; // VEND SUCCESS not acknowledged yet
-    double deniedRevalueCredit_ = -1; // the credit a REVALUE was denied at; none asked again then
     bool coinsDispensed_ = false;
-    bool paidSincePoll_ = false; // a payout ran since the changer's last poll in its phase
     bool outOfOrderShown_ = false;
     bool testerLost_ = false;
-    bool validatorSeenIdle_ = false;
-    int disabledCount_ = 0;
-    int validatorMissCount_ = 0;
-    bool changerDropped_ = false; // silent while running: probed in its phase
-    bool validatorDropped_ = false;
-    bool readerDropped_ = false;
     bool hasFocus_ = true;
     bool focused_ = true;
     int productsVended_ = 0;

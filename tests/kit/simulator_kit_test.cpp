@@ -5,6 +5,7 @@
 #include "kit/window_log.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tolvan::simulators {
 namespace {
@@ -69,6 +70,29 @@ TEST(SimulatorKit, PicturesAnimateAndEventPicturesGoAfterFifteenTicks) {
     EXPECT_EQ(firstShown.front(), 1);
     EXPECT_NE(std::find(firstShown.begin(), firstShown.end(), 4), firstShown.end())
         << "the ball reaches the end";
+}
+
+// The vending machine's set: no strip, event pictures that stay 100 ticks after they were last
+// shown or had their age restarted.
+TEST(SimulatorKit, PicturesWithoutAStripShowOnlyTheirEventPictures) {
+    SimulatorView view;
+    PictureSet set;
+    set.strip = false;
+    set.eventTicks = 100;
+    set.events = {20, 21};
+    SimulatorPictures pictures(view, set);
+    EXPECT_EQ(view.pictures, (std::map<int, bool>{{20, false}, {21, false}})) << "no strip pictures";
+    pictures.showEvent(20);
+    for (int tick = 0; tick < 150; ++tick) {
+        if (tick == 50) {
+            pictures.restartAge(20);
+        }
+        pictures.step();
+        EXPECT_EQ(view.pictures[20], tick < 150) << "tick " << tick;
+    }
+    pictures.step();
+    EXPECT_FALSE(view.pictures[20]) << "100 ticks after its age restarted";
+    EXPECT_EQ(view.pictures.size(), 2U);
 }
 
 TEST(SimulatorKit, ALostLinkLogsOneTimeOutAndShowsThePictureOnTheThirdTick) {

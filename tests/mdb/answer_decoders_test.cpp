@@ -4,6 +4,7 @@
 #include "mdb/bill_validator_commands.h"
 #include "mdb/cashless_reader.h"
 #include "mdb/changer_commands.h"
+#include "mdb/mdb_exchange.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
@@ -117,6 +118,27 @@ TEST(AnswerDecoders, ChangerSetupCutShortKeepsWhatCame) {
     EXPECT_EQ(f.settings.Simulator, 0x01) << "below level 3 there is no alternative payout";
     EXPECT_EQ(f.changer.HexAnswer, "02197805020009"
                                    "01");
+}
+
+// A SETUP NAK'd at every send once read as a changer of level 0 without scaling or tubes: its
+// start-up went on and no change could be paid any more.
+TEST(AnswerDecoders, ChangerSetupOfOneByteIsNoSetup) {
+    struct Case {
+        std::uint8_t single;
+        int result;
+    };
+    for (const Case c : {Case{kMdbNak, 1}, Case{0x00, 2}}) {
+        Changer f;
+        f.settings.Simulator = 0x03;
+        ASSERT_EQ(DecodeChangerSetup(Received({0x03, 0x19, 0x78, 0x05, 0x02, 0x00, 0x09, 0x01}), f.changer,
+                                     f.settings),
+                  0);
+        EXPECT_EQ(DecodeChangerSetup(Bytes{c.single}, f.changer, f.settings), c.result);
+        EXPECT_EQ(f.changer.ChangerLevel, 3) << int{c.single};
+        EXPECT_EQ(f.changer.ChangerScaling, 5);
+        EXPECT_EQ(f.changer.UsedCoinCount, 2);
+        EXPECT_EQ(f.settings.Simulator, 0x03) << "alternative payout stays";
+    }
 }
 
 TEST(AnswerDecoders, BillValidatorPollAndItsFurtherEvents) {

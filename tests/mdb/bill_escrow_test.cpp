@@ -61,6 +61,9 @@ TEST(BillEscrow, ABillIsStackedOrReturnedOnceWhateverHappensToItsEscrowAndEvents
         {"escrow event cut short", 6, true, "fault drop next 1 at bill", "", ""},
         {"stacked event lost on the link", 7, true, "", "", "fault drop next 1 at bill"},
         {"returned event lost on the link", 7, false, "", "", "fault drop next 1 at bill"},
+        // Five POLLs NAK'd at every send: no idle polls, the stacked event still waits.
+        {"POLLs NAK'd after ESCROW", 6, true, "", "", "fault nak next 15 at bill"},
+        {"POLLs NAK'd after ESCROW", 7, true, "", "", "fault nak next 15 at bill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at firmware 2." + std::to_string(c.firmwareMinor));

@@ -49,6 +49,12 @@ TEST_F(OtherSetsTest, BillValidatorSetupPollAndStacker) {
     EXPECT_EQ(BvStacker(bus, true), 0);
     EXPECT_EQ(bus.bv.StackerFull, 1);
     EXPECT_EQ(bus.bv.BvStackerStatus, 0x802A);
+    // One byte is no count: the last one stays.
+    refuses({0x36});
+    EXPECT_EQ(BvStacker(bus, false), 1);
+    single({0x36}, 0x00);
+    EXPECT_EQ(BvStacker(bus, false), 2);
+    EXPECT_EQ(bus.bv.BvStackerStatus, 0x802A);
     EXPECT_TRUE(scriptMet());
 }
 

@@ -178,6 +178,98 @@ TEST(VendingMachineSoak, ABillStackedBeforeAValidatorResetIsBookedOnce) {
     }
 }
 
+// A POLL the validator NAKs every time is no idle poll: after runs of NAKs the stacker was read
+// back while the bill's "stacked" event still waited in the validator, and the event booked the
+// bill a second time when it came.
+TEST(VendingMachineSoak, ABillIsReadBackFromTheStackerOnlyAfterTheValidatorIsIdle) {
+    const Steps found[] = {
+        {"bill 0", "ticks 16", "fault nak next 4 at bill", "fault silence next 5 at changer",
+         "fault nak next 6 at bill", "fault nak next 5 at bill", "ticks 80"},
+        {"ticks 661", "bill 1", "ticks 4", "fault nak next 4 at bill", "fault nak next 3 at bill",
+         "fault nak next 5 at bill", "ticks 40", "fault nak next 4 at bill", "ticks 40"},
+    };
+    for (const Steps& steps : found) {
+        EXPECT_EQ(Play(steps, 0), "") << steps.size() << " steps";
+        Steps later = steps;
+        later.emplace_back("ticks 80"); // the event comes: still booked once
+        EXPECT_EQ(Play(later, 0), "") << later.size() << " steps";
+    }
+    for (const std::uint32_t seed : {29U, 35U}) {
+        SoakSeed(seed);
+    }
+}
+
+// A bill stacked while the validator was silent, then reset: the start-up's STACKER was NAK'd at
+// every send and read as an empty stacker, and the bill was forgotten.
+TEST(VendingMachineSoak, ABillStackedBeforeAResetIsBookedAfterANakdStackerRead) {
+    struct Found {
+        int payoutMode;
+        Steps steps;
+    };
+    const Found found[] = {
+        {2,
+         {"fault nak prob 0.2 at bill", "reset changer", "ticks 20", "bill 1", "ticks 16",
+          "fault silence prob 0.2 at changer", "fault silence next 6 at bill", "fault nak prob 0.2 at bill",
+          "reset bill", "ticks 40", "ticks 16", "reset bill"}},
+        {0,
+         {"fault nak prob 0.2 at changer", "coin 5", "ticks 10", "vend 3", "reset changer", "ticks 20",
+          "bill 0", "fault nak prob 0.2 at bill", "fault nak prob 0.2 at bill", "ticks 16",
+          "fault nak prob 0.2 at bill", "reset changer", "ticks 10"}},
+        {2,
+         {"fault nak prob 0.2 at bill",
+          "ticks 40",
+          "ticks 40",
+          "ticks 1",
+          "ticks 16",
+          "ticks 40",
+          "bill 0",
+          "ticks 40",
+          "ticks 4",
+          "ticks 1",
+          "ticks 1",
+          "ticks 40",
+          "fault nak prob 0.2 at changer",
+          "ticks 40",
+          "ticks 1",
+          "ticks 16",
+          "vend 3",
+          "ticks 1",
+          "coin 3",
+          "ticks 16",
+          "ticks 16",
+          "ticks 4",
+          "coin 0",
+          "coin 0",
+          "coin 2",
+          "coin 1",
+          "ticks 40",
+          "ticks 40",
+          "ticks 1",
+          "vend 2",
+          "ticks 1",
+          "ticks 1",
+          "ticks 1",
+          "reset bill",
+          "ticks 1",
+          "fault silence next 5 at changer",
+          "ticks 16",
+          "ticks 16",
+          "fault silence next 2 at changer",
+          "ticks 1",
+          "ticks 16",
+          "fault nak prob 0.2 at bill",
+          "ticks 1",
+          "ticks 1",
+          "bill 1",
+          "reset changer",
+          "ticks 20",
+          "reset bill"}},
+    };
+    for (const Found& f : found) {
+        EXPECT_EQ(Play(f.steps, f.payoutMode), "") << f.steps.size() << " steps";
+    }
+}
+
 // The same steps on the scenario engine, in shorter scenarios: random seeds from scripts/soak.sh,
 // failures shrunk by the engine (waits halved as well as steps left out).
 namespace soak = tolvan::test::soak;
@@ -224,8 +316,9 @@ TEST(VendingMachineSoak, AlternativePayoutScenariosKeepEveryUnitOfMoneyAccounted
 
 // Found on a random seed (148016024012543, change by alternative payout): resets of every device,
 // NAKs and silences at a rate at the changer and the reader, then the machine sells nothing once
-// every device answers again (a coin of 1.00 and product 2).
-TEST(VendingMachineSoak, DISABLED_AfterResetsAndFaultsAtARateTheMachineStillSells) {
+// every device answers again (a coin of 1.00 and product 2): a SETUP the changer NAK'd at every
+// send had been read as a changer without scaling, so no change could be paid.
+TEST(VendingMachineSoak, AfterResetsAndFaultsAtARateTheMachineStillSells) {
     const Steps steps{"ticks 40",
                       "ticks 16",
                       "ticks 16",
