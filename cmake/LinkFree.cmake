@@ -31,8 +31,8 @@ function(tolvan_check_link_free)
   list(FILTER files EXCLUDE REGEX "/(${users})\\.(h|cpp)$")
   set(stamp ${CMAKE_BINARY_DIR}/presenters.linkfree.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFILES=${files}" -P ${src}/cmake/CheckNoLinkIncludes.cmake
-    DEPENDS ${files} ${src}/cmake/CheckNoLinkIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFILES=${files}" -DFORBIDDEN=link -P ${src}/cmake/CheckNoIncludes.cmake
+    DEPENDS ${files} ${src}/cmake/CheckNoIncludes.cmake
     COMMENT "Checking that presenters and windows include no link header" VERBATIM)
   add_custom_target(presenters_link_free ALL DEPENDS ${stamp})
 endfunction()

@@ -30,8 +30,8 @@ function(tolvan_qt_free target)
   list(REMOVE_DUPLICATES files)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.qtfree.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoQtIncludes.cmake
-    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckNoQtIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFILES=${files}" -DFORBIDDEN=qt -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoIncludes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckNoIncludes.cmake
     COMMENT "Checking that ${target} includes no Qt header" VERBATIM)
   add_custom_target(${target}_qt_free ALL DEPENDS ${stamp})
   add_dependencies(${target} ${target}_qt_free)

@@ -135,6 +135,14 @@ void consume(MdbExchanges& x, std::size_t n) {
     }
 }
 
+// Half a pair when the line went quiet: the other half was lost.
+void dropHalfPair(MdbExchanges& x) {
+    if (x.begun.size() % 2 == 1) {
+        x.begun.pop_back();
+        x.seam = std::min(x.seam, x.begun.size());
+    }
+}
+
 void acknowledge(LinkContext& context) {
     PortWrite(context, frames::MdbAcknowledge());
 }
@@ -253,14 +261,13 @@ void AwaitOwedAnswers(LinkContext& context) {
             appendAfterQuiet(x, std::span{chunk}.first(static_cast<std::size_t>(n)), afterQuiet);
         }
         afterQuiet = quiet;
-        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet);
+        const StreamCut cut = CutPairStream(x.begun, x.seam, quiet, x.seamKind);
         for (const StreamAnswer& a : cut.answers) {
             settleLate(context, a, takeOwner(context));
         }
         consume(x, cut.consumed);
-        if (quiet && x.begun.size() % 2 == 1) {
-            x.begun.pop_back();
-            x.seam = std::min(x.seam, x.begun.size());
+        if (quiet) {
+            dropHalfPair(x);
         }
         forgetSilent(context);
     }
@@ -355,9 +362,8 @@ int CollectMdbAnswer(LinkContext& context, std::span<const std::uint8_t> frame, 
         }
         consume(x, cut.consumed);
         consumedSince += cut.consumed;
-        if (quiet && x.begun.size() % 2 == 1) {
-            x.begun.pop_back(); // half a pair when the line went quiet: the other half was lost
-            x.seam = std::min(x.seam, x.begun.size());
+        if (quiet) {
+            dropHalfPair(x);
         }
         if (mine) {
             return static_cast<int>(*mine);
