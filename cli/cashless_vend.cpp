@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -73,12 +72,6 @@ const char* ItemText(int code) {
     default:
         return "unknown";
     }
-}
-
-std::string Amount(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
 }
 
 std::string JsonTexts(const std::vector<std::string>& texts) {
@@ -285,14 +278,14 @@ VendAnswer settleVend(mdb::CashlessReader& reader, const std::optional<mdb::Cash
         a.outcome = "approved";
         reader.sessionFunds -= mdb::CashlessItemAmount(reader, *answer);
         a.result = reader.CashlessVendSuccess();
-        a.headline = "card vend of " + price + " approved on " + port + ": funds " + Amount(fundsAtStart) +
-                     ", " + Amount(reader.sessionFunds) + " left";
+        a.headline = "card vend of " + price + " approved on " + port + ": funds " +
+                     AmountText(fundsAtStart) + ", " + AmountText(reader.sessionFunds) + " left";
         if (a.result != 0) {
             a.headline += ", but VEND SUCCESS failed: " + DeviceResultText(a.result, Peer::CashlessReader);
         }
     } else if (code == 0x06) {
         a.headline = "the cashless reader on " + port + " denied the vend of " + price + " (funds " +
-                     Amount(fundsAtStart) + ")";
+                     AmountText(fundsAtStart) + ")";
     } else if (code == 0x04) {
         a.outcome = "cancelled";
         a.headline =

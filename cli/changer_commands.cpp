@@ -17,8 +17,6 @@
 #include "mdb/sessions.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -221,11 +219,9 @@ Outcome pollChangerOrBill(DeviceSession& session, Device device, const Options& 
     if (device == Device::Changer) {
         o.addFixed("LostCoinValue", lostCoins, 2);
         if (bus.link.lost.count > 0) {
-            std::array<char, 32> value{};
-            std::snprintf(value.data(), value.size(), "%.2f", lostCoins);
             out.headline += "; " + std::to_string(bus.link.lost.count) +
                             " answers lost on the link after the Tester acknowledged them, with coins of " +
-                            value.data() + " in them";
+                            AmountText(lostCoins) + " in them";
         }
     }
     if (device == Device::Bill) {

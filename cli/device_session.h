@@ -5,6 +5,8 @@
 #include "cli/result_text.h"
 #include "platform/json_writer.h"
 
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -37,6 +39,13 @@ struct DeviceSession {
 [[nodiscard]] bool TesterGone(mdb::Bus& bus);
 
 // "[1, 2, 3]" of the first n entries.
+// An amount with two decimals, as the commands print money.
+inline std::string AmountText(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    return text.data();
+}
+
 template <typename Range>
 std::string JsonList(const Range& values, std::size_t n) {
     std::string text = "[";
@@ -47,9 +56,7 @@ std::string JsonList(const Range& values, std::size_t n) {
         }
         text += (i++ == 0 ? "" : ", ");
         if constexpr (std::is_floating_point_v<std::decay_t<decltype(v)>>) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.2f", v);
-            text += number;
+            text += AmountText(v);
         } else {
             text += std::to_string(v);
         }
