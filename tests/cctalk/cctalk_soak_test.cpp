@@ -7,6 +7,7 @@
 #include "cctalk/cctalk_simulator.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <algorithm>
 #include <array>
@@ -287,9 +288,7 @@ std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
 
 TEST(CcTalkSimulatorSoak, CoinsResetsAndLineFaultsCreditEachCoinOnce) {
     const soak::Tool<Step> tool{"ccTalk simulator", 40, DrawStep, Play, StepText, Smaller};
-    const soak::Report report = soak::Soak(tool, soak::Budget::FromEnvironment(60));
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, soak::Budget::FromEnvironment(60));
 }
 
 // Scenarios the soak found, shrunk: INI1 keeps the counter the window knows, so a coin since its

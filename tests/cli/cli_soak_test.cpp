@@ -11,6 +11,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/sim/tester_sim_process.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 #include "tests/support/temp_dir.h"
 
 #include <array>
@@ -354,9 +355,7 @@ TEST(CliSoak, CommandsThatMoveMoneyOrWriteTablesSayWhatTheEmulatorSaw) {
         budget.duration.count() > 0 ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 3};
     soak::Tool<Step> tool{"tolvan-cli", 8,        [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
                           Play,         StepText, Smaller};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sim/in_process_link.h"
 #include "sim/virtual_tester.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -212,9 +213,7 @@ void ExpectNoViolation(int simplexV) {
                                 [simplexV](const std::vector<Step>& steps) { return Play(steps, simplexV); },
                                 StepText,
                                 Smaller};
-    const soak::Report report = soak::Soak(tool, soak::Budget::FromEnvironment(20));
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, soak::Budget::FromEnvironment(20));
 }
 
 TEST(BdvSimulatorSoak, CoinsPricesAndLostBytesKeepTheChangersBooks) {

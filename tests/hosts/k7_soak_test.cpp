@@ -14,6 +14,7 @@
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <cmath>
@@ -303,9 +304,7 @@ TEST(K7SimulatorSoak, CoinsBlockSwitchesAndFaultsCreditWhatTheValidatorTook) {
     const soak::Tool<Step> tool{
         "K7 simulator", 40,       [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
         Play,           StepText, Smaller};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 std::optional<std::string> Failure(const std::vector<Step>& steps) {

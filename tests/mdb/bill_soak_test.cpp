@@ -6,6 +6,7 @@
 #include "mdb/sessions.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <cmath>
@@ -359,9 +360,7 @@ void ExpectNoViolation(int firmwareMinor) {
         [firmwareMinor](const std::vector<Step>& steps) { return Play(steps, firmwareMinor); },
         StepText,
         {}};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 // At 2.6 a silent ESCROW behind two late POLL answers: the ACK of the poll that confirmed the

@@ -5,6 +5,7 @@
 #include "tests/mdb/lost_coins.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,9 +363,7 @@ void ExpectNoViolation(int firmwareMinor, sim::FaultMode mode) {
         [firmwareMinor, mode](const std::vector<Step>& steps) { return Play(steps, firmwareMinor, mode); },
         StepText,
         Smaller};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 TEST(ChangerPollScenarios, CoinsPollsAndFaultsCreditEachCoinOnceOrReportItLost) {

@@ -4,6 +4,7 @@
 #include "service/end_test/end_test.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <algorithm>
 #include <array>
@@ -284,9 +285,7 @@ std::optional<soak::Violation> Play(const std::vector<Step>& steps) {
 
 TEST(EndTestSoak, VerdictsOfChangersGivenFaultsAndDisturbances) {
     const soak::Tool<Step> tool{"end test", 6, DrawStep, Play, StepText, {}};
-    const soak::Report report = soak::Soak(tool, soak::Budget::FromEnvironment(100));
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " wrong verdicts, shrunk cases above";
+    soak::ExpectNoneFound(tool, soak::Budget::FromEnvironment(100), "wrong verdicts");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "service/settings/v20_settings.h"
 #include "tests/service/sim_bus.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -338,9 +339,7 @@ void ExpectNoViolation(const char* name) {
     const soak::Tool<Step> tool{
         name,         12,       [kinds](std::mt19937_64& r) { return DrawStep(r, kinds); },
         Play<Family>, StepText, Smaller};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 TEST(SettingsSoak, NoTableWrittenUnconfirmedOrAfterAnIncompleteReading) {

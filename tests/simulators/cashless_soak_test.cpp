@@ -8,6 +8,7 @@
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <cmath>
@@ -258,9 +259,7 @@ void ExpectNoViolation(int firmwareMinor) {
         [firmwareMinor](const std::vector<Step>& steps) { return Play(steps, firmwareMinor); },
         StepText,
         Smaller};
-    const soak::Report report = soak::Soak(tool, budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(tool, budget);
 }
 
 TEST(CashlessSimulatorSoak, CardsVendsResetsAndFaultsKeepTheCharges) {

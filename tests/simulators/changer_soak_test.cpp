@@ -10,6 +10,7 @@
 #include "tests/service/sim_bus.h"
 #include "tests/simulators/numbered_texts.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <array>
 #include <cmath>
@@ -338,9 +339,7 @@ void ExpectNoViolation(int firmwareMinor, bool faults, int slice) {
     if (faults) {
         kinds = {0, 1, 2, 3, 4, 5};
     }
-    const soak::Report report = soak::Soak(ChangerTool(firmwareMinor, kinds), budget);
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(ChangerTool(firmwareMinor, kinds), budget);
 }
 
 struct ShrunkCase {

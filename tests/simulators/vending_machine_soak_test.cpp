@@ -5,6 +5,7 @@
 // the fewest steps that still fail, to be kept as a case of its own.
 #include "tests/simulators/vending_fixture.h"
 #include "tests/support/scenario_soak.h"
+#include "tests/support/soak_expect.h"
 
 #include <algorithm>
 #include <array>
@@ -301,9 +302,7 @@ soak::Tool<std::string> VendingTool(int payoutMode) {
 }
 
 void ExpectNoViolation(int payoutMode) {
-    const soak::Report report = soak::Soak(VendingTool(payoutMode), soak::Budget::FromEnvironment(10));
-    std::cout << report.text();
-    EXPECT_TRUE(report.found.empty()) << report.found.size() << " violations, shrunk cases above";
+    soak::ExpectNoneFound(VendingTool(payoutMode), soak::Budget::FromEnvironment(10));
 }
 
 TEST(VendingMachineSoak, ScenariosKeepEveryUnitOfMoneyAccountedFor) {
